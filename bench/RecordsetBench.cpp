@@ -1,0 +1,235 @@
+// The record-set layer beside the same work done with the raw SQLite API, on generated
+// trip tables of 100,000 and 1,000,000 rows. Each case reports the layer's time as its
+// time, the raw time and their ratio as counters.
+
+#include "core/HungarianFormat.h"
+#include "recordset/Database.h"
+#include "recordset/Recordset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kEditRows = 2000;
+const char* const kWalkFields[] = {"FRSZ", "GkVezetöNeve", "Dátum", "Honnan", "Hova",
+                                   "TávolságKm", "Megnevezés", "FogyasztottLiter",
+                                   "Üzemanyagköltség", "CsoportAzonositó"};
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+long residentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A data folder holding a trip table of a given size; made once per size for the run.
+struct TripFolder {
+    QTemporaryDir dir;
+    QString file;
+};
+
+TripFolder& tripFolder(int rows) {
+    static std::map<int, std::unique_ptr<TripFolder>> folders;
+    auto& folder = folders[rows];
+    if (folder)
+        return *folder;
+    folder = std::make_unique<TripFolder>();
+    folder->file = folder->dir.filePath("Vantor.nlb");
+    QFile::copy(QStringLiteral(VANTOR_TEMPLATE_DIR "/Vantor.nlb"), folder->file);
+    QFile(folder->file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    sqlite3* db = nullptr;
+    sqlite3_open(folder->file.toUtf8().constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO Utak (FRSZ, \"GkVezetöNeve\", \"Dátum\", Honnan, Hova, "
+                       "\"TávolságKm\", \"Megnevezés\", \"FogyasztottLiter\", "
+                       "\"Üzemanyagköltség\", \"CsoportAzonositó\") VALUES (?,?,?,?,?,?,?,?,?,?)",
+                       -1, &insert, nullptr);
+    const char* towns[] = {"Budapest", "Győr", "Debrecen", "Szeged", "Pécs", "Miskolc"};
+    for (int i = 0; i < rows; ++i) {
+        const std::string plate = "ABC-" + std::to_string(100 + i % 900);
+        const std::string driver = "Vezető " + std::to_string(i % 50);
+        const std::string group = "2025" + std::to_string(1 + i % 12) + std::to_string(i);
+        sqlite3_bind_text(insert, 1, plate.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, driver.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(insert, 3, 45000.0 + i % 700);
+        sqlite3_bind_text(insert, 4, i == rows - 1 ? "Zalaegerszeg" : towns[i % 6], -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 5, towns[(i + 1) % 6], -1, SQLITE_STATIC);
+        sqlite3_bind_double(insert, 6, 10.0 + i % 300);
+        sqlite3_bind_text(insert, 7, "Építőanyag", -1, SQLITE_STATIC);
+        sqlite3_bind_double(insert, 8, 3.5 + i % 40);
+        sqlite3_bind_double(insert, 9, 1500.0 + i % 9000);
+        sqlite3_bind_text(insert, 10, group.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return *folder;
+}
+
+sqlite3* openRaw(const QString& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr,
+                 nullptr);
+    return db;
+}
+
+void report(benchmark::State& state, double layer, double raw) {
+    state.SetIterationTime(layer);
+    state.counters["raw_s"] = raw;
+    state.counters["ratio"] = raw > 0 ? layer / raw : 0;
+}
+
+void BM_WalkReadingTenFields(benchmark::State& state) {
+    TripFolder& folder = tripFolder(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto start = Clock::now();
+        sqlite3* db = openRaw(folder.file);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT FRSZ, \"GkVezetöNeve\", \"Dátum\", Honnan, Hova, \"TávolságKm\", "
+                           "\"Megnevezés\", \"FogyasztottLiter\", \"Üzemanyagköltség\", "
+                           "\"CsoportAzonositó\" FROM Utak",
+                           -1, &stmt, nullptr);
+        double sum = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            for (int i = 0; i < 10; ++i)
+                sum += sqlite3_column_bytes(stmt, i) + sqlite3_column_double(stmt, i);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(sum);
+        const double raw = seconds(Clock::now() - start);
+
+        start = Clock::now();
+        vantor::Status status;
+        auto database = vantor::Database::open(folder.file, &status);
+        auto set = database->openRecordset("Utak", &status);
+        int positions[10];
+        for (int i = 0; i < 10; ++i)
+            positions[i] = set->fieldIndex(kWalkFields[i]);
+        double total = 0;
+        vantor::Value value;
+        for (; !set->eof(); set->moveNext())
+            for (int position : positions) {
+                set->field(position, &value);
+                total += value.kind() == vantor::Value::Kind::Text ? value.asText().size() : value.asDouble();
+            }
+        benchmark::DoNotOptimize(total);
+        set.reset();
+        database.reset();
+        report(state, seconds(Clock::now() - start), raw);
+    }
+}
+
+void BM_EditUpdateEveryRow(benchmark::State& state) {
+    TripFolder& folder = tripFolder(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto start = Clock::now();
+        sqlite3* db = openRaw(folder.file);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db,
+                           "UPDATE Utak SET \"TávolságKm\" = ?, \"FogyasztottLiter\" = ?, "
+                           "\"Üzemanyagköltség\" = ?, Honnan = ?, Hova = ? WHERE rowid = ?",
+                           -1, &stmt, nullptr);
+        for (int row = 1; row <= kEditRows; ++row) {
+            sqlite3_bind_double(stmt, 1, row);
+            sqlite3_bind_double(stmt, 2, row / 10.0);
+            sqlite3_bind_double(stmt, 3, row * 3.0);
+            sqlite3_bind_text(stmt, 4, "Kecskemét", -1, SQLITE_STATIC);
+            sqlite3_bind_text(stmt, 5, "Szolnok", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(stmt, 6, row);
+            sqlite3_step(stmt);
+            sqlite3_reset(stmt);
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        const double raw = seconds(Clock::now() - start);
+
+        start = Clock::now();
+        vantor::Status status;
+        auto database = vantor::Database::open(folder.file, &status);
+        auto set = database->openRecordset("Utak", &status);
+        for (int row = 1; row <= kEditRows && !set->eof(); ++row, set->moveNext()) {
+            set->edit();
+            set->setField("TávolságKm", vantor::Value::real(row + 1));
+            set->setField("FogyasztottLiter", vantor::Value::real(row / 5.0));
+            set->setField("Üzemanyagköltség", vantor::Value::real(row * 2.0));
+            set->setField("Honnan", vantor::Value::text("Eger"));
+            set->setField("Hova", vantor::Value::text("Vác"));
+            set->update();
+        }
+        set.reset();
+        database.reset();
+        report(state, seconds(Clock::now() - start), raw);
+    }
+    state.counters["rows"] = kEditRows;
+}
+
+void BM_FindFirstLikeLastRow(benchmark::State& state) {
+    TripFolder& folder = tripFolder(static_cast<int>(state.range(0)));
+    vantor::Status status;
+    auto database = vantor::Database::open(folder.file, &status);
+    auto set = database->openRecordset("Utak", &status);
+    sqlite3* db = openRaw(folder.file);
+    for (auto _ : state) {
+        auto start = Clock::now();
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rowid FROM Utak WHERE Honnan LIKE ? LIMIT 1", -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, "zalaeg%", -1, SQLITE_STATIC);
+        long long found = 0;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            found = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(found);
+        const double raw = seconds(Clock::now() - start);
+
+        start = Clock::now();
+        set->findFirst("[Honnan] like \"zalaeg*\"");
+        benchmark::DoNotOptimize(set->noMatch());
+        report(state, seconds(Clock::now() - start), raw);
+    }
+    sqlite3_close(db);
+}
+
+void BM_OpenMemory(benchmark::State& state) {
+    TripFolder& folder = tripFolder(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const long before = residentKb();
+        const auto start = Clock::now();
+        vantor::Status status;
+        auto database = vantor::Database::open(folder.file, &status);
+        auto set = database->openRecordset("Utak", &status);
+        const double elapsed = seconds(Clock::now() - start);
+        state.SetIterationTime(elapsed);
+        state.counters["rss_growth_MB"] = (residentKb() - before) / 1024.0;
+        state.counters["rows"] = set->recordCount();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_WalkReadingTenFields)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EditUpdateEveryRow)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FindFirstLikeLastRow)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenMemory)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();

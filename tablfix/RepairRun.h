@@ -1,0 +1,51 @@
+#pragma once
+
+#include "RepairWindow.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tablfix {
+
+// The file-system steps of a run. Each is done so that a run stopped at any moment leaves
+// every file either whole or absent under its final name; tests override them to fail.
+class FileOps {
+public:
+    virtual ~FileOps() = default;
+    // Creates a folder; false when it exists already (*existed set) or cannot be made.
+    virtual bool makeFolder(const QString& path, bool* existed, QString* error);
+    // Copies a file to a name that does not exist yet; the name appears only once the copy is
+    // complete and on disk.
+    virtual bool copyFile(const QString& source, const QString& destination, QString* error);
+    // Puts a complete file in the place of target in one step (replacing target when it
+    // exists), after its contents are on disk.
+    virtual bool replaceFile(const QString& source, const QString& target, QString* error);
+};
+
+// Where a run works and what it takes from its surroundings.
+struct RepairSettings {
+    QString dataFolder;     // empty: the current directory
+    QString templateFolder; // empty: the folder "Data" beside the executable
+    std::function<QDateTime()> clock; // empty: the local time
+    FileOps* fileOps = nullptr;       // nullptr: the real file system
+};
+
+// The files a run refreshes, in the order it refreshes them.
+QStringList DatabaseFiles();
+
+// The backup folder's name for a run started at that time: "SAVE-YYYYMMDD-HHMMSS".
+QString backupFolderName(const QDateTime& start);
+
+// The text of the message shown when another program holds the data folder.
+QString folderInUseText(const QString& dataFolder);
+
+// The refresh run: takes the data folder's lock, saves every listed file into a new backup
+// folder, assembles each file afresh from its template with the user's rows copied back, and
+// puts it in place of the user's file. Talks to the user only through the window.
+RunReport RepairDatabases(RepairWindow& window, const QStringList& files,
+                          const RepairSettings& settings);
+
+} // namespace tablfix

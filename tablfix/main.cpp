@@ -1,0 +1,13 @@
+#include "TablfixMain.h"
+
+#include "ui/Seam.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tablfix"));
+    vantor::ui::RealSeam seam;
+    vantor::ui::Seam::setCurrent(&seam);
+    return tablfix::Main(QApplication::arguments());
+}

@@ -1,0 +1,6 @@
+-- Designations of goods and services.
+CREATE TABLE "MegnevezesTorzs" (
+    "Megnevezés" TEXT(100),
+    "Sorszám"    INTEGER PRIMARY KEY AUTOINCREMENT
+);
+CREATE INDEX "MegnevezesTorzs_Megnevezés" ON "MegnevezesTorzs" ("Megnevezés");

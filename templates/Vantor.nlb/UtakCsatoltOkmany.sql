@@ -1,0 +1,7 @@
+-- Documents attached to a trip group.
+CREATE TABLE "UtakCsatoltOkmany" (
+    "CsatoltOkmány"        TEXT(40),
+    "UtakCsoportAzonosito" TEXT(25)
+);
+CREATE INDEX "UtakCsatoltOkmany_UtakCsoportAzonosito"
+    ON "UtakCsatoltOkmany" ("UtakCsoportAzonosito");

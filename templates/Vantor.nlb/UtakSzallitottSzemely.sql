@@ -1,0 +1,7 @@
+-- Persons transported on a trip group.
+CREATE TABLE "UtakSzallitottSzemely" (
+    "SzállitottSzemélyNeve" TEXT(40),
+    "UtakCsoportAzonosito"  TEXT(25)
+);
+CREATE INDEX "UtakSzallitottSzemely_UtakCsoportAzonosito"
+    ON "UtakSzallitottSzemely" ("UtakCsoportAzonosito");

@@ -1,0 +1,6 @@
+-- Country codes and names.
+CREATE TABLE "Orszagjel" (
+    "Országjel" TEXT(3),
+    "Ország"    TEXT(20)
+);
+CREATE INDEX "Orszagjel_Ország" ON "Orszagjel" ("Ország");

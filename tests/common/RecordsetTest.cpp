@@ -1,0 +1,354 @@
+#include "DataFolder.h"
+
+#include "core/HungarianFormat.h"
+#include "recordset/DataSource.h"
+#include "recordset/Database.h"
+#include "recordset/Recordset.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vantor {
+namespace {
+
+class RecordsetTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Recordset> open(const QString& source, const QString& file = "Vantor.nlb") {
+        Status status;
+        auto database = Database::open(file, &status);
+        EXPECT_TRUE(status.ok()) << status.text().toStdString();
+        if (!database)
+            return nullptr;
+        auto set = database->openRecordset(source, &status);
+        EXPECT_TRUE(status.ok()) << status.text().toStdString();
+        return set;
+    }
+
+    void addDesignation(Recordset& set, const QString& name) {
+        ASSERT_TRUE(set.addNew().ok());
+        ASSERT_TRUE(set.setField("Megnevezés", Value::text(name)).ok());
+        ASSERT_TRUE(set.update().ok());
+    }
+
+    QString text(const Recordset& set, const QString& field) {
+        Value value;
+        const Status status = set.field(field, &value);
+        EXPECT_TRUE(status.ok()) << status.text().toStdString();
+        return value.toDisplayText();
+    }
+
+    test::DataFolder m_folder;
+};
+
+TEST_F(RecordsetTest, EmptySetThenAddNew) {
+    auto set = open("MegnevezesTorzs");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->recordCount(), 0);
+    EXPECT_TRUE(set->eof());
+    EXPECT_TRUE(set->bof());
+    EXPECT_FALSE(set->moveFirst().ok());
+    ASSERT_TRUE(set->findFirst("[Megnevezés] like \"a*\"").ok());
+    EXPECT_TRUE(set->noMatch());
+
+    addDesignation(*set, "Gázolaj");
+    EXPECT_EQ(set->recordCount(), 1);
+    ASSERT_TRUE(set->moveLast().ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "Gázolaj");
+    EXPECT_EQ(text(*set, "Sorszám"), "1");
+}
+
+TEST_F(RecordsetTest, AddedRowStaysLastUntilRequery) {
+    auto writer = open("MegnevezesTorzs");
+    addDesignation(*writer, "Beton");
+    addDesignation(*writer, "Acél");
+    auto set = open("select * from MegnevezesTorzs order by Megnevezés");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(text(*set, "Megnevezés"), "Acél");
+    ASSERT_TRUE(set->moveNext().ok());
+    addDesignation(*set, "");
+    EXPECT_EQ(text(*set, "Megnevezés"), "Beton") << "the row current before AddNew is current again";
+    ASSERT_TRUE(set->moveLast().ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "");
+    EXPECT_EQ(set->recordCount(), 3);
+    ASSERT_TRUE(set->requery().ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "");
+    ASSERT_TRUE(set->moveLast().ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "Beton");
+}
+
+TEST_F(RecordsetTest, DeletedRowStaysCurrentWithoutValues) {
+    auto set = open("MegnevezesTorzs");
+    for (const char* name : {"a", "b", "c"})
+        addDesignation(*set, name);
+    ASSERT_TRUE(set->moveFirst().ok());
+    ASSERT_TRUE(set->deleteRow().ok());
+    Value value;
+    EXPECT_FALSE(set->field("Megnevezés", &value).ok());
+    EXPECT_FALSE(set->eof());
+    ASSERT_TRUE(set->moveNext().ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "b") << "the row that followed the deleted one";
+
+    ASSERT_TRUE(set->moveLast().ok());
+    ASSERT_TRUE(set->deleteRow().ok());
+    ASSERT_TRUE(set->moveNext().ok());
+    EXPECT_TRUE(set->eof());
+    EXPECT_EQ(set->recordCount(), 1);
+    EXPECT_FALSE(set->moveNext().ok());
+}
+
+TEST_F(RecordsetTest, BookmarksSurviveMovesButNotRequery) {
+    auto set = open("MegnevezesTorzs");
+    for (const char* name : {"a", "b", "c"})
+        addDesignation(*set, name);
+    ASSERT_TRUE(set->moveFirst().ok());
+    ASSERT_TRUE(set->moveNext().ok());
+    QByteArray mark;
+    ASSERT_TRUE(set->bookmark(&mark).ok());
+    ASSERT_TRUE(set->moveLast().ok());
+    ASSERT_TRUE(set->moveFirst().ok());
+    ASSERT_TRUE(set->setBookmark(mark).ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "b");
+    ASSERT_TRUE(set->requery().ok());
+    EXPECT_FALSE(set->setBookmark(mark).ok());
+}
+
+TEST_F(RecordsetTest, TotalOverNoRowsIsOneNullRow) {
+    auto set = open("select sum(TávolságKm)as tav from Utak where CsoportAzonositó = 'nincs'");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->recordCount(), 1);
+    Value value;
+    ASSERT_TRUE(set->field("tav", &value).ok());
+    EXPECT_TRUE(value.isNull());
+    EXPECT_FALSE(set->addNew().ok()) << "a total is read-only";
+}
+
+TEST_F(RecordsetTest, SearchesKeepTheRowWhenNothingMatches) {
+    auto set = open("MegnevezesTorzs");
+    for (const char* name : {"Árvíztűrő tükör", "Beton", "Békés"})
+        addDesignation(*set, name);
+    ASSERT_TRUE(set->moveLast().ok());
+    ASSERT_TRUE(set->findFirst("[Megnevezés] like \"zzz*\"").ok());
+    EXPECT_TRUE(set->noMatch());
+    EXPECT_EQ(text(*set, "Megnevezés"), "Békés");
+    ASSERT_TRUE(set->findFirst("[Megnevezés] like \"árvíz*\"").ok());
+    EXPECT_FALSE(set->noMatch());
+    EXPECT_EQ(text(*set, "Megnevezés"), "Árvíztűrő tükör");
+    ASSERT_TRUE(set->findNext("[Megnevezés] like \"B*\"").ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "Beton");
+    ASSERT_TRUE(set->findNext("[Megnevezés] like \"B*\"").ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "Békés");
+    ASSERT_TRUE(set->findPrevious("[Megnevezés] = 'beton'").ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "Beton");
+    EXPECT_FALSE(set->findFirst("[Nincsilyen] = 1").ok());
+}
+
+TEST_F(RecordsetTest, SortOrdersOnlySetsOpenedAfterwards) {
+    auto set = open("MegnevezesTorzs");
+    for (const char* name : {"Béla", "Aba", "Ádám"})
+        addDesignation(*set, name);
+    set->setSort("megnevezés DESC");
+    ASSERT_TRUE(set->moveFirst().ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "Béla");
+    Status status;
+    auto sorted = set->openRecordset(&status);
+    ASSERT_TRUE(sorted) << status.text().toStdString();
+    EXPECT_TRUE(sorted->sort().isEmpty());
+    QStringList order;
+    for (sorted->moveFirst(); !sorted->eof(); sorted->moveNext())
+        order << text(*sorted, "Megnevezés");
+    EXPECT_EQ(order, QStringList({"Béla", "Ádám", "Aba"}));
+    set->setSort("Nincsilyen");
+    EXPECT_FALSE(set->openRecordset(&status));
+}
+
+TEST_F(RecordsetTest, FieldNamesIgnoreCaseButNotAccents) {
+    auto set = open("Jarmuvek");
+    ASSERT_TRUE(set->addNew().ok());
+    EXPECT_TRUE(set->setField("gkfrsz", Value::text("ABC-123")).ok());
+    EXPECT_TRUE(set->setField("FIGYELMEZTETÉS", Value::boolean(true)).ok());
+    EXPECT_FALSE(set->setField("Figyelmeztetes", Value::boolean(true)).ok());
+    EXPECT_EQ(set->fieldIndex("GkVezetöNeve"), -1);
+    EXPECT_GE(set->fieldIndex("GkVezetoNeve"), 0);
+    ASSERT_TRUE(set->update().ok());
+}
+
+TEST_F(RecordsetTest, ConversionAndLengthFailuresKeepTheEdit) {
+    auto set = open("Jarmuvek");
+    ASSERT_TRUE(set->addNew().ok());
+    EXPECT_EQ(set->setField("GkFrsz", Value::text("ABCDEFGHIJK")).number(), ErrTextTooLong);
+    EXPECT_EQ(set->setField("Hengerurtartalom", Value::text("sok")).number(), ErrConversion);
+    EXPECT_EQ(set->setField("MuszakiVizsgaDatum", Value::text("holnap")).number(), ErrConversion);
+    EXPECT_TRUE(set->setField("Hengerurtartalom", Value::text("12,5")).ok());
+    EXPECT_TRUE(set->setField("MuszakiVizsgaDatum", Value::text("2013. 12. 31.")).ok());
+    EXPECT_TRUE(set->setField("recordID", Value::text("7")).ok());
+    ASSERT_TRUE(set->update().ok());
+    ASSERT_TRUE(set->moveFirst().ok());
+    Value value;
+    ASSERT_TRUE(set->field("Hengerurtartalom", &value).ok());
+    EXPECT_EQ(value, Value::real(12.5));
+    ASSERT_TRUE(set->field("MuszakiVizsgaDatum", &value).ok());
+    EXPECT_EQ(value, Value::date(dateSerial(QDate(2013, 12, 31))));
+    ASSERT_TRUE(set->field("recordID", &value).ok());
+    EXPECT_EQ(value, Value::int32(7));
+    ASSERT_TRUE(set->field("Figyelmeztetés", &value).ok());
+    EXPECT_EQ(value, Value::boolean(false)) << "a Boolean field is never Null";
+}
+
+TEST_F(RecordsetTest, EditLocksTheRowAgainstOtherSets) {
+    auto first = open("MegnevezesTorzs");
+    addDesignation(*first, "a");
+    auto second = open("MegnevezesTorzs");
+    ASSERT_TRUE(first->moveFirst().ok());
+    ASSERT_TRUE(first->edit().ok());
+    EXPECT_EQ(second->edit().number(), ErrRowLocked);
+    EXPECT_EQ(second->deleteRow().number(), ErrRowLocked);
+    ASSERT_TRUE(first->setField("Megnevezés", Value::text("b")).ok());
+    ASSERT_TRUE(first->update().ok());
+    EXPECT_TRUE(second->edit().ok());
+    EXPECT_TRUE(second->update().ok());
+}
+
+TEST_F(RecordsetTest, EditLockHoldsAgainstAnotherProcess) {
+    {
+        auto set = open("MegnevezesTorzs");
+        addDesignation(*set, "a");
+    }
+    int toChild[2];
+    int toParent[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(toParent), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Status status;
+        auto database = Database::open("Vantor.nlb", &status);
+        auto set = database ? database->openRecordset("MegnevezesTorzs", &status) : nullptr;
+        const char locked = set && set->edit().ok() ? 'L' : 'F';
+        (void)!write(toParent[1], &locked, 1);
+        char go;
+        (void)!read(toChild[0], &go, 1);
+        _exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(read(toParent[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'L');
+    auto set = open("MegnevezesTorzs");
+    EXPECT_EQ(set->edit().number(), ErrRowLocked);
+    const char go = 'G';
+    ASSERT_EQ(write(toChild[1], &go, 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(set->edit().ok()) << "the lock ends with the process";
+}
+
+TEST_F(RecordsetTest, ExecuteStoresRowsAtOnce) {
+    auto set = open("MegnevezesTorzs");
+    addDesignation(*set, "régi");
+    Status status;
+    auto database = Database::open("vantor.nlb", &status);
+    ASSERT_TRUE(database);
+    ASSERT_TRUE(database->execute("update MegnevezesTorzs set Megnevezés = 'új' where Megnevezés = 'RÉGI'").ok());
+    EXPECT_EQ(database->rowsAffected(), 1);
+    ASSERT_TRUE(set->requery().ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "új");
+    EXPECT_FALSE(database->execute("drop table MegnevezesTorzs").ok());
+}
+
+TEST_F(RecordsetTest, FileNamesResolveWithoutRegardToCase) {
+    QDir(m_folder.path()).mkdir("raktar");
+    QFile::copy(m_folder.filePath("Torzsek.nlb"), m_folder.filePath("raktar/Dokmar.NLB"));
+    Status status;
+    EXPECT_TRUE(Database::open("VANTOR.NLB", &status)) << status.text().toStdString();
+    EXPECT_TRUE(Database::open(m_folder.path() + "\\raktar\\Dokmar.nlb", &status))
+        << status.text().toStdString();
+    EXPECT_FALSE(Database::open("nincs.nlb", &status));
+    EXPECT_EQ(status.number(), ErrFileNotFound);
+    EXPECT_FALSE(Database::open("Vantor.nlb", &status)->openRecordset("select * from Nincs", &status));
+    EXPECT_FALSE(status.ok());
+}
+
+class DataSourceTest : public RecordsetTest {
+protected:
+    void SetUp() override {
+        auto set = open("MegnevezesTorzs");
+        for (const char* name : {"a", "b", "c"})
+            addDesignation(*set, name);
+        m_source.setDatabaseName("Vantor.nlb");
+        m_source.setRecordSource("MegnevezesTorzs");
+        ASSERT_TRUE(m_source.refresh().ok());
+    }
+    DataSource m_source{"VezetoData"};
+};
+
+TEST_F(DataSourceTest, PendingEditIsWrittenByMovesAndDroppedByRefresh) {
+    Recordset* set = m_source.recordset();
+    m_source.setPendingValue("Megnevezés", Value::text("A!"));
+    ASSERT_TRUE(set->moveLast().ok());
+    ASSERT_TRUE(set->moveFirst().ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "A!");
+
+    m_source.setPendingValue("Megnevezés", Value::text("elveszik"));
+    ASSERT_TRUE(m_source.refresh().ok());
+    EXPECT_EQ(text(*m_source.recordset(), "Megnevezés"), "A!");
+}
+
+TEST_F(DataSourceTest, FailedWriteBlocksTheMoveAndKeepsTheEdit) {
+    Recordset* set = m_source.recordset();
+    m_source.setPendingValue("Megnevezés", Value::text(QString(101, 'x')));
+    EXPECT_EQ(set->moveNext().number(), ErrTextTooLong);
+    EXPECT_EQ(set->currentIndex(), 0);
+    EXPECT_TRUE(m_source.hasPendingEdit());
+
+    auto other = open("MegnevezesTorzs");
+    ASSERT_TRUE(other->edit().ok());
+    m_source.setPendingValue("Megnevezés", Value::text("rövid"));
+    EXPECT_EQ(set->moveNext().number(), ErrRowLocked);
+    EXPECT_EQ(set->currentIndex(), 0);
+    ASSERT_TRUE(other->update().ok());
+    ASSERT_TRUE(set->moveNext().ok());
+    ASSERT_TRUE(set->movePrevious().ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "rövid");
+}
+
+TEST_F(DataSourceTest, RecordSourceChangesNothingUntilRefresh) {
+    int notices = 0;
+    m_source.addCurrentChangedListener([&] { ++notices; });
+    m_source.setRecordSource("select * from MegnevezesTorzs where Megnevezés = 'b'");
+    EXPECT_EQ(m_source.recordset()->recordCount(), 3);
+    ASSERT_TRUE(m_source.refresh().ok());
+    EXPECT_EQ(m_source.recordset()->recordCount(), 1);
+    ASSERT_TRUE(m_source.recordset()->moveFirst().ok());
+    EXPECT_GE(notices, 2);
+}
+
+TEST_F(DataSourceTest, MissingTableLeavesNoSet) {
+    m_source.setRecordSource("NincsIlyenTabla");
+    EXPECT_FALSE(m_source.refresh().ok());
+    EXPECT_EQ(m_source.recordset(), nullptr);
+    EXPECT_FALSE(m_source.close().ok());
+}
+
+TEST_F(RecordsetTest, HiddenBooleanLabelSetToOneStoresTrue) {
+    auto writer = open("Jarmuvek");
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(writer->addNew().ok());
+        ASSERT_TRUE(writer->setField("recordID", Value::int32(i + 1)).ok());
+        ASSERT_TRUE(writer->update().ok());
+    }
+    DataSource source("JarmuData");
+    source.setDatabaseName("Vantor.nlb");
+    source.setRecordSource("Jarmuvek");
+    ASSERT_TRUE(source.refresh().ok());
+    source.setPendingValue("Figyelmeztetés", Value::text("1"));
+    ASSERT_TRUE(source.recordset()->moveNext().ok());
+    auto check = open("select * from Jarmuvek where Figyelmeztetés = True");
+    EXPECT_EQ(check->recordCount(), 1);
+}
+
+} // namespace
+} // namespace vantor

@@ -1,0 +1,129 @@
+#include "ScriptedSeam.h"
+
+#include <QImage>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace vantor::test {
+
+namespace {
+
+bool offers(ui::NoticeButtons buttons, ui::NoticeAnswer answer) {
+    using ui::NoticeAnswer;
+    switch (buttons) {
+    case ui::NoticeButtons::Ok:
+        return answer == NoticeAnswer::Ok;
+    case ui::NoticeButtons::OkCancel:
+        return answer == NoticeAnswer::Ok || answer == NoticeAnswer::Cancel;
+    case ui::NoticeButtons::YesNo:
+        return answer == NoticeAnswer::Yes || answer == NoticeAnswer::No;
+    case ui::NoticeButtons::YesNoCancel:
+        return answer != NoticeAnswer::Ok;
+    }
+    return false;
+}
+
+} // namespace
+
+const char* answerName(ui::NoticeAnswer answer) {
+    switch (answer) {
+    case ui::NoticeAnswer::Ok:
+        return "OK";
+    case ui::NoticeAnswer::Cancel:
+        return "Cancel";
+    case ui::NoticeAnswer::Yes:
+        return "Yes";
+    case ui::NoticeAnswer::No:
+        return "No";
+    }
+    return "?";
+}
+
+ScriptedSeam::ScriptedSeam() : m_previous(ui::Seam::setCurrent(this)) {}
+
+ScriptedSeam::~ScriptedSeam() {
+    ui::Seam::setCurrent(m_previous);
+    if (!m_script.empty())
+        ADD_FAILURE() << m_script.size() << " scripted answer(s) left unused: a dialog the test "
+                      << "expected was never shown";
+}
+
+ScriptedSeam& ScriptedSeam::answer(ui::NoticeAnswer answer) {
+    m_script.emplace_back(answer);
+    return *this;
+}
+
+ScriptedSeam& ScriptedSeam::answerInput(std::optional<QString> text) {
+    m_script.emplace_back(InputAnswer{std::move(text)});
+    return *this;
+}
+
+QStringList ScriptedSeam::noticeTitles() const {
+    QStringList titles;
+    for (const ui::Notice& notice : m_notices)
+        titles << notice.title;
+    return titles;
+}
+
+ui::NoticeAnswer ScriptedSeam::presentNotice(const ui::Notice& notice) {
+    m_notices.push_back(notice);
+    const ui::NoticeAnswer fallback =
+        notice.buttons == ui::NoticeButtons::Ok ? ui::NoticeAnswer::Ok : ui::NoticeAnswer::Cancel;
+    if (m_script.empty() || !std::holds_alternative<ui::NoticeAnswer>(m_script.front())) {
+        ADD_FAILURE() << "unexpected message box \"" << notice.title.toStdString() << "\": "
+                      << notice.text.toStdString();
+        return fallback;
+    }
+    const ui::NoticeAnswer answer = std::get<ui::NoticeAnswer>(m_script.front());
+    m_script.pop_front();
+    if (!offers(notice.buttons, answer)) {
+        ADD_FAILURE() << "scripted answer " << answerName(answer)
+                      << " is not a button of the message box \"" << notice.title.toStdString()
+                      << "\"";
+        return fallback;
+    }
+    return answer;
+}
+
+std::optional<QString> ScriptedSeam::inputBox(const QString& prompt, const QString& title,
+                                              const QString& defaultText) {
+    m_prompts << prompt;
+    if (m_script.empty() || !std::holds_alternative<InputAnswer>(m_script.front())) {
+        ADD_FAILURE() << "unexpected input box \"" << title.toStdString()
+                      << "\": " << prompt.toStdString();
+        return std::nullopt;
+    }
+    InputAnswer answer = std::get<InputAnswer>(m_script.front());
+    m_script.pop_front();
+    return answer.text;
+}
+
+bool ScriptedSeam::printText(const QString& text, ui::PageOrientation) {
+    if (!m_printerReady)
+        return false;
+    m_printed << text;
+    return true;
+}
+
+bool ScriptedSeam::printDocument(const QTextDocument& document, ui::PageOrientation) {
+    if (!m_printerReady)
+        return false;
+    m_printed << document.toPlainText();
+    return true;
+}
+
+bool ScriptedSeam::printImage(const QImage& image, ui::PageOrientation) {
+    if (!m_printerReady)
+        return false;
+    m_printed << QStringLiteral("<image %1x%2>").arg(image.width()).arg(image.height());
+    return true;
+}
+
+bool ScriptedSeam::openUrl(const QUrl& url) {
+    m_openedUrls << url.toString();
+    return true;
+}
+
+} // namespace vantor::test

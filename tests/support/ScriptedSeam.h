@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ui/Seam.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace vantor::test {
+
+// The seam of the tests: answers dialogs from a script and records what the program showed.
+// It installs itself as the current seam for its lifetime. A dialog with no scripted answer,
+// an answer the dialog has no button for, or answers left over at the end fail the test.
+class ScriptedSeam : public ui::Seam {
+public:
+    // The answer of one input box: the text typed, or nullopt for Cancel.
+    struct InputAnswer {
+        std::optional<QString> text;
+    };
+
+    ScriptedSeam();
+    ~ScriptedSeam() override;
+    ScriptedSeam(const ScriptedSeam&) = delete;
+    ScriptedSeam& operator=(const ScriptedSeam&) = delete;
+
+    // Queues the answer of the next message box.
+    ScriptedSeam& answer(ui::NoticeAnswer answer);
+    // Queues the answer of the next input box.
+    ScriptedSeam& answerInput(std::optional<QString> text);
+    // Whether the default printer accepts jobs (true at start).
+    void setPrinterReady(bool ready) { m_printerReady = ready; }
+
+    const std::vector<ui::Notice>& notices() const { return m_notices; }
+    // The titles of the notices shown so far, in order.
+    QStringList noticeTitles() const;
+    const QStringList& prompts() const { return m_prompts; }
+    int beeps() const { return m_beeps; }
+    bool busyPointer() const { return m_busy; }
+    // Every printed text, document (as plain text) and image ("<image WxH>"), in order.
+    const QStringList& printed() const { return m_printed; }
+    const QStringList& openedUrls() const { return m_openedUrls; }
+    int pendingAnswers() const { return static_cast<int>(m_script.size()); }
+
+    std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                     const QString& defaultText) override;
+    void beep() override { ++m_beeps; }
+    void setBusyPointer(bool busy) override { m_busy = busy; }
+    bool printText(const QString& text, ui::PageOrientation orientation) override;
+    bool printDocument(const QTextDocument& document, ui::PageOrientation orientation) override;
+    bool printImage(const QImage& image, ui::PageOrientation orientation) override;
+    bool openUrl(const QUrl& url) override;
+    QString helpRoot() const override { return m_helpRoot; }
+    void setHelpRoot(const QString& root) { m_helpRoot = root; }
+
+protected:
+    ui::NoticeAnswer presentNotice(const ui::Notice& notice) override;
+
+private:
+    std::deque<std::variant<ui::NoticeAnswer, InputAnswer>> m_script;
+    std::vector<ui::Notice> m_notices;
+    QStringList m_prompts;
+    QStringList m_printed;
+    QStringList m_openedUrls;
+    QString m_helpRoot;
+    int m_beeps = 0;
+    bool m_busy = false;
+    bool m_printerReady = true;
+    ui::Seam* m_previous = nullptr;
+};
+
+// A readable name of an answer, for failure messages.
+const char* answerName(ui::NoticeAnswer answer);
+
+} // namespace vantor::test

@@ -1,0 +1,95 @@
+#include "HungarianFormat.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace vantor {
+
+namespace {
+
+const QDate kEpoch(1899, 12, 30);
+
+} // namespace
+
+double dateSerial(const QDate& date, const QTime& time) {
+    const double days = static_cast<double>(kEpoch.daysTo(date));
+    const double fraction = time.isValid() ? time.msecsSinceStartOfDay() / 86400000.0 : 0.0;
+    return days + fraction;
+}
+
+double todaySerial() { return dateSerial(QDate::currentDate()); }
+
+QDateTime dateTimeFromSerial(double serial) {
+    double days = std::floor(serial);
+    long long seconds = std::llround((serial - days) * 86400.0);
+    if (seconds >= 86400) {
+        days += 1;
+        seconds -= 86400;
+    }
+    return QDateTime(kEpoch.addDays(static_cast<qint64>(days)),
+                     QTime(0, 0).addSecs(static_cast<int>(seconds)));
+}
+
+QString formatNumber(double value) {
+    if (std::isnan(value) || std::isinf(value))
+        return QString();
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<long long>(value));
+    QString text = QString::number(value, 'g', 15);
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
+std::optional<double> parseNumber(const QString& text) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*([+-]?)\\s*(\\d*)(?:,(\\d*))?(?:[eE]([+-]?\\d+))?\\s*$"));
+    const auto match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString whole = match.captured(2);
+    const QString fraction = match.captured(3);
+    if (whole.isEmpty() && fraction.isEmpty())
+        return std::nullopt;
+    QString normal = match.captured(1) + (whole.isEmpty() ? QStringLiteral("0") : whole);
+    if (!fraction.isEmpty())
+        normal += QLatin1Char('.') + fraction;
+    if (!match.captured(4).isEmpty())
+        normal += QLatin1Char('e') + match.captured(4);
+    bool ok = false;
+    const double value = normal.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+QString formatDate(double serial, bool withTime) {
+    const QDateTime dt = dateTimeFromSerial(serial);
+    QString text = dt.date().toString(QStringLiteral("yyyy. MM. dd."));
+    if (withTime || dt.time() != QTime(0, 0))
+        text += QLatin1Char(' ') + dt.time().toString(QStringLiteral("H:mm:ss"));
+    return text;
+}
+
+std::optional<double> parseDate(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral(
+        "^\\s*(\\d{4})\\s*[.\\-/]\\s*(\\d{1,2})\\s*[.\\-/]\\s*(\\d{1,2})\\s*\\.?"
+        "(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+    const auto match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
+                     match.captured(3).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    QTime time(0, 0);
+    if (!match.captured(4).isEmpty()) {
+        time = QTime(match.captured(4).toInt(), match.captured(5).toInt(),
+                     match.captured(6).isEmpty() ? 0 : match.captured(6).toInt());
+        if (!time.isValid())
+            return std::nullopt;
+    }
+    return dateSerial(date, time);
+}
+
+} // namespace vantor

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace vantor {
+
+// Hungarian regional settings, fixed whatever the machine's locale: decimal comma, short
+// date "yyyy. MM. dd.", time "H:mm:ss".
+
+// The serial of a date and time: days since 30 December 1899, the time as the fraction.
+double dateSerial(const QDate& date, const QTime& time = QTime(0, 0));
+// The serial of today at midnight, read from the clock now.
+double todaySerial();
+// The calendar date and time of a serial, rounded to the second.
+QDateTime dateTimeFromSerial(double serial);
+
+// A number as the user sees it: "12,5", "10,3", "7"; no grouping, no trailing zeros.
+QString formatNumber(double value);
+// A typed number with the decimal comma ("12,5", "-3", " 7 "); nullopt when it is none.
+std::optional<double> parseNumber(const QString& text);
+
+// A date serial as the short date "2013. 03. 07.", followed by " 10:30:00" when the time
+// of day is not midnight (or always, with withTime).
+QString formatDate(double serial, bool withTime = false);
+// A typed date in the short date form, with or without the final point and blanks, an
+// optional time of day "H:mm[:ss]"; also "yyyy-MM-dd". nullopt when it is none.
+std::optional<double> parseDate(const QString& text);
+
+} // namespace vantor

@@ -1,0 +1,58 @@
+#include "ProgramValues.h"
+
+#include "core/HungarianFormat.h"
+#include "recordset/Database.h"
+#include "sql/Translator.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <set>
+
+namespace vantor {
+
+ProgramValues& programValues() {
+    static ProgramValues values;
+    return values;
+}
+
+void resetProgramValues() { programValues() = ProgramValues(); }
+
+QString tripGroupIdAt(const QDateTime& moment) {
+    const QDate date = moment.date();
+    const double seconds = std::round(moment.time().msecsSinceStartOfDay() / 10.0) / 100.0;
+    return QString::number(date.year()) + QString::number(date.month()) +
+           QString::number(date.day()) + formatNumber(seconds);
+}
+
+QString NewTripGroupId(const std::function<bool(const QString&)>& taken) {
+    static std::set<QString> handedOut;
+    QDateTime moment = QDateTime::currentDateTime();
+    QString key = tripGroupIdAt(moment);
+    while (handedOut.count(key) || (taken && taken(key))) {
+        moment = moment.addMSecs(10);
+        key = tripGroupIdAt(moment);
+    }
+    handedOut.insert(key);
+    return key;
+}
+
+QString NewTripGroupId(Database& database, const QString& table, const QString& keyField) {
+    const db::TableInfo* info = database.table(table);
+    const int column = info ? info->columnIndex(keyField) : -1;
+    if (column < 0)
+        return NewTripGroupId(nullptr);
+    const QString sql = QStringLiteral("SELECT 1 FROM ") + db::quoteIdentifier(info->name) +
+                        QStringLiteral(" WHERE ") + db::quoteIdentifier(info->columns[column].name) +
+                        QStringLiteral(" = ? LIMIT 1");
+    return NewTripGroupId([&](const QString& key) {
+        db::DbError error;
+        db::Statement stmt = database.connection().prepare(sql, &error);
+        if (!stmt.valid())
+            return false;
+        stmt.bind(1, Value::text(key));
+        return stmt.step() == db::Statement::Step::Row;
+    });
+}
+
+} // namespace vantor

@@ -1,0 +1,218 @@
+#include "Connection.h"
+
+#include "sql/DialectFunctions.h"
+
+#include <QByteArray>
+
+#include <sqlite3.h>
+
+namespace vantor::db {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
+
+} // namespace
+
+void Statement::finalize(sqlite3_stmt* stmt) {
+    if (stmt)
+        sqlite3_finalize(stmt);
+}
+
+bool Statement::bindAll(const std::vector<Value>& params) {
+    if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(m_stmt.get()))
+        return false;
+    for (size_t i = 0; i < params.size(); ++i)
+        bind(static_cast<int>(i) + 1, params[i]);
+    return true;
+}
+
+void Statement::bind(int index, const Value& value) {
+    sqlite3_stmt* s = m_stmt.get();
+    switch (value.kind()) {
+    case Value::Kind::Empty:
+        sqlite3_bind_int(s, index, 0);
+        break;
+    case Value::Kind::Null:
+        sqlite3_bind_null(s, index);
+        break;
+    case Value::Kind::Int16:
+    case Value::Kind::Int32:
+        sqlite3_bind_int64(s, index, value.asInt());
+        break;
+    case Value::Kind::Double:
+    case Value::Kind::Date:
+        sqlite3_bind_double(s, index, value.asDouble());
+        break;
+    case Value::Kind::Bool:
+        sqlite3_bind_int(s, index, value.asBool() ? 1 : 0);
+        break;
+    case Value::Kind::Text: {
+        const QByteArray utf8 = value.asText().toUtf8();
+        sqlite3_bind_text(s, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+void Statement::bindInt64(int index, long long value) {
+    sqlite3_bind_int64(m_stmt.get(), index, value);
+}
+
+Statement::Step Statement::step() {
+    const int rc = sqlite3_step(m_stmt.get());
+    if (rc == SQLITE_ROW)
+        return Step::Row;
+    if (rc == SQLITE_DONE)
+        return Step::Done;
+    return Step::Error;
+}
+
+void Statement::reset() {
+    sqlite3_reset(m_stmt.get());
+    sqlite3_clear_bindings(m_stmt.get());
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(m_stmt.get()); }
+
+bool Statement::columnIsNull(int column) const {
+    return sqlite3_column_type(m_stmt.get(), column) == SQLITE_NULL;
+}
+
+long long Statement::columnInt64(int column) const {
+    return sqlite3_column_int64(m_stmt.get(), column);
+}
+
+double Statement::columnDouble(int column) const {
+    return sqlite3_column_double(m_stmt.get(), column);
+}
+
+QString Statement::columnText(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt.get(), column));
+    const int bytes = sqlite3_column_bytes(m_stmt.get(), column);
+    return QString::fromUtf8(text, bytes);
+}
+
+Value Statement::columnValue(int column, FieldType type) const {
+    sqlite3_stmt* s = m_stmt.get();
+    const int storage = sqlite3_column_type(s, column);
+    if (storage == SQLITE_NULL)
+        return Value::null();
+    switch (type) {
+    case FieldType::Bool:
+        return Value::boolean(sqlite3_column_int64(s, column) != 0);
+    case FieldType::Date:
+        return Value::date(sqlite3_column_double(s, column));
+    case FieldType::Byte:
+    case FieldType::Short:
+        return Value::int16(static_cast<int16_t>(sqlite3_column_int64(s, column)));
+    case FieldType::Long:
+    case FieldType::Counter:
+        return Value::int32(static_cast<int32_t>(sqlite3_column_int64(s, column)));
+    case FieldType::Single:
+    case FieldType::Double:
+    case FieldType::Currency:
+        return Value::real(sqlite3_column_double(s, column));
+    case FieldType::Text:
+    case FieldType::Memo:
+        return Value::text(columnText(column));
+    case FieldType::Unknown:
+        break;
+    }
+    switch (storage) {
+    case SQLITE_INTEGER: {
+        const long long v = sqlite3_column_int64(s, column);
+        if (v >= INT32_MIN && v <= INT32_MAX)
+            return Value::int32(static_cast<int32_t>(v));
+        return Value::real(static_cast<double>(v));
+    }
+    case SQLITE_FLOAT:
+        return Value::real(sqlite3_column_double(s, column));
+    default:
+        return Value::text(columnText(column));
+    }
+}
+
+DbError Statement::error() const {
+    return DbError{sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))};
+}
+
+std::unique_ptr<Connection> Connection::open(const QString& path, DbError* error, bool create) {
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = DbError{rc, db ? QString::fromUtf8(sqlite3_errmsg(db))
+                                    : QStringLiteral("cannot open database")};
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    std::unique_ptr<Connection> connection(new Connection(db, path));
+    // A file that is not a database fails here, not at the first read.
+    DbError probe;
+    if (!connection->exec(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
+                                         "SELECT count(*) FROM sqlite_master;"),
+                          &probe) ||
+        !sql::registerDialectFunctions(db)) {
+        if (error)
+            *error = probe.code ? probe : DbError{SQLITE_ERROR, QStringLiteral("cannot register functions")};
+        return nullptr;
+    }
+    return connection;
+}
+
+Connection::~Connection() { sqlite3_close_v2(m_db); }
+
+Statement Connection::prepare(const QString& sql, DbError* error) const {
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), utf8.size(), &stmt, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = lastError();
+        sqlite3_finalize(stmt);
+        return Statement();
+    }
+    return Statement(m_db, stmt);
+}
+
+bool Connection::exec(const QString& sql, DbError* error) const {
+    char* message = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        if (error)
+            *error = DbError{sqlite3_extended_errcode(m_db), QString::fromUtf8(message)};
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+bool Connection::run(const QString& sql, const std::vector<Value>& params, DbError* error) const {
+    Statement stmt = prepare(sql, error);
+    if (!stmt.valid())
+        return false;
+    if (!stmt.bindAll(params)) {
+        if (error)
+            *error = DbError{SQLITE_RANGE, QStringLiteral("parameter count mismatch")};
+        return false;
+    }
+    Statement::Step step;
+    while ((step = stmt.step()) == Statement::Step::Row) {
+    }
+    if (step == Statement::Step::Error) {
+        if (error)
+            *error = stmt.error();
+        return false;
+    }
+    return true;
+}
+
+int Connection::changes() const { return sqlite3_changes(m_db); }
+
+DbError Connection::lastError() const {
+    return DbError{sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))};
+}
+
+} // namespace vantor::db

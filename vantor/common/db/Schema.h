@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/Value.h"
+#include "db/Connection.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace vantor::db {
+
+// One column of a table, as its definition declares it.
+struct ColumnInfo {
+    QString name;
+    FieldType type = FieldType::Unknown;
+    int maxLength = 0; // characters for TEXT(n); 0 when unlimited
+    bool notNull = false;
+    bool rowIdAlias = false; // INTEGER PRIMARY KEY: the automatic counter
+};
+
+// A table with its columns in position order.
+struct TableInfo {
+    QString name;
+    std::vector<ColumnInfo> columns;
+    // The position of a column by name (case folded, accents kept); -1 when missing.
+    int columnIndex(const QString& name) const;
+};
+
+// The field type of a declared column type ("TEXT(10)", "LONG", "DATETIME", ...).
+FieldType fieldTypeFromDeclared(const QString& declared, int* maxLength);
+
+// The names of the user tables of the file, in the engine's order.
+std::vector<QString> tableNames(const Connection& connection, DbError* error);
+// The table of that name (matched without regard to case), nullopt when the file lacks it.
+std::optional<TableInfo> loadTable(const Connection& connection, const QString& name,
+                                   DbError* error);
+
+// Quotes an identifier for SQLite ("name" with inner quotes doubled).
+QString quoteIdentifier(const QString& name);
+
+} // namespace vantor::db

@@ -1,0 +1,84 @@
+#include "DataSource.h"
+
+namespace vantor {
+
+DataSource::DataSource(QString name) : m_name(std::move(name)) {}
+
+DataSource::~DataSource() {
+    if (m_set)
+        close(true);
+}
+
+void DataSource::adopt(std::unique_ptr<Recordset> set) {
+    m_set = std::move(set);
+    if (m_set)
+        m_set->attach(&m_pending, [this] { notify(); });
+}
+
+Status DataSource::refresh() {
+    m_pending.clear();
+    if (m_set) {
+        m_set->attach(nullptr, nullptr);
+        m_set->close();
+        m_set.reset();
+    }
+    Status status;
+    if (m_recordSource.trimmed().isEmpty()) {
+        status = Status(ErrNoRecordset, QStringLiteral("A rekordforrás üres."));
+    } else if (auto database = Database::open(m_databaseName, &status)) {
+        adopt(database->openRecordset(m_recordSource, &status));
+    }
+    m_lastError = status;
+    notify();
+    return status;
+}
+
+Status DataSource::setRecordset(std::unique_ptr<Recordset> set) {
+    if (!set)
+        return Status(ErrNoRecordset, QStringLiteral("Nincs rekordhalmaz."));
+    m_pending.clear();
+    if (m_set) {
+        m_set->attach(nullptr, nullptr);
+        m_set->close();
+    }
+    adopt(std::move(set));
+    notify();
+    return {};
+}
+
+std::shared_ptr<Database> DataSource::database() const {
+    return m_set ? m_set->database() : nullptr;
+}
+
+Status DataSource::close(bool force) {
+    if (!m_set)
+        return Status(ErrNoRecordset, QStringLiteral("Az objektum érvénytelen vagy nincs megnyitva."));
+    Status status = m_set->close();
+    if (!status && force) {
+        m_pending.clear();
+        m_set->close();
+    }
+    if (status || force) {
+        m_set->attach(nullptr, nullptr);
+        m_set.reset();
+        notify();
+    }
+    return status;
+}
+
+int DataSource::addCurrentChangedListener(std::function<void()> listener) {
+    m_listeners.emplace_back(m_nextListener, std::move(listener));
+    return m_nextListener++;
+}
+
+void DataSource::removeListener(int id) {
+    std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void DataSource::notify() {
+    const auto listeners = m_listeners;
+    for (const auto& entry : listeners)
+        entry.second();
+}
+
+} // namespace vantor

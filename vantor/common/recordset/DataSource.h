@@ -1,0 +1,74 @@
+#pragma once
+
+#include "recordset/Database.h"
+#include "recordset/Recordset.h"
+#include "recordset/Status.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vantor {
+
+// A window's data control: a database file and a record source, the set opened from them,
+// and the pending edit of the controls bound to it, written when the current row is left.
+class DataSource {
+public:
+    explicit DataSource(QString name = QString());
+    ~DataSource();
+    DataSource(const DataSource&) = delete;
+    DataSource& operator=(const DataSource&) = delete;
+
+    const QString& name() const { return m_name; }
+    const QString& databaseName() const { return m_databaseName; }
+    // The file for the next refresh().
+    void setDatabaseName(const QString& databaseName) { m_databaseName = databaseName; }
+    const QString& recordSource() const { return m_recordSource; }
+    // The record source for the next refresh(); nothing changes before it.
+    void setRecordSource(const QString& recordSource) { m_recordSource = recordSource; }
+    const QString& caption() const { return m_caption; }
+    void setCaption(const QString& caption) { m_caption = caption; }
+
+    // Closes the set (dropping the pending edit) and opens a new one from the file and the
+    // record source, on its first row. On failure the data source holds no set.
+    Status refresh();
+    // The set it holds now, or nullptr.
+    Recordset* recordset() const { return m_set.get(); }
+    // Replaces the set (from this data source's database) and shows it from its first row.
+    Status setRecordset(std::unique_ptr<Recordset> set);
+    // The open database of the set; nullptr without a set.
+    std::shared_ptr<Database> database() const;
+    // Writes the pending edit and closes the set; a set whose edit cannot be written is
+    // closed all the same when force is set (a window being unloaded).
+    Status close(bool force = false);
+
+    // An edit of a bound control: kept until the current row is left.
+    void setPendingValue(const QString& field, const Value& value) { m_pending.set(field, value); }
+    bool hasPendingEdit() const { return !m_pending.empty(); }
+    void dropPendingEdit() { m_pending.clear(); }
+
+    // Listeners told after every change of the current row or of the set itself.
+    int addCurrentChangedListener(std::function<void()> listener);
+    void removeListener(int id);
+
+    // The last failure of an operation started through the data source.
+    const Status& lastError() const { return m_lastError; }
+
+private:
+    void notify();
+    void adopt(std::unique_ptr<Recordset> set);
+
+    QString m_name;
+    QString m_databaseName;
+    QString m_recordSource;
+    QString m_caption;
+    std::unique_ptr<Recordset> m_set;
+    PendingEdit m_pending;
+    std::vector<std::pair<int, std::function<void()>>> m_listeners;
+    int m_nextListener = 1;
+    Status m_lastError;
+};
+
+} // namespace vantor

@@ -1,0 +1,152 @@
+#include "Database.h"
+
+#include "core/Names.h"
+#include "recordset/Recordset.h"
+#include "sql/Translator.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <map>
+
+namespace vantor {
+
+namespace {
+
+// One connection per database file in this process, shared by every data source on it.
+std::map<QString, std::weak_ptr<Database>>& openDatabases() {
+    static std::map<QString, std::weak_ptr<Database>> databases;
+    return databases;
+}
+
+} // namespace
+
+QString resolveDatabasePath(const QString& databaseName) {
+    QString path = databaseName.trimmed();
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QFileInfo info(QDir::current(), path);
+    if (info.exists())
+        return info.absoluteFilePath();
+    const QDir folder = info.absoluteDir();
+    const QString wanted = info.fileName();
+    if (folder.exists())
+        for (const QString& candidate : folder.entryList(QDir::Files | QDir::Hidden))
+            if (candidate.compare(wanted, Qt::CaseInsensitive) == 0)
+                return folder.filePath(candidate);
+    return info.absoluteFilePath();
+}
+
+Database::Database(std::unique_ptr<db::Connection> connection)
+    : m_connection(std::move(connection)) {}
+
+Database::~Database() = default;
+
+std::shared_ptr<Database> Database::open(const QString& databaseName, Status* status) {
+    const QString path = resolveDatabasePath(databaseName);
+    const QString key = QFileInfo(path).canonicalFilePath();
+    if (key.isEmpty()) {
+        if (status)
+            *status = Status(ErrFileNotFound, QStringLiteral("Nem található a fájl: ") + databaseName);
+        return nullptr;
+    }
+    auto& databases = openDatabases();
+    if (auto it = databases.find(key); it != databases.end())
+        if (auto existing = it->second.lock()) {
+            if (status)
+                *status = {};
+            return existing;
+        }
+    db::DbError error;
+    auto connection = db::Connection::open(key, &error);
+    if (!connection) {
+        if (status)
+            *status = Status(ErrFileNotFound,
+                             QStringLiteral("Az adatbázis nem nyitható meg: %1 (%2)").arg(databaseName, error.message));
+        return nullptr;
+    }
+    std::shared_ptr<Database> database(new Database(std::move(connection)));
+    databases[key] = database;
+    if (status)
+        *status = {};
+    return database;
+}
+
+std::vector<QString> Database::tableNames() const {
+    db::DbError error;
+    return db::tableNames(*m_connection, &error);
+}
+
+const db::TableInfo* Database::table(const QString& name) const {
+    for (const auto& table : m_tables)
+        if (sameName(table->name, name))
+            return table.get();
+    db::DbError error;
+    auto loaded = db::loadTable(*m_connection, name, &error);
+    if (!loaded)
+        return nullptr;
+    m_tables.push_back(std::make_unique<db::TableInfo>(std::move(*loaded)));
+    return m_tables.back().get();
+}
+
+long long Database::recordCount(const QString& tableName) const {
+    const db::TableInfo* info = table(tableName);
+    if (!info)
+        return -1;
+    db::DbError error;
+    db::Statement stmt =
+        m_connection->prepare(QStringLiteral("SELECT count(*) FROM ") + db::quoteIdentifier(info->name), &error);
+    if (!stmt.valid() || stmt.step() != db::Statement::Step::Row)
+        return -1;
+    return stmt.columnInt64(0);
+}
+
+std::unique_ptr<Recordset> Database::openRecordset(const QString& recordSource, Status* status) {
+    sql::TranslateError error;
+    const auto plan = sql::translateSelect(
+        recordSource, [this](const QString& name) { return table(name); }, &error);
+    if (!plan) {
+        if (status)
+            *status = Status(plan ? ErrSyntax : (error.message.isEmpty() ? ErrSyntax : ErrTableNotFound),
+                             error.message.isEmpty() ? QStringLiteral("Érvénytelen SQL utasítás: ") + recordSource
+                                                     : error.message);
+        return nullptr;
+    }
+    std::unique_ptr<Recordset> set(new Recordset(shared_from_this(), recordSource, *plan));
+    if (Status s = set->load(); !s) {
+        if (status)
+            *status = s;
+        return nullptr;
+    }
+    if (status)
+        *status = {};
+    return set;
+}
+
+Status Database::execute(const QString& statement) {
+    m_rowsAffected = 0;
+    sql::TranslateError error;
+    const auto plan = sql::translateStatement(
+        statement, [this](const QString& name) { return table(name); }, &error);
+    if (!plan)
+        return Status(ErrSyntax, error.message);
+    db::DbError dbError;
+    if (!plan->attachedFile.isEmpty()) {
+        const QString path = resolveDatabasePath(plan->attachedFile);
+        if (!QFileInfo::exists(path))
+            return Status(ErrFileNotFound, QStringLiteral("Nem található a fájl: ") + plan->attachedFile);
+        if (!m_connection->run(QStringLiteral("ATTACH DATABASE ? AS src"), {Value::text(path)}, &dbError))
+            return Status(ErrEngine, dbError.message);
+    }
+    const bool ok = m_connection->run(plan->sql.sql, plan->sql.params, &dbError);
+    if (ok)
+        m_rowsAffected = m_connection->changes();
+    if (!plan->attachedFile.isEmpty()) {
+        db::DbError detachError;
+        m_connection->exec(QStringLiteral("DETACH DATABASE src"), &detachError);
+    }
+    if (!ok)
+        return Status(ErrEngine, dbError.message);
+    return {};
+}
+
+} // namespace vantor

@@ -1,0 +1,767 @@
+#include "Recordset.h"
+
+#include "core/Names.h"
+#include "recordset/Conversion.h"
+#include "recordset/Database.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstring>
+#include <unordered_set>
+
+namespace vantor {
+
+namespace {
+
+constexpr int kBlockRows = 64;
+
+std::atomic<uint64_t> g_generation{1};
+
+Status noCurrentRecord() {
+    return Status(ErrNoCurrentRecord, QStringLiteral("Nincs aktuális rekord."));
+}
+
+Status engineError(const db::DbError& error) {
+    const int primary = error.code & 0xFF;
+    if (error.code == SQLITE_CONSTRAINT_UNIQUE || error.code == SQLITE_CONSTRAINT_PRIMARYKEY)
+        return Status(ErrDuplicateKey,
+                      QStringLiteral("A kért módosítás ismétlődő értéket eredményezne: ") +
+                          error.message);
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return Status(ErrRowLocked, QStringLiteral("Az adatbázist egy másik folyamat zárolta: ") +
+                                        error.message);
+    if (primary == SQLITE_CONSTRAINT)
+        return Status(ErrConversion, error.message);
+    return Status(ErrEngine, error.message);
+}
+
+QString clause(const char* keyword, const sql::Fragment& fragment) {
+    return fragment.empty() ? QString() : QLatin1String(keyword) + fragment.sql;
+}
+
+void append(std::vector<Value>* params, const sql::Fragment& fragment) {
+    params->insert(params->end(), fragment.params.begin(), fragment.params.end());
+}
+
+} // namespace
+
+void PendingEdit::set(const QString& field, const Value& value) {
+    for (auto& entry : m_values)
+        if (sameName(entry.first, field)) {
+            entry.second = value;
+            return;
+        }
+    m_values.emplace_back(field, value);
+}
+
+Recordset::Recordset(std::shared_ptr<Database> database, QString source, sql::SelectPlan plan)
+    : m_database(std::move(database)), m_source(std::move(source)), m_plan(std::move(plan)) {}
+
+Recordset::~Recordset() = default;
+
+void Recordset::attach(PendingEdit* pending, std::function<void()> currentChanged) {
+    m_pending = pending;
+    m_currentChanged = std::move(currentChanged);
+}
+
+Status Recordset::load() {
+    const db::Connection& connection = m_database->connection();
+    db::DbError error;
+    std::vector<Value> params;
+    QString text;
+    if (m_plan.readOnly()) {
+        text = QStringLiteral("SELECT ") + (m_plan.distinct ? QStringLiteral("DISTINCT ") : QString()) +
+               m_plan.selectList.sql + QStringLiteral(" FROM ") + m_plan.from;
+        append(&params, m_plan.selectList);
+    } else {
+        text = QStringLiteral("SELECT rowid FROM ") + m_plan.from;
+    }
+    text += clause(" WHERE ", m_plan.where) + clause(" ORDER BY ", m_plan.orderBy);
+    append(&params, m_plan.where);
+    append(&params, m_plan.orderBy);
+    db::Statement stmt = connection.prepare(text, &error);
+    if (!stmt.valid() || !stmt.bindAll(params))
+        return Status(ErrSyntax, error.message);
+    std::vector<long long> keys;
+    std::vector<std::vector<Value>> rows;
+    db::Statement::Step step;
+    while ((step = stmt.step()) == db::Statement::Step::Row) {
+        if (m_plan.readOnly()) {
+            std::vector<Value> row;
+            row.reserve(m_plan.columns.size());
+            for (size_t i = 0; i < m_plan.columns.size(); ++i)
+                row.push_back(stmt.columnValue(static_cast<int>(i), m_plan.columns[i].type));
+            keys.push_back(static_cast<long long>(rows.size()));
+            rows.push_back(std::move(row));
+        } else {
+            keys.push_back(stmt.columnInt64(0));
+        }
+    }
+    if (step == db::Statement::Step::Error)
+        return engineError(stmt.error());
+    m_keys = std::move(keys);
+    m_snapshot = std::move(rows);
+    m_cache.clear();
+    m_blockStart = -1;
+    m_pos = m_keys.empty() ? -1 : 0;
+    m_currentDeleted = false;
+    m_generation = g_generation.fetch_add(1);
+    m_open = true;
+    return {};
+}
+
+Status Recordset::checkOpen() const {
+    if (!m_open)
+        return Status(ErrNoRecordset, QStringLiteral("Az objektum érvénytelen vagy nincs megnyitva."));
+    return {};
+}
+
+bool Recordset::eof() const {
+    if (!m_open)
+        return true;
+    if (m_currentDeleted)
+        return false;
+    return m_keys.empty() || m_pos >= static_cast<int>(m_keys.size());
+}
+
+bool Recordset::bof() const {
+    if (!m_open)
+        return true;
+    if (m_currentDeleted)
+        return false;
+    return m_keys.empty() || m_pos < 0;
+}
+
+bool Recordset::hasCurrentRow() const { return m_open && !m_currentDeleted && !eof() && !bof(); }
+
+void Recordset::notifyCurrentChanged() const {
+    if (m_currentChanged)
+        m_currentChanged();
+}
+
+void Recordset::dropEdit() {
+    m_editMode = EditMode::None;
+    m_editValues.clear();
+    m_newRow.clear();
+    m_lock.release();
+}
+
+Status Recordset::writePending() {
+    if (!m_pending || m_pending->empty())
+        return {};
+    if (m_editMode == EditMode::None) {
+        if (!hasCurrentRow())
+            return {};
+        if (Status s = edit(); !s)
+            return s;
+        if (Status s = update(); !s) {
+            dropEdit();
+            return s;
+        }
+        return {};
+    }
+    if (m_editMode == EditMode::Editing)
+        m_editValues.clear();
+    return update();
+}
+
+Status Recordset::leaveRow() {
+    if (Status s = writePending(); !s)
+        return s;
+    if (m_editMode == EditMode::Adding && m_returnToEof) {
+        m_returnToEof = false;
+    }
+    dropEdit();
+    return {};
+}
+
+Status Recordset::moveFirst() {
+    if (Status s = checkOpen(); !s)
+        return s;
+    if (m_keys.empty())
+        return noCurrentRecord();
+    if (Status s = leaveRow(); !s)
+        return s;
+    if (m_keys.empty())
+        return noCurrentRecord();
+    m_pos = 0;
+    m_currentDeleted = false;
+    notifyCurrentChanged();
+    return {};
+}
+
+Status Recordset::moveLast() {
+    if (Status s = checkOpen(); !s)
+        return s;
+    if (Status s = leaveRow(); !s)
+        return s;
+    if (m_keys.empty())
+        return noCurrentRecord();
+    m_pos = static_cast<int>(m_keys.size()) - 1;
+    m_currentDeleted = false;
+    notifyCurrentChanged();
+    return {};
+}
+
+Status Recordset::moveNext() {
+    if (Status s = checkOpen(); !s)
+        return s;
+    if (eof())
+        return noCurrentRecord();
+    if (Status s = leaveRow(); !s)
+        return s;
+    if (m_currentDeleted)
+        m_currentDeleted = false;
+    else
+        ++m_pos;
+    notifyCurrentChanged();
+    return {};
+}
+
+Status Recordset::movePrevious() {
+    if (Status s = checkOpen(); !s)
+        return s;
+    if (bof())
+        return noCurrentRecord();
+    if (Status s = leaveRow(); !s)
+        return s;
+    m_currentDeleted = false;
+    --m_pos;
+    notifyCurrentChanged();
+    return {};
+}
+
+Status Recordset::moveTo(int row) {
+    if (Status s = checkOpen(); !s)
+        return s;
+    if (row < 0 || row >= static_cast<int>(m_keys.size()))
+        return noCurrentRecord();
+    if (row == m_pos && !m_currentDeleted && m_editMode == EditMode::None)
+        return {};
+    if (Status s = leaveRow(); !s)
+        return s;
+    if (row >= static_cast<int>(m_keys.size()))
+        return noCurrentRecord();
+    m_pos = row;
+    m_currentDeleted = false;
+    notifyCurrentChanged();
+    return {};
+}
+
+Status Recordset::bookmark(QByteArray* bookmark) const {
+    if (Status s = checkOpen(); !s)
+        return s;
+    if (!hasCurrentRow())
+        return noCurrentRecord();
+    const long long key = m_keys[m_pos];
+    QByteArray bytes(16, '\0');
+    std::memcpy(bytes.data(), &m_generation, 8);
+    std::memcpy(bytes.data() + 8, &key, 8);
+    *bookmark = bytes;
+    return {};
+}
+
+Status Recordset::setBookmark(const QByteArray& bookmark) {
+    if (Status s = checkOpen(); !s)
+        return s;
+    const Status invalid(ErrInvalidBookmark, QStringLiteral("Érvénytelen könyvjelző."));
+    if (bookmark.size() != 16)
+        return invalid;
+    uint64_t generation = 0;
+    long long key = 0;
+    std::memcpy(&generation, bookmark.constData(), 8);
+    std::memcpy(&key, bookmark.constData() + 8, 8);
+    if (generation != m_generation)
+        return invalid;
+    auto it = std::find(m_keys.begin(), m_keys.end(), key);
+    if (it == m_keys.end())
+        return invalid;
+    if (Status s = leaveRow(); !s)
+        return s;
+    it = std::find(m_keys.begin(), m_keys.end(), key);
+    if (it == m_keys.end())
+        return invalid;
+    m_pos = static_cast<int>(it - m_keys.begin());
+    m_currentDeleted = false;
+    notifyCurrentChanged();
+    return {};
+}
+
+Status Recordset::find(const QString& criteria, int start, int step) {
+    if (Status s = checkOpen(); !s)
+        return s;
+    if (m_plan.readOnly() || !m_plan.table)
+        return Status(ErrReadOnly, QStringLiteral("Ebben a halmazban nem lehet keresni."));
+    sql::TranslateError translateError;
+    const auto condition = sql::translateCriteria(criteria, *m_plan.table, &translateError);
+    if (!condition)
+        return Status(ErrSyntax, translateError.message);
+    if (Status s = leaveRow(); !s)
+        return s;
+    db::DbError error;
+    db::Statement stmt = m_database->connection().prepare(
+        QStringLiteral("SELECT rowid FROM ") + m_plan.from + QStringLiteral(" WHERE ") +
+            condition->sql,
+        &error);
+    if (!stmt.valid() || !stmt.bindAll(condition->params))
+        return Status(ErrSyntax, error.message);
+    std::unordered_set<long long> matches;
+    db::Statement::Step stepResult;
+    while ((stepResult = stmt.step()) == db::Statement::Step::Row)
+        matches.insert(stmt.columnInt64(0));
+    if (stepResult == db::Statement::Step::Error)
+        return engineError(stmt.error());
+    const int count = static_cast<int>(m_keys.size());
+    if (!matches.empty())
+        for (int i = start; i >= 0 && i < count; i += step)
+            if (matches.count(m_keys[i])) {
+                m_pos = i;
+                m_currentDeleted = false;
+                m_noMatch = false;
+                notifyCurrentChanged();
+                return {};
+            }
+    m_noMatch = true;
+    return {};
+}
+
+Status Recordset::findFirst(const QString& criteria) { return find(criteria, 0, 1); }
+
+Status Recordset::findNext(const QString& criteria) {
+    const int start = m_currentDeleted ? m_pos : std::max(m_pos + 1, 0);
+    return find(criteria, start, 1);
+}
+
+Status Recordset::findPrevious(const QString& criteria) {
+    const int start = std::min(m_pos - 1, static_cast<int>(m_keys.size()) - 1);
+    return find(criteria, start, -1);
+}
+
+Status Recordset::addNew() {
+    if (Status s = checkOpen(); !s)
+        return s;
+    if (m_plan.readOnly())
+        return Status(ErrReadOnly, QStringLiteral("Az objektum nem frissíthető."));
+    if (Status s = leaveRow(); !s)
+        return s;
+    m_newRow.clear();
+    for (const sql::OutputColumn& column : m_plan.columns)
+        m_newRow.push_back(column.type == FieldType::Bool ? Value::boolean(false) : Value::null());
+    m_editMode = EditMode::Adding;
+    m_returnToEof = !m_keys.empty() && m_pos >= static_cast<int>(m_keys.size());
+    notifyCurrentChanged();
+    return {};
+}
+
+Status Recordset::edit() {
+    if (Status s = checkOpen(); !s)
+        return s;
+    if (m_plan.readOnly())
+        return Status(ErrReadOnly, QStringLiteral("Az objektum nem frissíthető."));
+    if (!hasCurrentRow())
+        return noCurrentRecord();
+    if (m_editMode == EditMode::Editing)
+        return {};
+    dropEdit();
+    if (!m_lock.acquire(m_database->path(), m_plan.table->name, m_keys[m_pos]))
+        return Status(ErrRowLocked, QStringLiteral("Az adatot egy másik felhasználó zárolta."));
+    m_cache.erase(m_keys[m_pos]);
+    m_editMode = EditMode::Editing;
+    return {};
+}
+
+Status Recordset::tableColumn(int position, int* column) const {
+    if (position < 0 || position >= static_cast<int>(m_plan.columns.size()))
+        return Status(ErrItemNotFound, QStringLiteral("A gyűjteményben nincs ilyen elem."));
+    *column = m_plan.columns[position].tableColumn;
+    if (*column < 0 || m_plan.readOnly())
+        return Status(ErrReadOnly, QStringLiteral("A mező nem frissíthető: ") +
+                                       m_plan.columns[position].name);
+    return {};
+}
+
+Status Recordset::update() {
+    if (Status s = checkOpen(); !s)
+        return s;
+    if (m_editMode == EditMode::None)
+        return Status(ErrNotEditing, QStringLiteral("Frissítés AddNew vagy Edit nélkül."));
+    // Gather the values: those set through fields, then the bound controls' pending edit.
+    std::vector<std::pair<int, Value>> changes;
+    auto put = [&](int position, const Value& stored) {
+        for (auto& change : changes)
+            if (change.first == position) {
+                change.second = stored;
+                return;
+            }
+        changes.emplace_back(position, stored);
+    };
+    if (m_editMode == EditMode::Editing)
+        for (const auto& change : m_editValues)
+            put(change.first, change.second);
+    else
+        for (size_t i = 0; i < m_newRow.size(); ++i)
+            if (m_plan.columns[i].tableColumn >= 0)
+                put(static_cast<int>(i), m_newRow[i]);
+    if (m_pending)
+        for (const auto& [name, value] : m_pending->values()) {
+            const int position = fieldIndex(name);
+            int column = -1;
+            if (Status s = tableColumn(position, &column); !s)
+                return s;
+            Value stored;
+            if (Status s = convertForField(m_plan.table->columns[column], value, true, &stored); !s)
+                return s;
+            put(position, stored);
+        }
+    if (m_editMode == EditMode::Editing) {
+        if (Status s = storeRow(changes); !s)
+            return s;
+        m_cache.erase(m_keys[m_pos]);
+        dropEdit();
+    } else {
+        std::vector<Value> row(m_plan.columns.size(), Value::null());
+        for (const auto& change : changes)
+            row[change.first] = change.second;
+        long long rowId = 0;
+        if (Status s = insertRow(row, &rowId); !s)
+            return s;
+        const bool wasEmptyBof = m_pos < 0;
+        m_keys.push_back(rowId);
+        if (m_returnToEof)
+            m_pos = static_cast<int>(m_keys.size());
+        else if (wasEmptyBof && m_keys.size() == 1)
+            m_pos = -1;
+        m_returnToEof = false;
+        dropEdit();
+    }
+    if (m_pending)
+        m_pending->clear();
+    notifyCurrentChanged();
+    return {};
+}
+
+Status Recordset::storeRow(const std::vector<std::pair<int, Value>>& changes) {
+    if (changes.empty())
+        return {};
+    QString text = QStringLiteral("UPDATE ") + m_plan.from + QStringLiteral(" SET ");
+    std::vector<Value> params;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const int column = m_plan.columns[changes[i].first].tableColumn;
+        if (i)
+            text += QStringLiteral(", ");
+        text += db::quoteIdentifier(m_plan.table->columns[column].name) + QStringLiteral(" = ?");
+        params.push_back(changes[i].second);
+    }
+    text += QStringLiteral(" WHERE rowid = ?");
+    params.push_back(Value::real(static_cast<double>(m_keys[m_pos])));
+    db::DbError error;
+    db::Statement stmt = m_database->connection().prepare(text, &error);
+    if (!stmt.valid())
+        return engineError(error);
+    stmt.bindAll(params);
+    stmt.bindInt64(static_cast<int>(params.size()), m_keys[m_pos]);
+    if (stmt.step() == db::Statement::Step::Error)
+        return engineError(stmt.error());
+    return {};
+}
+
+Status Recordset::insertRow(const std::vector<Value>& values, long long* rowId) {
+    QString names;
+    QString marks;
+    std::vector<Value> params;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const int column = m_plan.columns[i].tableColumn;
+        if (column < 0)
+            continue;
+        const db::ColumnInfo& info = m_plan.table->columns[column];
+        if (info.rowIdAlias && values[i].isNull())
+            continue;
+        if (!params.empty()) {
+            names += QStringLiteral(", ");
+            marks += QStringLiteral(", ");
+        }
+        names += db::quoteIdentifier(info.name);
+        marks += QLatin1Char('?');
+        params.push_back(values[i]);
+    }
+    const QString text = params.empty()
+                             ? QStringLiteral("INSERT INTO ") + m_plan.from + QStringLiteral(" DEFAULT VALUES")
+                             : QStringLiteral("INSERT INTO ") + m_plan.from + QStringLiteral(" (") + names +
+                                   QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
+    db::DbError error;
+    db::Statement stmt = m_database->connection().prepare(text, &error);
+    if (!stmt.valid())
+        return engineError(error);
+    stmt.bindAll(params);
+    if (stmt.step() == db::Statement::Step::Error)
+        return engineError(stmt.error());
+    *rowId = sqlite3_last_insert_rowid(m_database->connection().handle());
+    return {};
+}
+
+Status Recordset::deleteRow() {
+    if (Status s = checkOpen(); !s)
+        return s;
+    if (m_plan.readOnly())
+        return Status(ErrReadOnly, QStringLiteral("Az objektum nem frissíthető."));
+    if (m_editMode == EditMode::Adding || !hasCurrentRow())
+        return noCurrentRecord();
+    const long long key = m_keys[m_pos];
+    if (m_editMode != EditMode::Editing &&
+        !m_lock.acquire(m_database->path(), m_plan.table->name, key))
+        return Status(ErrRowLocked, QStringLiteral("Az adatot egy másik felhasználó zárolta."));
+    db::DbError error;
+    db::Statement stmt = m_database->connection().prepare(
+        QStringLiteral("DELETE FROM ") + m_plan.from + QStringLiteral(" WHERE rowid = ?"), &error);
+    if (!stmt.valid()) {
+        if (m_editMode != EditMode::Editing)
+            m_lock.release();
+        return engineError(error);
+    }
+    stmt.bindInt64(1, key);
+    if (stmt.step() == db::Statement::Step::Error) {
+        const Status failure = engineError(stmt.error());
+        if (m_editMode != EditMode::Editing)
+            m_lock.release();
+        return failure;
+    }
+    dropEdit();
+    if (m_pending)
+        m_pending->clear();
+    m_cache.erase(key);
+    m_keys.erase(m_keys.begin() + m_pos);
+    m_currentDeleted = true;
+    notifyCurrentChanged();
+    return {};
+}
+
+Status Recordset::requery() {
+    if (Status s = checkOpen(); !s)
+        return s;
+    dropEdit();
+    if (m_pending)
+        m_pending->clear();
+    if (Status s = load(); !s)
+        return s;
+    notifyCurrentChanged();
+    return {};
+}
+
+Status Recordset::close() {
+    if (Status s = checkOpen(); !s)
+        return s;
+    if (Status s = writePending(); !s)
+        return s;
+    dropEdit();
+    m_open = false;
+    m_keys.clear();
+    m_snapshot.clear();
+    m_cache.clear();
+    m_pointQuery = db::Statement();
+    m_rangeQuery = db::Statement();
+    m_pos = -1;
+    m_currentDeleted = false;
+    notifyCurrentChanged();
+    return {};
+}
+
+QString Recordset::fieldName(int position) const {
+    if (position < 0 || position >= fieldCount())
+        return QString();
+    return m_plan.columns[position].name;
+}
+
+FieldType Recordset::fieldType(int position) const {
+    if (position < 0 || position >= fieldCount())
+        return FieldType::Unknown;
+    return m_plan.columns[position].type;
+}
+
+int Recordset::fieldIndex(const QString& name) const {
+    const QString bare = name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))
+                             ? name.mid(1, name.size() - 2)
+                             : name;
+    for (int i = 0; i < fieldCount(); ++i)
+        if (sameName(m_plan.columns[i].name, bare))
+            return i;
+    return -1;
+}
+
+Status Recordset::loadBlock(int row) const {
+    const int count = static_cast<int>(m_keys.size());
+    int first = row;
+    if (m_blockStart >= 0 && row < m_blockStart)
+        first = std::max(0, row - kBlockRows + 1);
+    const int last = std::min(count, first + kBlockRows) - 1;
+    long long low = m_keys[first];
+    long long high = low;
+    for (int i = first; i <= last; ++i) {
+        low = std::min(low, m_keys[i]);
+        high = std::max(high, m_keys[i]);
+    }
+    m_cache.clear();
+    m_blockStart = first;
+    const db::Connection& connection = m_database->connection();
+    db::DbError error;
+    const auto readInto = [&](db::Statement& stmt, int offset) -> Status {
+        db::Statement::Step step;
+        while ((step = stmt.step()) == db::Statement::Step::Row) {
+            std::vector<Value> values;
+            values.reserve(m_plan.columns.size());
+            for (size_t i = 0; i < m_plan.columns.size(); ++i)
+                values.push_back(stmt.columnValue(static_cast<int>(i) + offset, m_plan.columns[i].type));
+            m_cache[offset ? stmt.columnInt64(0) : m_keys[row]] = std::move(values);
+        }
+        const Status result = step == db::Statement::Step::Error ? engineError(stmt.error()) : Status();
+        stmt.reset();
+        return result;
+    };
+    const int parameterBase = static_cast<int>(m_plan.selectList.params.size());
+    if (high - low < 4LL * kBlockRows) {
+        if (!m_rangeQuery.valid()) {
+            m_rangeQuery = connection.prepare(QStringLiteral("SELECT rowid, ") + m_plan.selectList.sql +
+                                                  QStringLiteral(" FROM ") + m_plan.from +
+                                                  QStringLiteral(" WHERE rowid BETWEEN ? AND ?"),
+                                              &error);
+            if (!m_rangeQuery.valid())
+                return engineError(error);
+        }
+        for (size_t i = 0; i < m_plan.selectList.params.size(); ++i)
+            m_rangeQuery.bind(static_cast<int>(i) + 1, m_plan.selectList.params[i]);
+        m_rangeQuery.bindInt64(parameterBase + 1, low);
+        m_rangeQuery.bindInt64(parameterBase + 2, high);
+        return readInto(m_rangeQuery, 1);
+    }
+    if (!m_pointQuery.valid()) {
+        m_pointQuery = connection.prepare(QStringLiteral("SELECT ") + m_plan.selectList.sql +
+                                              QStringLiteral(" FROM ") + m_plan.from +
+                                              QStringLiteral(" WHERE rowid = ?"),
+                                          &error);
+        if (!m_pointQuery.valid())
+            return engineError(error);
+    }
+    for (size_t i = 0; i < m_plan.selectList.params.size(); ++i)
+        m_pointQuery.bind(static_cast<int>(i) + 1, m_plan.selectList.params[i]);
+    m_pointQuery.bindInt64(parameterBase + 1, m_keys[row]);
+    return readInto(m_pointQuery, 0);
+}
+
+Status Recordset::readRow(int row, const std::vector<Value>** values) const {
+    if (m_plan.readOnly()) {
+        *values = &m_snapshot[static_cast<size_t>(m_keys[row])];
+        return {};
+    }
+    auto it = m_cache.find(m_keys[row]);
+    if (it == m_cache.end()) {
+        if (Status s = loadBlock(row); !s)
+            return s;
+        it = m_cache.find(m_keys[row]);
+        if (it == m_cache.end())
+            return Status(ErrNoCurrentRecord, QStringLiteral("A rekordot törölték."));
+    }
+    *values = &it->second;
+    return {};
+}
+
+Status Recordset::fieldAt(int row, int position, Value* value) const {
+    if (Status s = checkOpen(); !s)
+        return s;
+    if (row < 0 || row >= static_cast<int>(m_keys.size()))
+        return noCurrentRecord();
+    if (position < 0 || position >= fieldCount())
+        return Status(ErrItemNotFound, QStringLiteral("A gyűjteményben nincs ilyen elem."));
+    const std::vector<Value>* values = nullptr;
+    if (Status s = readRow(row, &values); !s)
+        return s;
+    *value = (*values)[position];
+    return {};
+}
+
+Status Recordset::field(int position, Value* value) const {
+    if (Status s = checkOpen(); !s)
+        return s;
+    if (position < 0 || position >= fieldCount())
+        return Status(ErrItemNotFound, QStringLiteral("A gyűjteményben nincs ilyen elem."));
+    if (m_editMode == EditMode::Adding) {
+        *value = m_newRow[position];
+        return {};
+    }
+    if (!hasCurrentRow())
+        return noCurrentRecord();
+    if (m_editMode == EditMode::Editing)
+        for (const auto& change : m_editValues)
+            if (change.first == position) {
+                *value = change.second;
+                return {};
+            }
+    return fieldAt(m_pos, position, value);
+}
+
+Status Recordset::field(const QString& name, Value* value) const {
+    const int position = fieldIndex(name);
+    if (position < 0)
+        return Status(ErrItemNotFound, QStringLiteral("A gyűjteményben nincs ilyen elem: ") + name);
+    return field(position, value);
+}
+
+Status Recordset::setField(int position, const Value& value) {
+    if (Status s = checkOpen(); !s)
+        return s;
+    if (m_editMode == EditMode::None)
+        return Status(ErrNotEditing, QStringLiteral("Frissítés AddNew vagy Edit nélkül."));
+    int column = -1;
+    if (Status s = tableColumn(position, &column); !s)
+        return s;
+    Value stored;
+    if (Status s = convertForField(m_plan.table->columns[column], value, false, &stored); !s)
+        return s;
+    if (m_editMode == EditMode::Adding) {
+        m_newRow[position] = stored;
+        return {};
+    }
+    for (auto& change : m_editValues)
+        if (change.first == position) {
+            change.second = stored;
+            return {};
+        }
+    m_editValues.emplace_back(position, stored);
+    return {};
+}
+
+Status Recordset::setField(const QString& name, const Value& value) {
+    const int position = fieldIndex(name);
+    if (position < 0)
+        return Status(ErrItemNotFound, QStringLiteral("A gyűjteményben nincs ilyen elem: ") + name);
+    return setField(position, value);
+}
+
+std::unique_ptr<Recordset> Recordset::openRecordset(Status* status) const {
+    if (Status s = checkOpen(); !s) {
+        if (status)
+            *status = s;
+        return nullptr;
+    }
+    sql::SelectPlan plan = m_plan;
+    if (!m_sort.trimmed().isEmpty()) {
+        sql::TranslateError error;
+        const auto order = sql::translateSort(m_sort, *m_plan.table, &error);
+        if (!order) {
+            if (status)
+                *status = Status(ErrItemNotFound, error.message);
+            return nullptr;
+        }
+        plan.orderBy = *order;
+    }
+    std::unique_ptr<Recordset> set(new Recordset(m_database, m_source, std::move(plan)));
+    if (Status s = set->load(); !s) {
+        if (status)
+            *status = s;
+        return nullptr;
+    }
+    if (status)
+        *status = {};
+    return set;
+}
+
+} // namespace vantor

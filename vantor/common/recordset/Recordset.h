@@ -1,0 +1,157 @@
+#pragma once
+
+#include "core/Value.h"
+#include "recordset/RowLock.h"
+#include "recordset/Status.h"
+#include "sql/Translator.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace vantor {
+
+class Database;
+
+// The edits of bound controls not yet written to the current row: field name and value, in
+// the order they were made (a later edit of the same field replaces the earlier one).
+class PendingEdit {
+public:
+    void set(const QString& field, const Value& value);
+    void clear() { m_values.clear(); }
+    bool empty() const { return m_values.empty(); }
+    const std::vector<std::pair<QString, Value>>& values() const { return m_values; }
+
+private:
+    std::vector<std::pair<QString, Value>> m_values;
+};
+
+// An ordered, updatable set of rows of one table (a keyset: it holds the rows' identities
+// and reads values on demand), or a read-only snapshot for distinct and total queries.
+// Every operation returns a Status; a failure leaves the set as it was.
+class Recordset {
+public:
+    enum class EditMode { None, Editing, Adding };
+
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    Status moveFirst();
+    Status moveLast();
+    // From the last row it reaches EOF; at EOF it fails.
+    Status moveNext();
+    // From the first row it reaches BOF; at BOF it fails.
+    Status movePrevious();
+    bool eof() const;
+    bool bof() const;
+    // The exact number of rows of the set (rows added here count, deleted ones do not).
+    int recordCount() const { return static_cast<int>(m_keys.size()); }
+    // True while a current row exists (a deleted current row counts as none).
+    bool hasCurrentRow() const;
+
+    // An opaque byte string for the current row, valid until requery or close.
+    Status bookmark(QByteArray* bookmark) const;
+    Status setBookmark(const QByteArray& bookmark);
+
+    // Searches with a criteria string ("[GkFrsz] like \"AB*\""); a found row becomes current.
+    Status findFirst(const QString& criteria);
+    Status findNext(const QString& criteria);
+    Status findPrevious(const QString& criteria);
+    bool noMatch() const { return m_noMatch; }
+
+    // Starts a new row (every field Null, Booleans False), held apart from the set.
+    Status addNew();
+    // Locks the current row against every other set and program.
+    Status edit();
+    // Stores the new or changed row, with the pending edit of bound controls. A new row is
+    // appended to the set; the row that was current before addNew() is current again.
+    Status update();
+    // Deletes the current row; it stays current without values until a move.
+    Status deleteRow();
+    // Runs the record source again: the first row becomes current; bookmarks become invalid.
+    Status requery();
+    // Writes a pending edit and closes the set; every later operation fails.
+    Status close();
+    bool isOpen() const { return m_open; }
+    EditMode editMode() const { return m_editMode; }
+
+    // The number of fields, their names and types, in the set's order.
+    int fieldCount() const { return static_cast<int>(m_plan.columns.size()); }
+    QString fieldName(int position) const;
+    FieldType fieldType(int position) const;
+    // The position of a field by name (case folded, accents kept); -1 when the set lacks it.
+    int fieldIndex(const QString& name) const;
+
+    // Reads a field of the current row (of the new row while adding).
+    Status field(int position, Value* value) const;
+    Status field(const QString& name, Value* value) const;
+    // Sets a field while adding or editing; converted to the field's type at once.
+    Status setField(int position, const Value& value);
+    Status setField(const QString& name, const Value& value);
+    // Reads a field of the row at an index of the set, for grids (no move).
+    Status fieldAt(int row, int position, Value* value) const;
+    // The index of the current row in the set; -1 at BOF, recordCount() at EOF.
+    int currentIndex() const { return m_pos; }
+    // Makes the row at an index current (a grid line); writes the pending edit first.
+    Status moveTo(int row);
+
+    QString sort() const { return m_sort; }
+    void setSort(const QString& sort) { m_sort = sort; }
+    // A new updatable set over the same rows, in the order of sort(); its own sort is empty.
+    std::unique_ptr<Recordset> openRecordset(Status* status) const;
+
+    bool readOnly() const { return m_plan.readOnly(); }
+    const QString& recordSource() const { return m_source; }
+    const std::shared_ptr<Database>& database() const { return m_database; }
+
+    // Set by the data source that holds this set: its pending edit, written before the
+    // current row is left and stored by update(); and the listener told after every change
+    // of the current row.
+    void attach(PendingEdit* pending, std::function<void()> currentChanged);
+
+private:
+    friend class Database;
+    Recordset(std::shared_ptr<Database> database, QString source, sql::SelectPlan plan);
+    Status load();
+    Status checkOpen() const;
+    Status leaveRow();
+    void dropEdit();
+    void notifyCurrentChanged() const;
+    Status find(const QString& criteria, int start, int step);
+    Status readRow(int row, const std::vector<Value>** values) const;
+    Status loadBlock(int row) const;
+    Status writePending();
+    Status storeRow(const std::vector<std::pair<int, Value>>& changes);
+    Status insertRow(const std::vector<Value>& values, long long* rowId);
+    Status tableColumn(int position, int* column) const;
+
+    std::shared_ptr<Database> m_database;
+    QString m_source;
+    sql::SelectPlan m_plan;
+    QString m_sort;
+    bool m_open = false;
+    std::vector<long long> m_keys;                  // row ids, or snapshot row indexes
+    std::vector<std::vector<Value>> m_snapshot;     // rows of a read-only set
+    int m_pos = -1;
+    bool m_currentDeleted = false;
+    bool m_noMatch = false;
+    uint64_t m_generation = 0;
+    EditMode m_editMode = EditMode::None;
+    std::vector<std::pair<int, Value>> m_editValues; // (output position, stored value)
+    std::vector<Value> m_newRow;                      // while adding, one per output column
+    RowLock m_lock;
+    PendingEdit* m_pending = nullptr;
+    std::function<void()> m_currentChanged;
+    mutable std::unordered_map<long long, std::vector<Value>> m_cache;
+    mutable db::Statement m_pointQuery;
+    mutable db::Statement m_rangeQuery;
+    mutable int m_blockStart = -1;
+    bool m_returnToEof = false;
+};
+
+} // namespace vantor

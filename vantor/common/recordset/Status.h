@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+namespace vantor {
+
+// Error numbers of the record-set layer. Callers test only for a failure; the numbers keep
+// the engine family's customary values so that messages look familiar.
+enum ErrorNumber : int {
+    NoError = 0,
+    ErrFileNotFound = 3024,
+    ErrTableNotFound = 3078,
+    ErrSyntax = 3075,
+    ErrNoCurrentRecord = 3021,
+    ErrRowLocked = 3260,
+    ErrTextTooLong = 3163,
+    ErrConversion = 3421,
+    ErrDuplicateKey = 3022,
+    ErrItemNotFound = 3265,
+    ErrNoRecordset = 3420,
+    ErrInvalidBookmark = 3159,
+    ErrNotEditing = 3020,
+    ErrReadOnly = 3027,
+    ErrEngine = 3049,
+};
+
+// The outcome of an operation: ok, or an error number with its text.
+class Status {
+public:
+    Status() = default;
+    Status(int number, QString text) : m_number(number), m_text(std::move(text)) {}
+    static Status success() { return Status(); }
+
+    bool ok() const { return m_number == 0; }
+    explicit operator bool() const { return ok(); }
+    int number() const { return m_number; }
+    const QString& text() const { return m_text; }
+
+private:
+    int m_number = 0;
+    QString m_text;
+};
+
+} // namespace vantor

@@ -1,0 +1,327 @@
+#include "DialectFunctions.h"
+
+#include "core/HungarianFormat.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QLocale>
+#include <QString>
+
+#include <sqlite3.h>
+#include <unicode/ucol.h>
+
+#include <cmath>
+#include <optional>
+
+namespace vantor::sql {
+
+namespace {
+
+
+int compareHungarian(void* collator, int lengthA, const void* a, int lengthB, const void* b) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult result =
+        ucol_strcollUTF8(static_cast<UCollator*>(collator), static_cast<const char*>(a), lengthA,
+                         static_cast<const char*>(b), lengthB, &status);
+    if (U_FAILURE(status)) {
+        const int common = lengthA < lengthB ? lengthA : lengthB;
+        const int c = memcmp(a, b, static_cast<size_t>(common));
+        return c != 0 ? c : lengthA - lengthB;
+    }
+    return static_cast<int>(result);
+}
+
+void closeCollator(void* collator) { ucol_close(static_cast<UCollator*>(collator)); }
+
+
+// The code point at p (advancing p); a malformed byte reads as itself.
+char32_t nextCodePoint(const unsigned char*& p, const unsigned char* end) {
+    const unsigned char c = *p++;
+    if (c < 0x80)
+        return c;
+    int extra = 0;
+    char32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = c & 0x07;
+    } else {
+        return c;
+    }
+    const unsigned char* q = p;
+    for (int i = 0; i < extra; ++i) {
+        if (q >= end || (*q & 0xC0) != 0x80)
+            return c;
+        cp = (cp << 6) | (*q++ & 0x3F);
+    }
+    p = q;
+    return cp;
+}
+
+char32_t fold(char32_t c) {
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    return QChar::toCaseFolded(c);
+}
+
+// "*" matches any run of characters; every other character matches itself, case folded.
+bool likeMatch(const unsigned char* t, const unsigned char* tEnd, const unsigned char* p,
+               const unsigned char* pEnd) {
+    const unsigned char* starPattern = nullptr;
+    const unsigned char* starText = nullptr;
+    while (t < tEnd) {
+        if (p < pEnd) {
+            if (*p == '*') {
+                starPattern = ++p;
+                starText = t;
+                continue;
+            }
+            const unsigned char* pNext = p;
+            const unsigned char* tNext = t;
+            if (fold(nextCodePoint(pNext, pEnd)) == fold(nextCodePoint(tNext, tEnd))) {
+                p = pNext;
+                t = tNext;
+                continue;
+            }
+        }
+        if (!starPattern)
+            return false;
+        nextCodePoint(starText, tEnd);
+        t = starText;
+        p = starPattern;
+    }
+    while (p < pEnd && *p == '*')
+        ++p;
+    return p == pEnd;
+}
+
+
+QString argText(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return formatNumber(sqlite3_value_double(v));
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return QString::fromUtf8(text, sqlite3_value_bytes(v));
+    }
+    }
+}
+
+std::optional<double> argNumber(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(v);
+    case SQLITE_TEXT: {
+        const QString text = argText(v);
+        if (auto n = parseNumber(text))
+            return n;
+        bool ok = false;
+        const double d = QLocale::c().toDouble(text.trimmed(), &ok);
+        if (ok)
+            return d;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<double> argDate(sqlite3_value* v) {
+    if (sqlite3_value_type(v) == SQLITE_TEXT) {
+        if (auto d = parseDate(argText(v)))
+            return d;
+    }
+    return argNumber(v);
+}
+
+void resultText(sqlite3_context* ctx, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+}
+
+
+void jetLike(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    const auto* pattern = sqlite3_value_text(argv[1]);
+    const int patternBytes = sqlite3_value_bytes(argv[1]);
+    bool match;
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        const auto* text = sqlite3_value_text(argv[0]);
+        const int textBytes = sqlite3_value_bytes(argv[0]);
+        match = likeMatch(text, text + textBytes, pattern, pattern + patternBytes);
+    } else {
+        const QByteArray text = argText(argv[0]).toUtf8();
+        const auto* t = reinterpret_cast<const unsigned char*>(text.constData());
+        match = likeMatch(t, t + text.size(), pattern, pattern + patternBytes);
+    }
+    sqlite3_result_int(ctx, match ? 1 : 0);
+}
+
+// jet_str(value, kind): kind is 'date', 'number', 'bool' or 'text'.
+void jetStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString kind = argText(argv[1]);
+    if (kind == QLatin1String("date")) {
+        if (auto serial = argDate(argv[0])) {
+            resultText(ctx, formatDate(*serial));
+            return;
+        }
+    } else if (kind == QLatin1String("bool")) {
+        const auto n = argNumber(argv[0]);
+        resultText(ctx, n && *n != 0 ? QStringLiteral("True") : QStringLiteral("False"));
+        return;
+    }
+    if (auto n = argNumber(argv[0])) {
+        // A number keeps a leading blank where its sign would stand.
+        resultText(ctx, (*n < 0 ? QString() : QStringLiteral(" ")) + formatNumber(*n));
+        return;
+    }
+    resultText(ctx, argText(argv[0]));
+}
+
+template <int Part>
+void jetDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto serial = argDate(argv[0]);
+    if (!serial || !std::isfinite(*serial)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QDate date = dateTimeFromSerial(*serial).date();
+    if (!date.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int(ctx, Part == 0 ? date.year() : Part == 1 ? date.month() : date.day());
+}
+
+// The first (Left) or last characters of a text.
+template <bool Left>
+void jetLeftRight(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto count = argNumber(argv[1]);
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || !count || *count < 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString text = argText(argv[0]);
+    const QList<uint> codes = text.toUcs4();
+    const qsizetype n = std::min<qsizetype>(codes.size(), static_cast<qsizetype>(*count));
+    const QList<uint> part = Left ? codes.mid(0, n) : codes.mid(codes.size() - n);
+    resultText(ctx, QString::fromUcs4(reinterpret_cast<const char32_t*>(part.constData()),
+                                      part.size()));
+}
+
+void jetTrim(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString text = argText(argv[0]);
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start] == QLatin1Char(' '))
+        ++start;
+    while (end > start && text[end - 1] == QLatin1Char(' '))
+        --end;
+    resultText(ctx, text.mid(start, end - start));
+}
+
+void jetUcase(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, argText(argv[0]).toUpper());
+}
+
+void jetTimeserial(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto h = argNumber(argv[0]);
+    const auto m = argNumber(argv[1]);
+    const auto s = argNumber(argv[2]);
+    if (!h || !m || !s) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_double(ctx, (std::trunc(*h) * 3600 + std::trunc(*m) * 60 + std::trunc(*s)) /
+                                   86400.0);
+}
+
+void jetFormat(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const QString pattern = argText(argv[1]);
+    if (pattern.compare(QLatin1String("00.00;0;0;0"), Qt::CaseInsensitive) == 0) {
+        const auto n = sqlite3_value_type(argv[0]) == SQLITE_NULL ? std::nullopt
+                                                                   : argNumber(argv[0]);
+        if (!n || !(*n > 0) || !std::isfinite(*n)) {
+            resultText(ctx, QStringLiteral("0"));
+            return;
+        }
+        const long long hundredths = std::llround(*n * 100.0);
+        resultText(ctx, QStringLiteral("%1,%2")
+                            .arg(hundredths / 100, 2, 10, QLatin1Char('0'))
+                            .arg(hundredths % 100, 2, 10, QLatin1Char('0')));
+        return;
+    }
+    if (pattern.compare(QLatin1String("YYYY/MM/DD HH:NN:SS"), Qt::CaseInsensitive) == 0) {
+        const auto serial = sqlite3_value_type(argv[0]) == SQLITE_NULL ? std::nullopt
+                                                                        : argDate(argv[0]);
+        if (!serial || !std::isfinite(*serial)) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        resultText(ctx, dateTimeFromSerial(*serial).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+        return;
+    }
+    sqlite3_result_error(ctx, "unsupported format pattern", -1);
+}
+
+struct FunctionEntry {
+    const char* name;
+    int arity;
+    void (*function)(sqlite3_context*, int, sqlite3_value**);
+};
+
+const FunctionEntry kFunctions[] = {
+    {"jet_like", 2, &jetLike},           {"jet_str", 2, &jetStr},
+    {"jet_year", 1, &jetDatePart<0>},    {"jet_month", 1, &jetDatePart<1>},
+    {"jet_day", 1, &jetDatePart<2>},     {"jet_left", 2, &jetLeftRight<true>},
+    {"jet_right", 2, &jetLeftRight<false>}, {"jet_trim", 1, &jetTrim},
+    {"jet_ucase", 1, &jetUcase},         {"jet_timeserial", 3, &jetTimeserial},
+    {"jet_format", 2, &jetFormat},
+};
+
+} // namespace
+
+bool registerDialectFunctions(sqlite3* db) {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* collator = ucol_open("hu", &status);
+    if (U_FAILURE(status) || !collator)
+        return false;
+    ucol_setStrength(collator, UCOL_SECONDARY);
+    if (sqlite3_create_collation_v2(db, "HU", SQLITE_UTF8, collator, &compareHungarian,
+                                    &closeCollator) != SQLITE_OK) {
+        ucol_close(collator);
+        return false;
+    }
+    for (const FunctionEntry& f : kFunctions) {
+        if (sqlite3_create_function_v2(db, f.name, f.arity,
+                                       SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                       nullptr, f.function, nullptr, nullptr,
+                                       nullptr) != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+} // namespace vantor::sql

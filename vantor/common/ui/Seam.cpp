@@ -1,0 +1,179 @@
+#include "Seam.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QImage>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <memory>
+
+namespace vantor::ui {
+
+namespace {
+
+Seam* g_current = nullptr;
+
+QString titleOrProgramName(const QString& title) {
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+QMessageBox::StandardButton standardButton(NoticeAnswer answer) {
+    switch (answer) {
+    case NoticeAnswer::Ok:
+        return QMessageBox::Ok;
+    case NoticeAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case NoticeAnswer::Yes:
+        return QMessageBox::Yes;
+    case NoticeAnswer::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+QMessageBox::Icon messageIcon(NoticeIcon icon) {
+    switch (icon) {
+    case NoticeIcon::None:
+        return QMessageBox::NoIcon;
+    case NoticeIcon::Critical:
+        return QMessageBox::Critical;
+    case NoticeIcon::Question:
+        return QMessageBox::Question;
+    case NoticeIcon::Exclamation:
+        return QMessageBox::Warning;
+    case NoticeIcon::Information:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons messageButtons(NoticeButtons buttons) {
+    switch (buttons) {
+    case NoticeButtons::Ok:
+        return QMessageBox::Ok;
+    case NoticeButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case NoticeButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case NoticeButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+// The default printer, or nullptr when the machine has none (which counts as "not ready").
+std::unique_ptr<QPrinter> defaultPrinter(PageOrientation orientation) {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return nullptr;
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    printer->setPageOrientation(orientation == PageOrientation::Landscape
+                                    ? QPageLayout::Landscape
+                                    : QPageLayout::Portrait);
+    return printer;
+}
+
+} // namespace
+
+Seam& Seam::current() {
+    static RealSeam real;
+    return g_current ? *g_current : real;
+}
+
+Seam* Seam::setCurrent(Seam* seam) {
+    Seam* previous = g_current;
+    g_current = seam;
+    return previous;
+}
+
+NoticeAnswer Seam::showNotice(const QString& text, NoticeIcon icon, NoticeButtons buttons,
+                              const QString& title, std::optional<NoticeAnswer> defaultButton) {
+    setBusyPointer(false);
+    beep();
+    return presentNotice(Notice{text, icon, buttons, title, defaultButton});
+}
+
+NoticeAnswer RealSeam::presentNotice(const Notice& notice) {
+    QMessageBox box(messageIcon(notice.icon), titleOrProgramName(notice.title), notice.text,
+                    messageButtons(notice.buttons), QApplication::activeWindow());
+    if (notice.defaultButton)
+        box.setDefaultButton(standardButton(*notice.defaultButton));
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return NoticeAnswer::Ok;
+    case QMessageBox::Yes:
+        return NoticeAnswer::Yes;
+    case QMessageBox::No:
+        return NoticeAnswer::No;
+    default:
+        return notice.buttons == NoticeButtons::Ok ? NoticeAnswer::Ok : NoticeAnswer::Cancel;
+    }
+}
+
+std::optional<QString> RealSeam::inputBox(const QString& prompt, const QString& title,
+                                          const QString& defaultText) {
+    bool accepted = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(),
+                                               titleOrProgramName(title), prompt,
+                                               QLineEdit::Normal, defaultText, &accepted);
+    if (!accepted)
+        return std::nullopt;
+    return text;
+}
+
+void RealSeam::beep() { QApplication::beep(); }
+
+void RealSeam::setBusyPointer(bool busy) {
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+bool RealSeam::printText(const QString& text, PageOrientation orientation) {
+    QTextDocument document;
+    document.setPlainText(text);
+    return printDocument(document, orientation);
+}
+
+bool RealSeam::printDocument(const QTextDocument& document, PageOrientation orientation) {
+    const auto printer = defaultPrinter(orientation);
+    if (!printer || !printer->isValid())
+        return false;
+    document.print(printer.get());
+    return printer->printerState() != QPrinter::Error;
+}
+
+bool RealSeam::printImage(const QImage& image, PageOrientation orientation) {
+    const auto printer = defaultPrinter(orientation);
+    if (!printer || !printer->isValid())
+        return false;
+    QPainter painter;
+    if (!painter.begin(printer.get()))
+        return false;
+    const QRect page = painter.viewport();
+    const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+    painter.setViewport(page.x(), page.y(), size.width(), size.height());
+    painter.setWindow(image.rect());
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return printer->printerState() != QPrinter::Error;
+}
+
+bool RealSeam::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+QString RealSeam::helpRoot() const {
+    return QDir::rootPath() + QStringLiteral("vantor/Segedlet/");
+}
+
+} // namespace vantor::ui

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QImage;
+class QTextDocument;
+class QUrl;
+
+namespace vantor::ui {
+
+enum class NoticeIcon { None, Critical, Question, Exclamation, Information };
+enum class NoticeButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class NoticeAnswer { Ok, Cancel, Yes, No };
+enum class PageOrientation { Portrait, Landscape };
+
+// One message box as the program asks for it.
+struct Notice {
+    QString text;
+    NoticeIcon icon = NoticeIcon::None;
+    NoticeButtons buttons = NoticeButtons::Ok;
+    QString title; // empty: the program's name
+    std::optional<NoticeAnswer> defaultButton; // empty: the first button
+};
+
+// Everything that talks to the person or the machine goes through the current seam: message
+// boxes, the input box, the beep, the pointer, the printer, web pages and the help folder. The
+// program installs the real one; tests install a scripted double.
+class Seam {
+public:
+    virtual ~Seam() = default;
+
+    // The seam in force; the real one when nothing was installed.
+    static Seam& current();
+    // Installs a seam (nullptr: back to the real one) and returns the one it replaces.
+    static Seam* setCurrent(Seam* seam);
+
+    // Sets the arrow pointer, beeps and shows a modal message box; returns the button chosen
+    // (closing the box answers Cancel, or the only button of an OK box).
+    NoticeAnswer showNotice(const QString& text, NoticeIcon icon = NoticeIcon::None,
+                            NoticeButtons buttons = NoticeButtons::Ok,
+                            const QString& title = QString(),
+                            std::optional<NoticeAnswer> defaultButton = std::nullopt);
+    // A modal input box; the text typed, or nullopt when the user cancelled.
+    virtual std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                            const QString& defaultText = QString()) = 0;
+    virtual void beep() = 0;
+    // The hourglass while busy, the arrow otherwise.
+    virtual void setBusyPointer(bool busy) = 0;
+    // Prints plain text on the default printer as one document; false when it is not ready.
+    virtual bool printText(const QString& text, PageOrientation orientation) = 0;
+    // Prints a formatted document on the default printer; false when it is not ready.
+    virtual bool printDocument(const QTextDocument& document, PageOrientation orientation) = 0;
+    // Prints an image (a window's picture) scaled to one page; false when it is not ready.
+    virtual bool printImage(const QImage& image, PageOrientation orientation) = 0;
+    // Opens a web address in the browser; false when nothing could open it.
+    virtual bool openUrl(const QUrl& url) = 0;
+    // The folder that holds the help files, ending with "/".
+    virtual QString helpRoot() const = 0;
+
+protected:
+    // Shows the box itself; showNotice() has already set the pointer and beeped.
+    virtual NoticeAnswer presentNotice(const Notice& notice) = 0;
+};
+
+// The seam of the running program: Qt's dialogs, the default printer, the desktop's browser.
+class RealSeam : public Seam {
+public:
+    std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                    const QString& defaultText) override;
+    void beep() override;
+    void setBusyPointer(bool busy) override;
+    bool printText(const QString& text, PageOrientation orientation) override;
+    bool printDocument(const QTextDocument& document, PageOrientation orientation) override;
+    bool printImage(const QImage& image, PageOrientation orientation) override;
+    bool openUrl(const QUrl& url) override;
+    QString helpRoot() const override;
+
+protected:
+    NoticeAnswer presentNotice(const Notice& notice) override;
+
+private:
+    bool m_busy = false;
+};
+
+} // namespace vantor::ui
