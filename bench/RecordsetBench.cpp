@@ -14,7 +14,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <fstream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 
@@ -29,12 +29,10 @@ const char* const kWalkFields[] = {"FRSZ", "GkVezetöNeve", "Dátum", "Honnan", 
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-long residentKb() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+// Bytes the heap has handed out and not taken back, mapped blocks included.
+double heapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
 // A data folder holding a trip table of a given size; made once per size for the run.
@@ -127,13 +125,15 @@ void BM_WalkReadingTenFields(benchmark::State& state) {
         for (int i = 0; i < 10; ++i)
             positions[i] = set->fieldIndex(kWalkFields[i]);
         double total = 0;
+        long failures = 0;
         vantor::Value value;
         for (; !set->eof(); set->moveNext())
             for (int position : positions) {
-                set->field(position, &value);
+                if (!set->field(position, &value).ok()) ++failures;
                 total += value.kind() == vantor::Value::Kind::Text ? value.asText().size() : value.asDouble();
             }
         benchmark::DoNotOptimize(total);
+        state.counters["failures"] = failures;
         set.reset();
         database.reset();
         report(state, seconds(Clock::now() - start), raw);
@@ -213,14 +213,14 @@ void BM_FindFirstLikeLastRow(benchmark::State& state) {
 void BM_OpenMemory(benchmark::State& state) {
     TripFolder& folder = tripFolder(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const long before = residentKb();
+        const double before = heapBytes();
         const auto start = Clock::now();
         vantor::Status status;
         auto database = vantor::Database::open(folder.file, &status);
         auto set = database->openRecordset("Utak", &status);
         const double elapsed = seconds(Clock::now() - start);
         state.SetIterationTime(elapsed);
-        state.counters["rss_growth_MB"] = (residentKb() - before) / 1024.0;
+        state.counters["heap_MB"] = (heapBytes() - before) / (1024.0 * 1024.0);
         state.counters["rows"] = set->recordCount();
     }
 }

@@ -14,7 +14,7 @@ namespace vantor {
 
 namespace {
 
-constexpr int kBlockRows = 64;
+constexpr int kBlockRows = 256;
 
 std::atomic<uint64_t> g_generation{1};
 
@@ -77,7 +77,17 @@ Status Recordset::load() {
     } else {
         text = QStringLiteral("SELECT rowid FROM ") + m_plan.from;
     }
-    text += clause(" WHERE ", m_plan.where) + clause(" ORDER BY ", m_plan.orderBy);
+    text += clause(" WHERE ", m_plan.where);
+    // Without an order the engine may walk any index; a table's own order is the order its
+    // rows were stored in, and rows that tie keep that order too.
+    if (m_plan.readOnly())
+        text += clause(" ORDER BY ", m_plan.orderBy);
+    else
+        text += QStringLiteral(" ORDER BY ") +
+                (m_plan.orderBy.empty() ? QString() : m_plan.orderBy.sql + QStringLiteral(", ")) +
+                QStringLiteral("rowid");
+    if (m_plan.top > 0)
+        text += QStringLiteral(" LIMIT ") + QString::number(m_plan.top);
     append(&params, m_plan.where);
     append(&params, m_plan.orderBy);
     db::Statement stmt = connection.prepare(text, &error);
@@ -103,6 +113,7 @@ Status Recordset::load() {
     m_keys = std::move(keys);
     m_snapshot = std::move(rows);
     m_cache.clear();
+    m_usedColumns.assign(m_plan.columns.size(), false);
     m_blockStart = -1;
     m_pos = m_keys.empty() ? -1 : 0;
     m_currentDeleted = false;
@@ -610,7 +621,9 @@ Status Recordset::loadBlock(int row) const {
             std::vector<Value> values;
             values.reserve(m_plan.columns.size());
             for (size_t i = 0; i < m_plan.columns.size(); ++i)
-                values.push_back(stmt.columnValue(static_cast<int>(i) + offset, m_plan.columns[i].type));
+                values.push_back(m_usedColumns[i] ? stmt.columnValue(static_cast<int>(i) + offset,
+                                                                     m_plan.columns[i].type)
+                                                  : Value());
             m_cache[offset ? stmt.columnInt64(0) : m_keys[row]] = std::move(values);
         }
         const Status result = step == db::Statement::Step::Error ? engineError(stmt.error()) : Status();
@@ -674,6 +687,13 @@ Status Recordset::fieldAt(int row, int position, Value* value) const {
     const std::vector<Value>* values = nullptr;
     if (Status s = readRow(row, &values); !s)
         return s;
+    // Only the fields read so far are decoded; the first read of another one reloads.
+    if ((*values)[position].isEmpty() && !m_plan.readOnly()) {
+        m_usedColumns[position] = true;
+        m_cache.clear();
+        if (Status s = readRow(row, &values); !s)
+            return s;
+    }
     *value = (*values)[position];
     return {};
 }

@@ -148,6 +148,7 @@ private:
     PendingEdit* m_pending = nullptr;
     std::function<void()> m_currentChanged;
     mutable std::unordered_map<long long, std::vector<Value>> m_cache;
+    mutable std::vector<bool> m_usedColumns;
     mutable db::Statement m_pointQuery;
     mutable db::Statement m_rangeQuery;
     mutable int m_blockStart = -1;
