@@ -16,7 +16,9 @@ namespace {
 const QString kProgramTitle = QStringLiteral("Tablfix");
 const QString kQuestionTitle = QStringLiteral("Hiba! Folytatás esetén adatsérülés lehet!");
 
-void processEvents() { QCoreApplication::processEvents(); }
+void processEvents() {
+    QCoreApplication::processEvents();
+}
 
 } // namespace
 
@@ -30,7 +32,9 @@ Form1::Form1(RepairSettings settings, QWidget* parent)
 
 Form1::~Form1() = default;
 
-RunReport Form1::Command1Click() { return RepairDatabases(*this, DatabaseFiles(), m_settings); }
+RunReport Form1::Command1Click() {
+    return RepairDatabases(*this, DatabaseFiles(), m_settings);
+}
 
 void Form1::setButtonsEnabled(bool enabled) {
     m_ui->Command1->setEnabled(enabled);
@@ -72,7 +76,9 @@ void Form1::ClearStatus() {
     processEvents();
 }
 
-void Form1::StepTable() { m_ui->pb2->setValue(m_ui->pb2->value() + 1); }
+void Form1::StepTable() {
+    m_ui->pb2->setValue(m_ui->pb2->value() + 1);
+}
 
 void Form1::EndFile() {
     m_ui->pb1->setValue(m_ui->pb1->value() + 1);
@@ -87,11 +93,10 @@ void Form1::EndRun(const RunReport& report) {
     vantor::ui::Seam::current().setBusyPointer(false);
     m_busy = false;
     // The notice beeps itself.
-    vantor::ui::Seam::current().showNotice(
-        report.closingText(),
-        report.complete() ? vantor::ui::NoticeIcon::Information
-                          : vantor::ui::NoticeIcon::Exclamation,
-        vantor::ui::NoticeButtons::Ok, kProgramTitle);
+    vantor::ui::Seam::current().showNotice(report.closingText(),
+                                           report.complete() ? vantor::ui::NoticeIcon::Information
+                                                             : vantor::ui::NoticeIcon::Exclamation,
+                                           vantor::ui::NoticeButtons::Ok, kProgramTitle);
 }
 
 bool Form1::AskContinue(const QString& source, const QString& description) {
@@ -117,11 +122,11 @@ void Form1::RefuseRun(const QString& reason) {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    if (m_busy) {
+    // Accepted here rather than in QDialog, which would route the close back through reject().
+    if (m_busy)
         event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+    else
+        event->accept();
 }
 
 void Form1::reject() {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -46,7 +47,9 @@ const QString kEngineSource = QStringLiteral("Adatbázis-motor");
 // The fresh file is assembled under the entry's name with this ending, beside the user's file.
 const QString kAssemblySuffix = QStringLiteral(".tablfix-uj");
 
-QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+QString systemError(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
 
 // Flushes a file or a folder to the disk.
 bool syncPath(const QString& path, QString* error) {
@@ -77,7 +80,8 @@ bool renameFile(const QString& source, const QString& target, QString* error) {
 
 // The entry's text after its last "\" (or "/").
 QString fileNameOf(const QString& entry) {
-    const int cut = std::max(entry.lastIndexOf(QLatin1Char('\\')), entry.lastIndexOf(QLatin1Char('/')));
+    const int cut =
+        std::max(entry.lastIndexOf(QLatin1Char('\\')), entry.lastIndexOf(QLatin1Char('/')));
     return entry.mid(cut + 1);
 }
 
@@ -118,9 +122,10 @@ public:
     Run(RepairWindow& window, const RepairSettings& settings, FileOps& files)
         : m_window(window), m_files(files),
           m_dataFolder(settings.dataFolder.isEmpty() ? QDir::currentPath() : settings.dataFolder),
-          m_templateFolder(settings.templateFolder.isEmpty()
-                               ? QCoreApplication::applicationDirPath() + QStringLiteral("/Data")
-                               : settings.templateFolder),
+          m_templateFolder(
+              settings.templateFolder.isEmpty()
+                  ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Data"))
+                  : settings.templateFolder),
           m_start(settings.clock ? settings.clock() : QDateTime::currentDateTime()) {}
 
     RunReport execute(const QStringList& files) {
@@ -182,8 +187,9 @@ private:
                 return true;
             }
             if (!existed)
-                return ask(kFileSource, QStringLiteral("A mentési könyvtár (%1) nem hozható létre: %2")
-                                            .arg(QDir::toNativeSeparators(path), error));
+                return ask(kFileSource,
+                           QStringLiteral("A mentési könyvtár (%1) nem hozható létre: %2")
+                               .arg(QDir::toNativeSeparators(path), error));
         }
     }
 
@@ -192,7 +198,8 @@ private:
         m_window.ShowFile(entry);
         const QString relative = QString(entry).replace('\\', '/');
         const QString original = findFile(m_dataFolder, relative);
-        const QString target = original.isEmpty() ? QDir(m_dataFolder).filePath(relative) : original;
+        const QString target =
+            original.isEmpty() ? QDir(m_dataFolder).filePath(relative) : original;
         const QString assembly = QDir(m_dataFolder).filePath(relative) + kAssemblySuffix;
         // Left behind by a run that was killed; it never stood under the entry's name.
         QFile::remove(assembly);
@@ -201,8 +208,7 @@ private:
         QString saved;
         if (!original.isEmpty()) {
             settle(original);
-            saved = m_backupFolder.isEmpty() ? QString()
-                                             : QDir(m_backupFolder).filePath(relative);
+            saved = m_backupFolder.isEmpty() ? QString() : QDir(m_backupFolder).filePath(relative);
             if (!saved.isEmpty())
                 QDir().mkpath(QFileInfo(saved).absolutePath());
             if (saved.isEmpty() || !m_files.copyFile(original, saved, &error)) {
@@ -221,13 +227,13 @@ private:
                             QDir(m_templateFolder).filePath(fileNameOf(entry))));
         if (templateFile.isEmpty() || !m_files.copyFile(templateFile, assembly, &error)) {
             QFile::remove(assembly);
-            return keepOriginal(entry, QStringLiteral("A(z) %1 sablonja nem másolható: %2")
-                                           .arg(entry, error));
+            return keepOriginal(
+                entry, QStringLiteral("A(z) %1 sablonja nem másolható: %2").arg(entry, error));
         }
-        QFile(assembly).setPermissions(
-            original.isEmpty() ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                     QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther
-                               : QFile(original).permissions());
+        QFile(assembly).setPermissions(original.isEmpty() ? QFile::ReadOwner | QFile::WriteOwner |
+                                                                QFile::ReadUser | QFile::WriteUser |
+                                                                QFile::ReadGroup | QFile::ReadOther
+                                                          : QFile(original).permissions());
 
         if (!original.isEmpty()) {
             const Next next = copyBack(entry, saved, assembly);
@@ -242,8 +248,8 @@ private:
 
         if (!m_files.replaceFile(assembly, target, &error)) {
             QFile::remove(assembly);
-            return keepOriginal(entry, QStringLiteral("A(z) %1 nem cserélhető le: %2")
-                                           .arg(entry, error));
+            return keepOriginal(entry,
+                                QStringLiteral("A(z) %1 nem cserélhető le: %2").arg(entry, error));
         }
         m_window.EndFile();
         return true;
@@ -382,11 +388,10 @@ private:
         }
 
         // One transaction: the table ends with all the rows it takes, or as the template made it.
-        const QString insert = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %3 FROM %4")
-                                   .arg(qualified("main", freshTable->name),
-                                        freshFields.join(QLatin1Char(',')),
-                                        savedFields.join(QLatin1Char(',')),
-                                        qualified("saved", savedTable.name));
+        const QString insert =
+            QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %3 FROM %4")
+                .arg(qualified("main", freshTable->name), freshFields.join(QLatin1Char(',')),
+                     savedFields.join(QLatin1Char(',')), qualified("saved", savedTable.name));
         bool done = fresh.exec(QStringLiteral("BEGIN"), &error);
         if (done && replace)
             done = fresh.exec(QStringLiteral("DELETE FROM ") + qualified("main", freshTable->name),

@@ -27,8 +27,8 @@ public:
 
 // Where a run works and what it takes from its surroundings.
 struct RepairSettings {
-    QString dataFolder;     // empty: the current directory
-    QString templateFolder; // empty: the folder "Data" beside the executable
+    QString dataFolder;               // empty: the current directory
+    QString templateFolder;           // empty: the folder "Data" beside the executable
     std::function<QDateTime()> clock; // empty: the local time
     FileOps* fileOps = nullptr;       // nullptr: the real file system
 };

@@ -15,11 +15,11 @@ struct RunReport {
     };
     // One place where rows were not copied, or a file that was not refreshed.
     struct Loss {
-        QString entry;       // the file of the list
-        QString table;       // empty when the loss concerns the whole file
-        long long rows = -1; // rows not copied; -1 when not known (the file was not read)
+        QString entry;            // the file of the list
+        QString table;            // empty when the loss concerns the whole file
+        long long rows = -1;      // rows not copied; -1 when not known (the file was not read)
         bool refusedRows = false; // true: the fresh table refused the rows; false: a failure
-        QString reason;      // the system's or the engine's text, empty for refused rows
+        QString reason;           // the system's or the engine's text, empty for refused rows
     };
 
     Outcome outcome = Outcome::Completed;

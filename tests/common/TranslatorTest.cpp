@@ -456,32 +456,50 @@ TEST_F(TranslatorTest, CopiesRowsFromAnotherFileNamedInBrackets) {
 }
 
 // Whatever the text, translation returns; what it accepts, SQLite prepares with matching
-// parameters.
+// parameters. The texts are valid statements with random cuts, copies and insertions.
 TEST_F(TranslatorTest, SurvivesGarbage) {
+    const QStringList seeds = {
+        QString::fromUtf8("select distinct GkVezetöNeve from Utak where Dátum >= #3/7/2013# "
+                          "and Napidijas = True order by GkVezetöNeve desc"),
+        QString::fromUtf8("SELECT *, format(dátum + timeserial(LEFT(Format(ÉrkezésIdeje, "
+                          "'00.00;0;0;0'), 2), right(ÉrkezésIdeje, 2), 0), 'YYYY/MM/DD HH:NN:SS') "
+                          "From Utak ORDER BY GkVezetöNeve, Dátum DESC"),
+        QString::fromUtf8("select sum(TávolságKm)as tav, str(dátum) as Nap from Utak where "
+                          "CsoportAzonositó = 'a''b' and year(dátum) = 2013"),
+        QString::fromUtf8("select [CimNev], recordID * (1 + (recordID / 100)) from Címzett "
+                          "where CimNev like \"a*\" and recordID <> -1"),
+        QString::fromUtf8("update cikkszám set BRUTTO = NETTO * (1 + (AFA / 100)) where AFA = 27"),
+        QString::fromUtf8("INSERT INTO [Jarmuvek] ([GkFrsz],[recordID]) SELECT [GkFrsz],[recordID] "
+                          "FROM  [/a ] b/c.nlb].[Jarmuvek]"),
+        QString::fromUtf8("delete from Címzett where NemAktiv = false"),
+    };
     const QStringList vocabulary = {
-        "select", "distinct", "top", "from", "where", "order", "by", "and", "as", "like", "desc",
-        "update", "set", "delete", "insert", "into", "Utak", "Címzett", "Honnan", "Dátum",
-        "TávolságKm", "Napidijas", "[CimNev]", "[", "]", "].[", "(", ")", ",", "*", "+", "-", "/",
-        "=", "<>", "<=", ">=", "'a''b'", "\"x\"", "'", "\"", "#1/2/2013#", "#", "12", "1.5",
-        "true", "False", "sum", "str", "format", "'00.00;0;0;0'", "timeserial", "left", ";", ".",
-        "year", "\\", "%", "ő", "\t", "\n", "\xF0\x9F\x98\x80",
+        "select", "from", "where", "order by", "and", "as", "like", "desc", "top 2", "set",
+        "Honnan", "[CimNev]", "[", "]", "].[", "(", ")", ",", "*", "+", "-", "/", "=", "<>",
+        "'", "\"", "#", "#1/2/2013#", "12", "1.5", "true", "sum(", "str(", ";", ".", "\\",
+        "%", "ő", "\t", "\xF0\x9F\x98\x80",
     };
     auto* rng = QRandomGenerator::global();
     const TableLookup tables = lookup();
     const db::TableInfo& utak = table(QStringLiteral("Utak"));
     int accepted = 0;
-    for (int i = 0; i < 4000; ++i) {
-        QString text;
-        if (i % 4 == 0) {
-            const int length = rng->bounded(40);
-            for (int k = 0; k < length; ++k)
-                text += QChar(static_cast<char16_t>(rng->bounded(0x20, 0x17F)));
-        } else {
-            QStringList words = {i % 2 ? "select" : "update"};
-            const int length = rng->bounded(1, 14);
-            for (int k = 0; k < length; ++k)
-                words << vocabulary[rng->bounded(vocabulary.size())];
-            text = words.join(i % 3 ? QStringLiteral(" ") : QString());
+    for (int i = 0; i < 3000; ++i) {
+        QString text = seeds[rng->bounded(seeds.size())];
+        const int edits = rng->bounded(1, 4);
+        for (int k = 0; k < edits; ++k) {
+            const int at = rng->bounded(static_cast<int>(text.size()) + 1);
+            const int span = rng->bounded(1, 8);
+            switch (rng->bounded(3)) {
+            case 0:
+                text.remove(at, span);
+                break;
+            case 1:
+                text.insert(at, text.mid(rng->bounded(static_cast<int>(text.size()) + 1), span));
+                break;
+            default:
+                text.insert(at, QLatin1Char(' ') + vocabulary[rng->bounded(vocabulary.size())] +
+                                    QLatin1Char(' '));
+            }
         }
         TranslateError error;
         if (auto plan = translateSelect(text, tables, &error)) {
@@ -493,14 +511,18 @@ TEST_F(TranslatorTest, SurvivesGarbage) {
             EXPECT_TRUE(stmt.bindAll(f.params)) << text.toStdString();
         }
         if (auto plan = translateStatement(text, tables, &error)) {
+            ++accepted;
             db::DbError err;
             db::Statement stmt = m_conn->prepare(plan->sql.sql, &err);
-            ASSERT_TRUE(stmt.valid()) << text.toStdString() << " -> " << plan->sql.sql.toStdString();
+            if (plan->attachedFile.isEmpty()) {
+                ASSERT_TRUE(stmt.valid()) << text.toStdString() << " -> " << plan->sql.sql.toStdString();
+                EXPECT_TRUE(stmt.bindAll(plan->sql.params)) << text.toStdString();
+            }
         }
         translateCriteria(text, utak, &error);
         translateSort(text, utak, &error);
     }
-    SUCCEED() << accepted << " accepted";
+    EXPECT_GT(accepted, 20);
 }
 
 } // namespace

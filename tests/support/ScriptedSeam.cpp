@@ -56,7 +56,7 @@ ScriptedSeam& ScriptedSeam::answer(ui::NoticeAnswer answer) {
 }
 
 ScriptedSeam& ScriptedSeam::answerInput(std::optional<QString> text) {
-    m_script.emplace_back(InputAnswer{std::move(text)});
+    m_script.emplace_back(InputAnswer{!text.has_value(), text.value_or(QString())});
     return *this;
 }
 
@@ -72,8 +72,8 @@ ui::NoticeAnswer ScriptedSeam::presentNotice(const ui::Notice& notice) {
     const ui::NoticeAnswer fallback =
         notice.buttons == ui::NoticeButtons::Ok ? ui::NoticeAnswer::Ok : ui::NoticeAnswer::Cancel;
     if (m_script.empty() || !std::holds_alternative<ui::NoticeAnswer>(m_script.front())) {
-        ADD_FAILURE() << "unexpected message box \"" << notice.title.toStdString() << "\": "
-                      << notice.text.toStdString();
+        ADD_FAILURE() << "unexpected message box \"" << notice.title.toStdString()
+                      << "\": " << notice.text.toStdString();
         return fallback;
     }
     const ui::NoticeAnswer answer = std::get<ui::NoticeAnswer>(m_script.front());
@@ -95,8 +95,10 @@ std::optional<QString> ScriptedSeam::inputBox(const QString& prompt, const QStri
                       << "\": " << prompt.toStdString();
         return std::nullopt;
     }
-    InputAnswer answer = std::get<InputAnswer>(m_script.front());
+    const InputAnswer answer = std::get<InputAnswer>(m_script.front());
     m_script.pop_front();
+    if (answer.cancelled)
+        return std::nullopt;
     return answer.text;
 }
 

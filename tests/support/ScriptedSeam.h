@@ -17,9 +17,10 @@ namespace vantor::test {
 // an answer the dialog has no button for, or answers left over at the end fail the test.
 class ScriptedSeam : public ui::Seam {
 public:
-    // The answer of one input box: the text typed, or nullopt for Cancel.
+    // The answer of one input box: the text typed, or Cancel.
     struct InputAnswer {
-        std::optional<QString> text;
+        bool cancelled = false;
+        QString text;
     };
 
     ScriptedSeam();
@@ -46,7 +47,7 @@ public:
     int pendingAnswers() const { return static_cast<int>(m_script.size()); }
 
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
-                                     const QString& defaultText) override;
+                                    const QString& defaultText) override;
     void beep() override { ++m_beeps; }
     void setBusyPointer(bool busy) override { m_busy = busy; }
     bool printText(const QString& text, ui::PageOrientation orientation) override;

@@ -11,11 +11,17 @@
 
 namespace vantor {
 
-QString FolderLock::fileName() { return QStringLiteral(".vantor.lock"); }
+QString FolderLock::fileName() {
+    return QStringLiteral(".vantor.lock");
+}
 
-FolderLock::~FolderLock() { release(); }
+FolderLock::~FolderLock() {
+    release();
+}
 
-FolderLock::FolderLock(FolderLock&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+FolderLock::FolderLock(FolderLock&& other) noexcept : m_fd(other.m_fd) {
+    other.m_fd = -1;
+}
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
     if (this != &other) {

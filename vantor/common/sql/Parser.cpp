@@ -2,6 +2,8 @@
 
 #include "sql/Lexer.h"
 
+#include <cstdint>
+
 namespace vantor::sql {
 
 namespace {
@@ -115,6 +117,19 @@ public:
             ExprPtr operand = unary(depth + 1);
             if (!operand)
                 return nullptr;
+            if (operand->kind == Expr::Kind::Literal) {
+                const Value& v = operand->literal;
+                if (v.kind() == Value::Kind::Int32 && v.asInt() != INT32_MIN) {
+                    operand->literal = Value::int32(-v.asInt());
+                    operand->position = op.position;
+                    return operand;
+                }
+                if (v.kind() == Value::Kind::Double) {
+                    operand->literal = Value::real(-v.asDouble());
+                    operand->position = op.position;
+                    return operand;
+                }
+            }
             auto e = std::make_unique<Expr>();
             e->kind = Expr::Kind::Negate;
             e->position = op.position;

@@ -527,10 +527,8 @@ std::optional<StatementPlan> planUpdate(const QString& text, const TableLookup& 
         const FieldType type = table->columns[static_cast<size_t>(index)].type;
         if (r->isLiteral) {
             Value v = coerceLiteral(r->literal, type);
-            if (type == FieldType::Bool && v.kind() != Value::Kind::Bool && v.isNumber())
+            if (type == FieldType::Bool && v.isNumber())
                 v = Value::boolean(v.asDouble() != 0);
-            else if (type == FieldType::Bool && r->literal.kind() == Value::Kind::Bool)
-                v = r->literal;
             r->params = {v};
         }
         if (i > 0)

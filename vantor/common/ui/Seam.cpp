@@ -74,9 +74,8 @@ std::unique_ptr<QPrinter> defaultPrinter(PageOrientation orientation) {
     if (info.isNull())
         return nullptr;
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    printer->setPageOrientation(orientation == PageOrientation::Landscape
-                                    ? QPageLayout::Landscape
-                                    : QPageLayout::Portrait);
+    printer->setPageOrientation(orientation == PageOrientation::Landscape ? QPageLayout::Landscape
+                                                                          : QPageLayout::Portrait);
     return printer;
 }
 
@@ -120,15 +119,17 @@ NoticeAnswer RealSeam::presentNotice(const Notice& notice) {
 std::optional<QString> RealSeam::inputBox(const QString& prompt, const QString& title,
                                           const QString& defaultText) {
     bool accepted = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(),
-                                               titleOrProgramName(title), prompt,
-                                               QLineEdit::Normal, defaultText, &accepted);
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), titleOrProgramName(title), prompt,
+                              QLineEdit::Normal, defaultText, &accepted);
     if (!accepted)
         return std::nullopt;
     return text;
 }
 
-void RealSeam::beep() { QApplication::beep(); }
+void RealSeam::beep() {
+    QApplication::beep();
+}
 
 void RealSeam::setBusyPointer(bool busy) {
     if (busy == m_busy)
@@ -170,7 +171,9 @@ bool RealSeam::printImage(const QImage& image, PageOrientation orientation) {
     return printer->printerState() != QPrinter::Error;
 }
 
-bool RealSeam::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool RealSeam::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
 
 QString RealSeam::helpRoot() const {
     return QDir::rootPath() + QStringLiteral("vantor/Segedlet/");

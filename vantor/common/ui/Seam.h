@@ -20,7 +20,7 @@ struct Notice {
     QString text;
     NoticeIcon icon = NoticeIcon::None;
     NoticeButtons buttons = NoticeButtons::Ok;
-    QString title; // empty: the program's name
+    QString title;                             // empty: the program's name
     std::optional<NoticeAnswer> defaultButton; // empty: the first button
 };
 

@@ -1,0 +1,68 @@
+#include "TablfixTestSupport.h"
+
+#include "core/FolderLock.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tablfix::test {
+namespace {
+
+using vantor::FolderLock;
+
+TEST(FolderLockTest, anotherProcessesLockDecidesWhatWeGet) {
+    struct Case {
+        const char* name;
+        bool otherExclusive;
+        FolderLock::Mode ours;
+        FolderLock::Result expected;
+    };
+    const Case cases[] = {
+        {"two Vantors share a folder", false, FolderLock::Mode::Shared,
+         FolderLock::Result::Acquired},
+        {"Tablfix waits for Vantor", false, FolderLock::Mode::Exclusive, FolderLock::Result::Busy},
+        {"Vantor waits for Tablfix", true, FolderLock::Mode::Shared, FolderLock::Result::Busy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        LockHolder other(folder.path(), c.otherExclusive);
+        ASSERT_TRUE(other.holding());
+        FolderLock lock;
+        EXPECT_EQ(lock.acquire(folder.path(), c.ours), c.expected);
+        EXPECT_EQ(lock.isHeld(), c.expected == FolderLock::Result::Acquired);
+    }
+}
+
+TEST(FolderLockTest, theLockEndsWithTheProcessThatHeldIt) {
+    QTemporaryDir folder;
+    LockHolder other(folder.path(), false);
+    ASSERT_TRUE(other.holding());
+    other.kill();
+    FolderLock lock;
+    EXPECT_EQ(lock.acquire(folder.path(), FolderLock::Mode::Exclusive),
+              FolderLock::Result::Acquired);
+}
+
+TEST(FolderLockTest, aLockHeldHereBlocksAnotherProcessUntilReleased) {
+    QTemporaryDir folder;
+    FolderLock lock;
+    ASSERT_EQ(lock.acquire(folder.path(), FolderLock::Mode::Exclusive),
+              FolderLock::Result::Acquired);
+    // The child inherits our descriptor, so it must open the file anew to be a stranger.
+    EXPECT_FALSE(LockHolder(folder.path(), false).holding());
+    lock.release();
+    EXPECT_TRUE(LockHolder(folder.path(), false).holding());
+}
+
+TEST(FolderLockTest, aMissingFolderFailsWithTheSystemsText) {
+    FolderLock lock;
+    QString error;
+    EXPECT_EQ(lock.acquire("/nonexistent/folder", FolderLock::Mode::Shared, &error),
+              FolderLock::Result::Failed);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
+} // namespace tablfix::test

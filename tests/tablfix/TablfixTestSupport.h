@@ -1,0 +1,97 @@
+#pragma once
+
+#include "RepairRun.h"
+#include "RepairWindow.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <ostream>
+
+// Lets test failures show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& texts, std::ostream* os) {
+    *os << '{' << texts.join(QStringLiteral(", ")).toStdString() << '}';
+}
+
+namespace tablfix::test {
+
+// Creates a database file from SQL text (several statements); fails the test when it cannot.
+void makeDatabase(const QString& path, const QString& sql);
+// The rows a query gives, each as its columns joined by "|" (NULL as "<null>").
+QStringList rows(const QString& path, const QString& query);
+// The files of a folder, sorted.
+QStringList filesIn(const QString& folder);
+QByteArray contents(const QString& path);
+
+// A window without a screen: records every operation the run calls as one line of text
+// ("ShowFile vantor.nlb") and answers the error questions from a script.
+class FakeWindow : public RepairWindow {
+public:
+    QStringList calls;
+    QStringList questions; // "source|description" of each AskContinue
+    std::deque<bool> answers;
+    QString refusal;
+    std::function<void(const QString& call)> onCall; // runs after each call is recorded
+
+    void BeginRun(int fileCount) override { record(QStringLiteral("BeginRun %1").arg(fileCount)); }
+    void ShowFile(const QString& entry) override { record(QStringLiteral("ShowFile ") + entry); }
+    void BeginTables(int count) override { record(QStringLiteral("BeginTables %1").arg(count)); }
+    void ShowTable(const QString& name) override { record(QStringLiteral("ShowTable ") + name); }
+    void ShowCopying() override { record(QStringLiteral("ShowCopying")); }
+    void ClearStatus() override { record(QStringLiteral("ClearStatus")); }
+    void StepTable() override { record(QStringLiteral("StepTable")); }
+    void EndFile() override { record(QStringLiteral("EndFile")); }
+    void EndRun(const RunReport&) override { record(QStringLiteral("EndRun")); }
+    bool AskContinue(const QString& source, const QString& description) override;
+    void StopRun() override { record(QStringLiteral("StopRun")); }
+    void RefuseRun(const QString& reason) override;
+
+    // The calls from the first one that starts with `from` up to (not including) the next one
+    // of the same operation: one table ("ShowTable T") or one file ("ShowFile f").
+    QStringList callsFrom(const QString& from) const;
+
+private:
+    void record(const QString& call);
+};
+
+// File operations that fail for chosen files and otherwise do the real thing.
+class FailingFileOps : public FileOps {
+public:
+    QString failCopyFrom;  // copyFile fails when the source's file name is this
+    QString failReplaceOf; // replaceFile fails when the target's file name is this
+
+    bool copyFile(const QString& source, const QString& destination, QString* error) override;
+    bool replaceFile(const QString& source, const QString& target, QString* error) override;
+};
+
+} // namespace tablfix::test
+
+namespace tablfix::test {
+
+// A child process that holds the data folder's lock until the object ends (or kill()).
+class LockHolder {
+public:
+    LockHolder(const QString& folder, bool exclusive);
+    ~LockHolder();
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    // True when the child took the lock.
+    bool holding() const { return m_holding; }
+    // Ends the child with SIGKILL and waits for it.
+    void kill();
+
+private:
+    int m_pid = -1;
+    bool m_holding = false;
+};
+
+// Runs `body` in a child process and waits for it; returns the signal that ended it, 0 when it
+// exited on its own, -1 when it had to be killed after the timeout.
+int runInChild(const std::function<void()>& body, int timeoutSeconds = 60);
+
+} // namespace tablfix::test
