@@ -104,6 +104,27 @@ QString qualified(const QString& schema, const QString& table) {
 }
 
 // The single number a query gives; nullopt and *error when it fails.
+// The name and definition, in turn, of every index of a table that does not refuse repeated
+// keys.
+QStringList plainIndexDefinitions(const Connection& connection, const QString& table) {
+    QStringList definitions;
+    DbError error;
+    vantor::db::Statement stmt = connection.prepare(
+        QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND "
+                       "tbl_name = ?1 AND sql IS NOT NULL"),
+        &error);
+    if (!stmt.valid())
+        return definitions;
+    stmt.bind(1, Value::text(table));
+    while (stmt.step() == vantor::db::Statement::Step::Row) {
+        const QString sql = stmt.columnText(1);
+        if (sql.simplified().startsWith(QLatin1String("CREATE UNIQUE"), Qt::CaseInsensitive))
+            continue;
+        definitions << stmt.columnText(0) << sql;
+    }
+    return definitions;
+}
+
 std::optional<long long> queryNumber(const Connection& connection, const QString& sql,
                                      DbError* error) {
     vantor::db::Statement statement = connection.prepare(sql, error);
@@ -387,18 +408,37 @@ private:
             return;
         }
 
-        // One transaction: the table ends with all the rows it takes, or as the template made it.
+        // When both copies have the same fields in the same order, "SELECT *" says the same and
+        // lets the engine copy whole records and index entries. Otherwise the plain indexes are
+        // built once after the rows are in, instead of row by row.
+        const bool sameLayout = savedFields.size() == static_cast<int>(savedTable.columns.size()) &&
+                                savedFields.size() == static_cast<int>(freshTable->columns.size()) &&
+                                savedFields == freshFields;
         const QString insert =
-            QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %3 FROM %4")
-                .arg(qualified("main", freshTable->name), freshFields.join(QLatin1Char(',')),
-                     savedFields.join(QLatin1Char(',')), qualified("saved", savedTable.name));
+            sameLayout ? QStringLiteral("INSERT OR IGNORE INTO %1 SELECT * FROM %2")
+                             .arg(qualified("main", freshTable->name),
+                                  qualified("saved", savedTable.name))
+                       : QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %3 FROM %4")
+                             .arg(qualified("main", freshTable->name),
+                                  freshFields.join(QLatin1Char(',')),
+                                  savedFields.join(QLatin1Char(',')),
+                                  qualified("saved", savedTable.name));
+        const QStringList plainIndexes = sameLayout ? QStringList() : plainIndexDefinitions(fresh, freshTable->name);
+
+        // One transaction: the table ends with all the rows it takes, or as the template made it.
         bool done = fresh.exec(QStringLiteral("BEGIN"), &error);
         if (done && replace)
             done = fresh.exec(QStringLiteral("DELETE FROM ") + qualified("main", freshTable->name),
                               &error);
+        for (int i = 0; done && i < plainIndexes.size(); i += 2)
+            done = fresh.exec(QStringLiteral("DROP INDEX main.") + vantor::db::quoteIdentifier(plainIndexes[i]),
+                              &error);
         if (done)
             done = fresh.run(insert, {}, &error);
-        const long long copied = done ? fresh.changes() : 0;
+        const long long inserted = done ? fresh.changes() : 0;
+        for (int i = 1; done && i < plainIndexes.size(); i += 2)
+            done = fresh.exec(plainIndexes[i], &error);
+        const long long copied = inserted;
         if (done)
             done = fresh.exec(QStringLiteral("COMMIT"), &error);
         if (!done) {
