@@ -105,10 +105,18 @@ Value Statement::columnValue(int column, FieldType type) const {
         return Value::date(sqlite3_column_double(s, column));
     case FieldType::Byte:
     case FieldType::Short:
-        return Value::int16(static_cast<int16_t>(sqlite3_column_int64(s, column)));
     case FieldType::Long:
-    case FieldType::Counter:
-        return Value::int32(static_cast<int32_t>(sqlite3_column_int64(s, column)));
+    case FieldType::Counter: {
+        // A value stored out of the field's range (by another program) is read as it is.
+        if (storage == SQLITE_FLOAT)
+            return Value::real(sqlite3_column_double(s, column));
+        const long long v = sqlite3_column_int64(s, column);
+        if ((type == FieldType::Byte || type == FieldType::Short) && v >= INT16_MIN && v <= INT16_MAX)
+            return Value::int16(static_cast<int16_t>(v));
+        if (v >= INT32_MIN && v <= INT32_MAX)
+            return Value::int32(static_cast<int32_t>(v));
+        return Value::real(static_cast<double>(v));
+    }
     case FieldType::Single:
     case FieldType::Double:
     case FieldType::Currency:

@@ -1,0 +1,35 @@
+#include "FuelCost.h"
+
+#include <gtest/gtest.h>
+
+namespace vantor::shell {
+namespace {
+
+TEST(FuelCostTest, CostsAsTyped) {
+    const QString nbsp(QChar(0x00A0));
+    struct Case {
+        const char* name;
+        const char* price;
+        const char* consumption;
+        const char* distance;
+        std::optional<QString> cost;
+    } cases[] = {
+        {"whole numbers", "400", "7", "250", "7" + nbsp + "000,00 Ft"},
+        {"decimal comma counts", "400", "6,5", "100", "2" + nbsp + "600,00 Ft"},
+        {"decimal point counts too", "400", "6.5", "100", "2" + nbsp + "600,00 Ft"},
+        {"small consumption is not rounded away", "500", "0,4", "100", "200,00 Ft"},
+        {"blanks are ignored", " 400 ", "7", "1 000", "28" + nbsp + "000,00 Ft"},
+        {"empty box keeps the result", "", "7", "250", std::nullopt},
+        {"zero keeps the result", "400", "0", "250", std::nullopt},
+        {"negative distance keeps the result", "400", "7", "-100", std::nullopt},
+        {"not a number keeps the result", "abc", "7", "250", std::nullopt},
+        {"large inputs are not cut to 16 bits", "40000", "10", "100000", "400" + nbsp + "000" + nbsp + "000,00 Ft"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fuelCost(c.price, c.consumption, c.distance), c.cost);
+    }
+}
+
+} // namespace
+} // namespace vantor::shell
