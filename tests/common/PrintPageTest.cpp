@@ -1,0 +1,407 @@
+#include "DataFolder.h"
+#include "ScriptedSeam.h"
+
+#include "core/Funcs.h"
+#include "core/ProgramValues.h"
+#include "recordset/Database.h"
+#include "recordset/Recordset.h"
+#include "ui/PrintListPages.h"
+#include "ui/PrintModal.h"
+#include "ui/PrintPageWindow.h"
+#include "ui/PrintPlainText.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace vantor {
+namespace {
+
+using ui::NoticeIcon;
+using ui::PageOrientation;
+
+// The scripted seam, also keeping the last printed picture and its orientation.
+class CapturingSeam : public test::ScriptedSeam {
+public:
+    bool printImage(const QImage& image, PageOrientation orientation) override {
+        m_image = image;
+        m_orientation = orientation;
+        return ScriptedSeam::printImage(image, orientation);
+    }
+    QImage m_image;
+    PageOrientation m_orientation = PageOrientation::Portrait;
+};
+
+// A small list page: a title, a page line and one label per line, white, with the three
+// buttons where every page has them.
+class TestPage : public ui::PrintPageWindow {
+public:
+    explicit TestPage(int lines) {
+        setFixedSize(400, 60 + 20 * lines);
+        setAutoFillBackground(true);
+        QPalette white = palette();
+        white.setColor(QPalette::Window, Qt::white);
+        setPalette(white);
+        addLabel(QStringLiteral("Label1"), QStringLiteral("TITLE"), 10, 5);
+        addLabel(QStringLiteral("PageLine"), QStringLiteral("Lapszám:"), 10, 25);
+        for (int line = 1; line <= lines; ++line)
+            addLabel(QStringLiteral("Line%1").arg(line), QStringLiteral("-"), 10, 40 + 20 * line);
+        const QStringList texts{QStringLiteral("Tovább"), QStringLiteral("Nyomtat"),
+                                QStringLiteral("Mégse")};
+        for (int i = 0; i < 3; ++i) {
+            auto* button = new QPushButton(texts[i], this);
+            button->setObjectName(QStringLiteral("Command%1").arg(i + 1));
+            button->setGeometry(200 + 65 * i, 0, 60, 30);
+            button->setStyleSheet(QStringLiteral("background-color: rgb(192, 192, 255)"));
+        }
+        bindButtons();
+    }
+
+    QAbstractButton* button(int number) const {
+        return findChild<QAbstractButton*>(QStringLiteral("Command%1").arg(number));
+    }
+
+private:
+    void addLabel(const QString& name, const QString& text, int x, int y) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(name);
+        label->move(x, y);
+    }
+};
+
+TEST(PrintPlainTextTest, PrintsOrReportsThePrinterNotReady) {
+    {
+        test::ScriptedSeam seam;
+        EXPECT_TRUE(ui::PrintPlainText(QStringLiteral("első sor\nmásodik sor")));
+        EXPECT_EQ(seam.printed(), QStringList{QStringLiteral("első sor\nmásodik sor")});
+        EXPECT_TRUE(seam.notices().empty());
+    }
+    {
+        test::ScriptedSeam seam;
+        seam.setPrinterReady(false);
+        seam.answer(ui::NoticeAnswer::Ok);
+        EXPECT_FALSE(ui::PrintPlainText(QStringLiteral("szöveg")));
+        EXPECT_TRUE(seam.printed().isEmpty());
+        ASSERT_EQ(seam.notices().size(), 1u);
+        EXPECT_EQ(seam.notices()[0].text, QStringLiteral("A nyomtató nincs készenlétben!"));
+        EXPECT_EQ(seam.notices()[0].title, QStringLiteral("FIGYELEM!"));
+        EXPECT_EQ(seam.notices()[0].icon, NoticeIcon::Critical);
+        EXPECT_EQ(seam.beeps(), 1);
+    }
+}
+
+class PrintPageTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetProgramValues(); }
+    CapturingSeam m_seam;
+};
+
+TEST_F(PrintPageTest, PrintHidesTheButtonsOnPaperAndKeepsThePageOpen) {
+    TestPage page(3);
+    page.setOrientation(PageOrientation::Landscape);
+    page.setLabelText(QStringLiteral("Line1"),
+                      QStringLiteral("egy nagyon hosszú szöveg, amely nem vágódik le"));
+    bool stillOpenAfterPrint = false;
+    ui::PrintModalHook hook([&](QDialog&) {
+        page.button(2)->click();
+        page.button(2)->click();
+        stillOpenAfterPrint = page.isVisible() && !page.button(1)->isHidden();
+        page.button(1)->click();
+    });
+    page.showModal();
+
+    EXPECT_TRUE(stillOpenAfterPrint);
+    EXPECT_EQ(m_seam.printed().size(), 2) << "each press prints once more";
+    EXPECT_EQ(m_seam.m_orientation, PageOrientation::Landscape);
+    ASSERT_EQ(m_seam.m_image.size(), page.size());
+    const QPoint buttonCentre = page.button(3)->geometry().center();
+    EXPECT_EQ(m_seam.m_image.pixelColor(buttonCentre), QColor(Qt::white))
+        << "the buttons are not on paper";
+    EXPECT_GE(page.label(QStringLiteral("Line1"))->width(),
+              page.label(QStringLiteral("Line1"))->sizeHint().width())
+        << "a long text is not cut";
+    EXPECT_FALSE(m_seam.busyPointer());
+    EXPECT_EQ(programValues().PrintCancelled, 0);
+}
+
+TEST_F(PrintPageTest, PrinterNotReadyShowsTheNoticeAndThePageStays) {
+    TestPage page(1);
+    page.setPrinterNoticeIcon(NoticeIcon::Exclamation);
+    m_seam.setPrinterReady(false);
+    m_seam.answer(ui::NoticeAnswer::Ok);
+    bool open = false;
+    bool buttonsBack = false;
+    ui::PrintModalHook hook([&](QDialog&) {
+        EXPECT_FALSE(page.print());
+        open = page.isVisible();
+        buttonsBack = !page.button(1)->isHidden() && !page.button(2)->isHidden() &&
+                      !page.button(3)->isHidden();
+        page.next();
+    });
+    page.showModal();
+
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(buttonsBack);
+    EXPECT_TRUE(m_seam.printed().isEmpty());
+    ASSERT_EQ(m_seam.notices().size(), 1u);
+    EXPECT_EQ(m_seam.notices()[0].text, QStringLiteral("A nyomtató nincs készenlétben!"));
+    EXPECT_EQ(m_seam.notices()[0].title, QStringLiteral("FIGYELEM!"));
+    EXPECT_EQ(m_seam.notices()[0].icon, NoticeIcon::Exclamation);
+    EXPECT_FALSE(m_seam.busyPointer());
+}
+
+TEST_F(PrintPageTest, CancelSetsPrintCancelledUntilTheNextPageLoads) {
+    struct Case {
+        const char* name;
+        std::function<void(TestPage&)> close;
+        int cancelled;
+    };
+    const std::vector<Case> cases{
+        {"Tovább", [](TestPage& p) { p.button(1)->click(); }, 0},
+        {"Mégse", [](TestPage& p) { p.button(3)->click(); }, 1},
+        {"closed otherwise counts as Tovább", [](TestPage&) {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        programValues().PrintCancelled = 1;
+        TestPage page(1);
+        EXPECT_EQ(programValues().PrintCancelled, 0) << "loading a page clears it";
+        ui::PrintModalHook hook([&](QDialog&) { c.close(page); });
+        page.showModal();
+        EXPECT_FALSE(page.isVisible());
+        EXPECT_EQ(programValues().PrintCancelled, c.cancelled);
+    }
+}
+
+TEST_F(PrintPageTest, RealModalLoopEndsOnMegse) {
+    TestPage page(1);
+    QWidget* modal = nullptr;
+    QTimer::singleShot(0, [&] {
+        modal = QApplication::activeModalWidget();
+        page.button(3)->click();
+    });
+    page.showModal();
+    EXPECT_EQ(modal, &page);
+    EXPECT_FALSE(page.isVisible());
+    EXPECT_EQ(programValues().PrintCancelled, 1);
+}
+
+// What one shown page held.
+struct ShownPage {
+    QString title;
+    QString pageLine;
+    QStringList lines; // the filled lines, in order; "" for an emptied line
+};
+
+class PrintListPagesTest : public ::testing::Test {
+protected:
+    static constexpr int kLines = 3;
+
+    void SetUp() override {
+        resetProgramValues();
+        Status status;
+        m_database = Database::open(QStringLiteral("Vantor.nlb"), &status);
+        ASSERT_TRUE(m_database) << status.text().toStdString();
+    }
+
+    std::unique_ptr<Recordset> partners(int count) {
+        Status status;
+        auto set = m_database->openRecordset(QStringLiteral("beraktar"), &status);
+        EXPECT_TRUE(set) << status.text().toStdString();
+        for (int i = 1; i <= count; ++i) {
+            EXPECT_TRUE(set->addNew().ok());
+            EXPECT_TRUE(
+                set->setField(QStringLiteral("BerNev"), Value::text(QStringLiteral("P%1").arg(i)))
+                    .ok());
+            EXPECT_TRUE(set->update().ok());
+        }
+        EXPECT_TRUE(set->requery().ok());
+        return set;
+    }
+
+    // The list page of these tests: kLines lines, the partner's name on each.
+    ui::ListPrintPage listPage() {
+        ui::ListPrintPage page;
+        page.makePage = [] { return std::make_unique<TestPage>(kLines); };
+        page.preparePage = [](ui::PrintPageWindow& p, int number) {
+            p.setLabelText(QStringLiteral("Label1"),
+                           number == 1 ? QStringLiteral("FIRST") : QStringLiteral("LATER"));
+            for (int line = 1; line <= kLines; ++line)
+                p.setLabelText(QStringLiteral("Line%1").arg(line), QString());
+            p.setLabelText(QStringLiteral("PageLine"), QStringLiteral("Lapszám: %1").arg(number));
+        };
+        page.fillLine = [](ui::PrintPageWindow& p, int line, const Recordset& rows) {
+            Value name;
+            EXPECT_TRUE(rows.field(QStringLiteral("BerNev"), &name).ok());
+            p.setLabelText(QStringLiteral("Line%1").arg(line), NullToText(name).asText());
+        };
+        return page;
+    }
+
+    // Closes each shown page with the next scripted button ("Tovább" once the script ends)
+    // and records what it held.
+    std::unique_ptr<ui::PrintModalHook> driver(std::deque<int> buttons = {}) {
+        return std::make_unique<ui::PrintModalHook>([this, buttons](QDialog& dialog) mutable {
+            auto& page = static_cast<TestPage&>(dialog);
+            ShownPage shown{page.labelText(QStringLiteral("Label1")),
+                            page.labelText(QStringLiteral("PageLine")),
+                            {}};
+            for (int line = 1; line <= kLines; ++line)
+                shown.lines << page.labelText(QStringLiteral("Line%1").arg(line));
+            while (!shown.lines.isEmpty() && shown.lines.last().isEmpty())
+                shown.lines.removeLast();
+            m_shown.push_back(shown);
+            const int button = buttons.empty() ? 1 : buttons.front();
+            if (!buttons.empty())
+                buttons.pop_front();
+            page.button(button)->click();
+        });
+    }
+
+    QString currentName(const Recordset& rows) {
+        if (rows.eof())
+            return QStringLiteral("<EOF>");
+        Value name;
+        EXPECT_TRUE(rows.field(QStringLiteral("BerNev"), &name).ok());
+        return name.toDisplayText();
+    }
+
+    test::DataFolder m_folder;
+    test::ScriptedSeam m_seam;
+    std::shared_ptr<Database> m_database;
+    std::vector<ShownPage> m_shown;
+};
+
+TEST_F(PrintListPagesTest, NoRowsShowsTheNoticeOrTheBarePage) {
+    auto rows = partners(0);
+    {
+        auto hook = driver();
+        m_seam.answer(ui::NoticeAnswer::Ok);
+        ui::ListPrintOptions options;
+        options.noRowsNotice = NoticeIcon::Exclamation;
+        const auto result = ui::PrintListPages(*rows, listPage(), options);
+        EXPECT_EQ(result.outcome, ui::ListPrintOutcome::NoRows);
+        EXPECT_TRUE(m_shown.empty()) << "no page";
+        ASSERT_EQ(m_seam.notices().size(), 1u);
+        EXPECT_EQ(m_seam.notices()[0].text, QStringLiteral("Nincs nyomtatandó adat!"));
+        EXPECT_EQ(m_seam.notices()[0].title, QStringLiteral("FIGYELEM!"));
+        EXPECT_EQ(m_seam.notices()[0].icon, NoticeIcon::Exclamation);
+        EXPECT_FALSE(m_seam.busyPointer());
+    }
+    {
+        auto hook = driver();
+        ui::ListPrintOptions options;
+        options.noRowsNotice.reset();
+        const auto result = ui::PrintListPages(*rows, listPage(), options);
+        EXPECT_EQ(result.pagesShown, 1);
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_EQ(m_shown[0].title, QStringLiteral("TITLE")) << "shown as laid out";
+        EXPECT_EQ(m_shown[0].lines, QStringList(kLines, QStringLiteral("-")));
+        EXPECT_EQ(m_seam.notices().size(), 1u) << "no further notice";
+    }
+}
+
+TEST_F(PrintListPagesTest, PagesFollowTheRowsFromTheCurrentOne) {
+    struct Case {
+        const char* name;
+        int rows;
+        int startRow; // 0-based index of the current row when the run starts
+        std::vector<QStringList> pages;
+    };
+    const std::vector<Case> cases{
+        {"one partial page", 2, 0, {{"P1", "P2"}}},
+        {"starts at the current row", 3, 1, {{"P2", "P3"}}},
+        {"a full page is followed by an empty last page", 3, 0, {{"P1", "P2", "P3"}, {}}},
+        {"one row on the second page", 4, 0, {{"P1", "P2", "P3"}, {"P4"}}},
+        {"started past the last row: one empty page", 2, 2, {{}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_shown.clear();
+        ASSERT_TRUE(m_database->execute(QStringLiteral("delete from beraktar")).ok());
+        auto rows = partners(c.rows);
+        if (c.startRow < c.rows) {
+            ASSERT_TRUE(rows->moveTo(c.startRow).ok());
+        } else {
+            ASSERT_TRUE(rows->moveLast().ok());
+            ASSERT_TRUE(rows->moveNext().ok());
+        }
+        auto hook = driver();
+        const auto result = ui::PrintListPages(*rows, listPage(), {.linesPerPage = kLines});
+        EXPECT_EQ(result.outcome, ui::ListPrintOutcome::Completed);
+        ASSERT_EQ(m_shown.size(), c.pages.size());
+        for (std::size_t i = 0; i < m_shown.size(); ++i) {
+            EXPECT_EQ(m_shown[i].lines, c.pages[i]) << "page " << i + 1;
+            EXPECT_EQ(m_shown[i].title, i == 0 ? QStringLiteral("FIRST") : QStringLiteral("LATER"));
+            EXPECT_EQ(m_shown[i].pageLine, QStringLiteral("Lapszám: %1").arg(i + 1));
+        }
+        EXPECT_TRUE(rows->eof()) << "a finished run stands past the last row";
+        EXPECT_FALSE(m_seam.busyPointer());
+    }
+}
+
+TEST_F(PrintListPagesTest, MegseOnTheFirstPageStopsTheRun) {
+    auto rows = partners(5);
+    auto hook = driver({3});
+    const auto result =
+        ui::PrintListPages(*rows, listPage(), {.linesPerPage = kLines, .moveLastWhenDone = true});
+    EXPECT_EQ(result.outcome, ui::ListPrintOutcome::Cancelled);
+    EXPECT_EQ(result.pagesShown, 1);
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0].lines, (QStringList{"P1", "P2", "P3"}));
+    EXPECT_EQ(currentName(*rows), QStringLiteral("P4")) << "the first row not placed on a page";
+    EXPECT_EQ(programValues().PrintCancelled, 1);
+
+    m_shown.clear();
+    auto again = driver();
+    ASSERT_TRUE(rows->moveFirst().ok());
+    const auto rerun =
+        ui::PrintListPages(*rows, listPage(), {.linesPerPage = kLines, .moveLastWhenDone = true});
+    EXPECT_EQ(rerun.outcome, ui::ListPrintOutcome::Completed)
+        << "an earlier Mégse stops no later run";
+    ASSERT_EQ(m_shown.size(), 2u);
+    EXPECT_EQ(m_shown[1].lines, (QStringList{"P4", "P5"}));
+    EXPECT_EQ(currentName(*rows), QStringLiteral("P5"))
+        << "moved back from past the end to the last row";
+}
+
+TEST_F(PrintListPagesTest, MegseOnTheLastPageLeavesTheSetPastTheEnd) {
+    auto rows = partners(2);
+    auto hook = driver({3});
+    ui::ListPrintOptions options{.linesPerPage = kLines, .moveLastWhenDone = true};
+    EXPECT_EQ(ui::PrintListPages(*rows, listPage(), options).outcome,
+              ui::ListPrintOutcome::Cancelled);
+    EXPECT_TRUE(rows->eof());
+}
+
+TEST_F(PrintListPagesTest, CurrentRowOnlyAndOneRowPerPage) {
+    auto rows = partners(4);
+    ASSERT_TRUE(rows->moveTo(2).ok());
+    {
+        auto hook = driver();
+        ui::ListPrintOptions options{.linesPerPage = 1, .currentRowOnly = true};
+        const auto result = ui::PrintListPages(*rows, listPage(), options);
+        EXPECT_EQ(result.outcome, ui::ListPrintOutcome::Completed);
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_EQ(m_shown[0].lines, QStringList{"P3"});
+        EXPECT_EQ(currentName(*rows), QStringLiteral("P3")) << "the current row stays";
+    }
+    m_shown.clear();
+    {
+        auto hook = driver();
+        ui::ListPrintOptions options{.linesPerPage = 1, .showEmptyLastPage = false};
+        const auto result = ui::PrintListPages(*rows, listPage(), options);
+        EXPECT_EQ(result.outcome, ui::ListPrintOutcome::Completed);
+        ASSERT_EQ(m_shown.size(), 2u) << "one sheet a row, no empty sheet at the end";
+        EXPECT_EQ(m_shown[0].lines, QStringList{"P3"});
+        EXPECT_EQ(m_shown[1].lines, QStringList{"P4"});
+    }
+}
+
+} // namespace
+} // namespace vantor

@@ -1,0 +1,213 @@
+#include "DataFolder.h"
+#include "ScriptedSeam.h"
+
+#include "core/HungarianFormat.h"
+#include "core/ProgramValues.h"
+#include "recordset/DataSource.h"
+#include "recordset/Database.h"
+#include "recordset/Recordset.h"
+#include "ui/PrintBoundReport.h"
+#include "ui/PrintModal.h"
+#include "ui/ReportData.h"
+#include "ui/ReportPreview.h"
+
+#include <QAbstractButton>
+#include <QDate>
+#include <QDialog>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace vantor {
+namespace {
+
+// Answers each report preview with the next scripted button ("PrintButton" or
+// "CloseButton"; closing once the script is used up) and keeps the previews' captions.
+class PreviewDriver {
+public:
+    explicit PreviewDriver(std::deque<QString> buttons = {})
+        : m_hook([this, buttons](QDialog& dialog) mutable {
+              m_captions << dialog.windowTitle();
+              do {
+                  const QString name =
+                      buttons.empty() ? QStringLiteral("CloseButton") : buttons.front();
+                  if (!buttons.empty())
+                      buttons.pop_front();
+                  dialog.findChild<QAbstractButton*>(name)->click();
+              } while (dialog.isVisible() && !buttons.empty());
+          }) {}
+
+    QStringList m_captions;
+
+private:
+    ui::PrintModalHook m_hook;
+};
+
+class PrintReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetProgramValues();
+        Status status;
+        m_database = Database::open(QStringLiteral("Vantor.nlb"), &status);
+        ASSERT_TRUE(m_database) << status.text().toStdString();
+    }
+
+    void addPartner(const QString& name, const QString& address) {
+        Status status;
+        auto set = m_database->openRecordset(QStringLiteral("beraktar"), &status);
+        ASSERT_TRUE(set);
+        ASSERT_TRUE(set->addNew().ok());
+        ASSERT_TRUE(set->setField(QStringLiteral("BerNev"), Value::text(name)).ok());
+        ASSERT_TRUE(set->setField(QStringLiteral("BerCim"), Value::text(address)).ok());
+        ASSERT_TRUE(set->setField(QStringLiteral("recordID"), Value::int32(7)).ok());
+        ASSERT_TRUE(set->update().ok());
+    }
+
+    void addReading(const QString& driver, const QDate& date, double km) {
+        Status status;
+        auto set = m_database->openRecordset(QStringLiteral("UtakKilometerNyt"), &status);
+        ASSERT_TRUE(set);
+        ASSERT_TRUE(set->addNew().ok());
+        ASSERT_TRUE(set->setField(QStringLiteral("VezetöNeve"), Value::text(driver)).ok());
+        ASSERT_TRUE(set->setField(QStringLiteral("Dátum"), Value::date(dateSerial(date))).ok());
+        ASSERT_TRUE(set->setField(QStringLiteral("KMÁllás"), Value::real(km)).ok());
+        ASSERT_TRUE(set->update().ok());
+    }
+
+    static ui::ReportItem item(const QString& caption, const QString& field,
+                               const QString& suffix = QString()) {
+        return ui::ReportItem{caption, field, suffix, false};
+    }
+
+    static ui::DataReportLayout kmLayout() {
+        ui::DataReportLayout layout;
+        layout.previewCaption = QStringLiteral("Kilométer nyilvántartás szerinti lekérdezés");
+        layout.ruleUnderHeader = true;
+        layout.detail = {
+            {item(QStringLiteral("Dátum:"), QStringLiteral("Dátum")),
+             item(QStringLiteral("Gépkocsi vezető neve:"), QStringLiteral("VezetöNeve"))},
+            {item(QStringLiteral("Kilométer óra állása:"), QStringLiteral("KMÁllás"))},
+            {item(QStringLiteral("Távolság (km):"), QStringLiteral("TávolságKm"),
+                  QStringLiteral(".-"))},
+        };
+        return layout;
+    }
+
+    test::DataFolder m_folder;
+    test::ScriptedSeam m_seam;
+    std::shared_ptr<Database> m_database;
+};
+
+TEST_F(PrintReportTest, BoundReportPrintsTheTitleAndTheRows) {
+    addPartner(QStringLiteral("Kovács & Társa <Kft>"), QStringLiteral("Fő utca 1."));
+    addPartner(QStringLiteral("O'Brien Bt."), QString());
+    DataSource source(QStringLiteral("Beraktarozok"));
+    source.setDatabaseName(QStringLiteral("Vantor.nlb"));
+    source.setRecordSource(QStringLiteral("beraktar"));
+    ASSERT_TRUE(source.refresh().ok());
+    ASSERT_TRUE(source.recordset()->moveLast().ok());
+
+    PreviewDriver driver({QStringLiteral("PrintButton")});
+    ui::BoundReportOptions options;
+    options.caption = QStringLiteral("Szerelők adatai nyomtatás - Vantor");
+    EXPECT_TRUE(ui::PrintBoundReport(source, QStringLiteral("PARTNEREK 2024"), options));
+
+    EXPECT_EQ(driver.m_captions, QStringList{options.caption});
+    ASSERT_EQ(m_seam.printed().size(), 1);
+    const QString text = m_seam.printed()[0];
+    EXPECT_TRUE(text.startsWith(QStringLiteral("PARTNEREK 2024"))) << text.toStdString();
+    for (const char* expected :
+         {"BerNev", "recordID", "Kovács & Társa <Kft>", "Fő utca 1.", "O'Brien Bt.", "7"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_LT(text.indexOf(QStringLiteral("Kovács")), text.indexOf(QStringLiteral("O'Brien")))
+        << "rows in the set's order";
+    EXPECT_EQ(source.recordset()->currentIndex(), 1) << "the current row does not move";
+}
+
+TEST_F(PrintReportTest, BoundReportColumnsAndAFailedOrSkippedPrint) {
+    addPartner(QStringLiteral("Alfa"), QStringLiteral("Kő utca 2."));
+    DataSource source;
+    source.setDatabaseName(QStringLiteral("Vantor.nlb"));
+    source.setRecordSource(QStringLiteral("beraktar"));
+    ASSERT_TRUE(source.refresh().ok());
+
+    const auto document =
+        ui::boundReportDocument(source.recordset(), QStringLiteral("T"),
+                                {QStringLiteral("BerCim"), QStringLiteral("BerNev")});
+    const QString text = document->toPlainText();
+    EXPECT_FALSE(text.contains(QStringLiteral("BerFax")));
+    EXPECT_LT(text.indexOf(QStringLiteral("Kő utca")), text.indexOf(QStringLiteral("Alfa")))
+        << "the given column order";
+
+    {
+        PreviewDriver driver({QStringLiteral("CloseButton")});
+        EXPECT_FALSE(ui::PrintBoundReport(source, QStringLiteral("T")));
+        EXPECT_TRUE(m_seam.printed().isEmpty());
+    }
+    {
+        m_seam.setPrinterReady(false);
+        m_seam.answer(ui::NoticeAnswer::Ok);
+        PreviewDriver driver({QStringLiteral("PrintButton"), QStringLiteral("CloseButton")});
+        EXPECT_FALSE(ui::PrintBoundReport(source, QStringLiteral("T")))
+            << "a failed print is not reported as printed";
+        ASSERT_EQ(m_seam.notices().size(), 1u);
+        EXPECT_EQ(m_seam.notices()[0].text, QStringLiteral("A nyomtató nincs készenlétben!"));
+        EXPECT_EQ(m_seam.notices()[0].title, QStringLiteral("FIGYELEM!"));
+        EXPECT_FALSE(m_seam.busyPointer());
+    }
+}
+
+TEST_F(PrintReportTest, DataReportReadsTheTableAfreshAndClosesItsSet) {
+    addReading(QStringLiteral("Kiss Péter"), QDate(2024, 3, 5), 44444);
+    ui::ReportCommand command(QStringLiteral("vantor.nlb"), QStringLiteral("UtakKilometerNyt"));
+    ASSERT_TRUE(command.open().ok());
+    addReading(QStringLiteral("Nagy Éva"), QDate(2024, 3, 6), 45678.5);
+
+    PreviewDriver driver({QStringLiteral("PrintButton")});
+    QStringList order;
+    ui::DataReportOptions options;
+    options.afterPreview = [&] {
+        order
+            << QStringLiteral("after:%1:%2").arg(m_seam.printed().size()).arg(m_seam.busyPointer());
+    };
+    EXPECT_TRUE(ui::ShowDataReport(command, kmLayout(),
+                                   QStringLiteral("Összes kilométer, fogyasztás: 1234 km, 92,55 L"),
+                                   options));
+
+    EXPECT_FALSE(command.isOpen()) << "the command's set is closed after the preview";
+    EXPECT_EQ(order, QStringList{QStringLiteral("after:1:1")})
+        << "the step runs after the preview, under the hourglass";
+    EXPECT_FALSE(m_seam.busyPointer());
+    EXPECT_EQ(driver.m_captions,
+              QStringList{QStringLiteral("Kilométer nyilvántartás szerinti lekérdezés")});
+    ASSERT_EQ(m_seam.printed().size(), 1);
+    const QString text = m_seam.printed()[0];
+    for (const QString& expected :
+         {QStringLiteral("Összes kilométer, fogyasztás: 1234 km, 92,55 L"),
+          QStringLiteral("Dátum: 2024. 03. 05."),
+          QStringLiteral("Gépkocsi vezető neve: Kiss Péter"),
+          QStringLiteral("Kilométer óra állása: 44444"),
+          QStringLiteral("Gépkocsi vezető neve: Nagy Éva"),
+          QStringLiteral("Kilométer óra állása: 45678,5"), QStringLiteral("Távolság (km):.-")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\nin:\n"
+                                             << text.toStdString();
+}
+
+TEST_F(PrintReportTest, DataReportWithoutItsTableShowsNoPreview) {
+    ui::ReportCommand command(QStringLiteral("Vantor.nlb"), QStringLiteral("NincsIlyenTabla"));
+    PreviewDriver driver;
+    bool ran = false;
+    ui::DataReportOptions options;
+    options.setPointer = false;
+    options.afterPreview = [&] { ran = true; };
+    EXPECT_FALSE(ui::ShowDataReport(command, kmLayout(), QStringLiteral("T"), options));
+    EXPECT_TRUE(driver.m_captions.isEmpty());
+    EXPECT_TRUE(ran) << "the caller's step still runs";
+    EXPECT_FALSE(command.isOpen());
+    EXPECT_TRUE(m_seam.notices().empty());
+}
+
+} // namespace
+} // namespace vantor

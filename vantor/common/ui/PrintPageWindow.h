@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ui/Seam.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QString>
+
+#include <array>
+
+class QAbstractButton;
+class QLabel;
+
+namespace vantor::ui {
+
+// A window laid out as one printed page: labels at fixed places that its caller fills, and
+// the buttons "Tovább" (close; the caller fills the next page), "Nyomtat" (print this page
+// and stay open) and "Mégse" (set PrintCancelled to 1 and close). A page is opened afresh
+// for every sheet: constructing it is its load, which sets PrintCancelled to 0 and the arrow
+// pointer. A derived page builds its layout (its .ui file) and then calls bindButtons().
+class PrintPageWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit PrintPageWindow(QWidget* parent = nullptr);
+    ~PrintPageWindow() override;
+
+    PageOrientation orientation() const { return m_orientation; }
+    // The orientation the page prints in; portrait unless the page says otherwise.
+    void setOrientation(PageOrientation orientation) { m_orientation = orientation; }
+    // The icon of the printer-not-ready notice; none unless the page says otherwise.
+    void setPrinterNoticeIcon(NoticeIcon icon) { m_noticeIcon = icon; }
+
+    // The page's label of that object name, or nullptr.
+    QLabel* label(const QString& name) const;
+    // Sets a label's text and sizes the label to it, so a long text is never cut; false when
+    // the page has no such label.
+    bool setLabelText(const QString& name, const QString& text);
+    // A label's text; the empty text for a missing label.
+    QString labelText(const QString& name) const;
+
+    // Sets the arrow pointer and shows the page modally; returns once it has closed.
+    void showModal();
+
+    // "Tovább": closes the page; PrintCancelled stays as it is.
+    void next();
+    // "Nyomtat": prints the page's picture without its buttons on the default printer in
+    // the page's orientation; a printer that is not ready gives "A nyomtató nincs
+    // készenlétben!". The page stays open either way; returns whether it printed.
+    bool print();
+    // "Mégse": sets PrintCancelled to 1 and closes the page.
+    void cancel();
+
+    // The picture "Nyomtat" sends to the printer: the whole page as it stands, buttons hidden.
+    QImage pageImage();
+
+protected:
+    // Wires the three buttons to next(), print() and cancel().
+    void bindButtons(QAbstractButton* next, QAbstractButton* print, QAbstractButton* cancel);
+    // The same for the buttons named Command1 ("Tovább"), Command2 ("Nyomtat") and Command3
+    // ("Mégse"), as every page lays them out.
+    void bindButtons();
+
+private:
+    void setButtonsVisible(bool visible);
+
+    std::array<QAbstractButton*, 3> m_buttons{};
+    PageOrientation m_orientation = PageOrientation::Portrait;
+    NoticeIcon m_noticeIcon = NoticeIcon::None;
+    bool m_buttonsShown = true;
+};
+
+} // namespace vantor::ui

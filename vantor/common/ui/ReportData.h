@@ -1,0 +1,93 @@
+#pragma once
+
+#include "recordset/Recordset.h"
+#include "recordset/Status.h"
+#include "ui/Seam.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTextDocument;
+
+namespace vantor::ui {
+
+// The command a designer report reads: a database file of the data folder by its bare name
+// and a table name or a SELECT, and the set opened from them while a report runs.
+class ReportCommand {
+public:
+    ReportCommand(QString databaseName, QString source);
+    ~ReportCommand();
+    ReportCommand(const ReportCommand&) = delete;
+    ReportCommand& operator=(const ReportCommand&) = delete;
+
+    const QString& databaseName() const { return m_databaseName; }
+    const QString& source() const { return m_source; }
+    bool isOpen() const;
+    // The open set, or nullptr.
+    Recordset* recordset() const { return isOpen() ? m_set.get() : nullptr; }
+    // Opens the set afresh from the file, closing an open one first.
+    Status open();
+    // Closes the set when it is open; nothing to do otherwise.
+    Status close();
+
+private:
+    QString m_databaseName;
+    QString m_source;
+    std::unique_ptr<Recordset> m_set;
+};
+
+// One item of a detail line: a fixed caption, then the value of a field (none when field
+// is empty), then a fixed text after the value.
+struct ReportItem {
+    QString caption;
+    QString field;
+    QString suffix;
+    bool alignRight = false;
+};
+
+// The layout of a designer report: a report header (a fixed heading, the date of printing,
+// the title), a rule under it, and per row of the command a block of detail lines.
+struct DataReportLayout {
+    QString previewCaption;
+    // The fixed text above the title (may be empty).
+    QString heading;
+    // The heading and the title centred across the page instead of at the left.
+    bool centred = false;
+    // The date of printing at the right of the first header line.
+    bool printDate = false;
+    // A horizontal line under the report header.
+    bool ruleUnderHeader = false;
+    // The block of each row: its lines, each a list of items from left to right.
+    std::vector<std::vector<ReportItem>> detail;
+    // A horizontal line across the page after each block.
+    bool ruleAfterEachRow = false;
+    PageOrientation orientation = PageOrientation::Portrait;
+};
+
+// How a caller runs ShowDataReport.
+struct DataReportOptions {
+    // A failed close of the command's set beeps.
+    bool beepOnFailure = true;
+    // The arrow for the preview, the hourglass for the step after it, the arrow at the end.
+    bool setPointer = true;
+    // Runs right after the preview has closed (a log row, emptying a work table).
+    std::function<void()> afterPreview;
+};
+
+// The printout of a designer report over the rows of a set, in the set's order: the header,
+// then one block of detail lines per row; values as the program shows them.
+std::unique_ptr<QTextDocument>
+dataReportDocument(const Recordset* rows, const DataReportLayout& layout, const QString& title);
+
+// Shows a designer report: closes the command's set so the report reads the table afresh,
+// opens it, lays out the title and the rows, shows the preview modally (the user prints from
+// it or closes it), runs the caller's step, and closes the command's set. A set that cannot
+// be opened shows no preview; failures go no further than a beep on a failed close.
+// Returns whether the user printed.
+bool ShowDataReport(ReportCommand& command, const DataReportLayout& layout, const QString& title,
+                    const DataReportOptions& options = {});
+
+} // namespace vantor::ui
