@@ -1,0 +1,67 @@
+#include "routines/DeleteCurrentRow.h"
+
+#include "recordset/DataSource.h"
+#include "routines/Failure.h"
+
+namespace vantor {
+
+DeleteResult DeleteCurrentRow(DataSource& source, const DeleteCurrentRowOptions& options) {
+    ui::Seam& seam = ui::Seam::current();
+    Recordset* set = source.recordset();
+    if (!set || set->recordCount() == 0 || (options.requireCurrentRow && !set->hasCurrentRow())) {
+        if (options.disableControl)
+            options.disableControl();
+        return DeleteResult::NoRow;
+    }
+    if (seam.showNotice(options.question, options.icon, ui::NoticeButtons::YesNo, options.title) !=
+        ui::NoticeAnswer::Yes) {
+        seam.setBusyPointer(false);
+        return DeleteResult::Declined;
+    }
+    if (options.showHourglass)
+        seam.setBusyPointer(true);
+    const auto failed = [&](const Status& status) {
+        showFailure(status);
+        seam.setBusyPointer(false);
+        return DeleteResult::Failed;
+    };
+    if (options.lockFirst && !set->edit()) {
+        seam.setBusyPointer(false);
+        return DeleteResult::LockFailed;
+    }
+    if (options.beforeDelete) {
+        if (Status s = options.beforeDelete(); !s)
+            return failed(s);
+        set = source.recordset();
+        if (!set)
+            return failed(Status(ErrNoRecordset, QStringLiteral("Nincs rekordhalmaz.")));
+    }
+    if (Status s = set->deleteRow(); !s)
+        return failed(s);
+    set->moveNext();
+    if (set->recordCount() == 0) {
+        if (options.emptiedAsMessage) {
+            seam.showNotice(options.emptiedQuestion, options.emptiedIcon, ui::NoticeButtons::Ok,
+                            options.emptiedTitle);
+            if (options.exitCommand)
+                options.exitCommand();
+        } else if (seam.showNotice(options.emptiedQuestion, options.emptiedIcon,
+                                   ui::NoticeButtons::YesNo,
+                                   options.emptiedTitle) == ui::NoticeAnswer::Yes) {
+            if (options.newRowCommand)
+                options.newRowCommand();
+        } else {
+            seam.setBusyPointer(false);
+            if (options.exitCommand)
+                options.exitCommand();
+        }
+        seam.setBusyPointer(false);
+        return DeleteResult::Emptied;
+    }
+    if (options.moveToLastAtEnd && set->eof())
+        set->moveLast();
+    seam.setBusyPointer(false);
+    return DeleteResult::Deleted;
+}
+
+} // namespace vantor

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "recordset/Status.h"
+#include "ui/Seam.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace vantor {
+
+class DataSource;
+
+// The question asked when the last row has been deleted.
+inline const QString kAllDeletedQuestion =
+    QStringLiteral("Minden adat törölve (Deleted All)! Kér új adatot (New)?");
+
+// One window's delete command: its texts, its commands and its deviations.
+struct DeleteCurrentRowOptions {
+    QString question{};
+    QString title{};
+    ui::NoticeIcon icon = ui::NoticeIcon::Exclamation;
+    QString emptiedQuestion = kAllDeletedQuestion;
+    QString emptiedTitle = QStringLiteral("FIGYELEM!");
+    ui::NoticeIcon emptiedIcon = ui::NoticeIcon::Exclamation;
+    // Show the emptied text as a plain message (OK only) and then run the exit command.
+    bool emptiedAsMessage = false;
+    // Run on Yes to the emptied question (the window's new-row command).
+    std::function<void()> newRowCommand{};
+    // Run on No to the emptied question (the window's exit); empty: the window stays open on
+    // the empty list.
+    std::function<void()> exitCommand{};
+    // Run when the command finds no row (the delete control disables itself); empty: nothing.
+    std::function<void()> disableControl{};
+    // Act only while a row is current (not past the end).
+    bool requireCurrentRow = false;
+    bool showHourglass = true;
+    // Lock the row before deleting it; when the lock fails the command ends without a word.
+    bool lockFirst = false;
+    // Runs after Yes, before the row is deleted (rows that depend on it); a failure stops.
+    std::function<Status()> beforeDelete{};
+    // Move back to the last row when the deleted row was the last one.
+    bool moveToLastAtEnd = true;
+};
+
+// What DeleteCurrentRow did.
+enum class DeleteResult {
+    NoRow,      // no row (or no current row): nothing asked
+    Declined,   // No to the confirmation
+    Deleted,    // deleted; rows remain
+    Emptied,    // deleted the last row; the emptied question's answer has been acted on
+    LockFailed, // lockFirst: the row is locked elsewhere, nothing said
+    Failed,     // the delete failed: shown, the row and the window as they were
+};
+
+// Confirms and deletes the current row of a data source, then keeps the next row current (the
+// new last row when the last one went). When no row is left it asks the emptied question:
+// Yes runs the new-row command, No the exit command. The arrow pointer at the end.
+DeleteResult DeleteCurrentRow(DataSource& source, const DeleteCurrentRowOptions& options);
+
+} // namespace vantor

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "recordset/Status.h"
+
+namespace vantor {
+
+// Shows a failure that the calling command does not handle itself: a locked row as "Az adat
+// jelenleg zárolt! Próbálja újra!", anything else with the layer's text and number.
+void showFailure(const Status& status);
+
+} // namespace vantor

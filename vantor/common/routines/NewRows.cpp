@@ -1,0 +1,152 @@
+#include "routines/NewRows.h"
+
+#include "core/Funcs.h"
+#include "recordset/DataSource.h"
+#include "routines/Failure.h"
+
+namespace vantor {
+
+namespace {
+
+// A new row with the key and the empty name, stored and made current (the last row).
+Status storeNewRow(Recordset& set, const QString& keyField, const Value& key,
+                   const QString& nameField) {
+    if (Status s = set.addNew(); !s)
+        return s;
+    Status status;
+    if (!keyField.isEmpty())
+        status = set.setField(keyField, key);
+    if (status && !nameField.isEmpty())
+        status = set.setField(nameField, Value::text(QString()));
+    if (status)
+        status = set.update();
+    if (!status) {
+        // Leaving the new row drops it.
+        if (set.editMode() == Recordset::EditMode::Adding)
+            set.moveLast();
+        return status;
+    }
+    return set.moveLast();
+}
+
+} // namespace
+
+Status nextRecordKey(const DataSource& source, const QString& table, const QString& keyField,
+                     int32_t* key) {
+    Status status;
+    std::shared_ptr<Database> database = source.database();
+    if (!database)
+        database = Database::open(source.databaseName(), &status);
+    if (!database)
+        return status;
+    // Descending order puts Null keys last, so the first row holds the highest key.
+    const QString query =
+        QStringLiteral("select top 1 [%1] from [%2] order by [%1] desc").arg(keyField, table);
+    std::unique_ptr<Recordset> set = database->openRecordset(query, &status);
+    if (!set)
+        return status;
+    if (set->recordCount() == 0) {
+        *key = 1;
+        return {};
+    }
+    Value highest;
+    if (Status s = set->field(0, &highest); !s)
+        return s;
+    const std::optional<double> number = NullToZero(highest).toNumber();
+    *key = static_cast<int32_t>(number.value_or(0)) + 1;
+    return {};
+}
+
+NextRecordIdResult NextRecordId(DataSource& source, const NextRecordIdOptions& options) {
+    NextRecordIdResult result;
+    const auto fail = [&](const Status& status) {
+        result.status = status;
+        if (options.reportFailure)
+            showFailure(status);
+        return result;
+    };
+    Recordset* set = source.recordset();
+    if (!set)
+        return fail(source.lastError().ok()
+                        ? Status(ErrNoRecordset, QStringLiteral("Nincs rekordhalmaz."))
+                        : source.lastError());
+    // Moving writes an edit still pending in the bound controls before anything is re-read.
+    if (set->recordCount() > 0) {
+        for (auto move : {&Recordset::moveFirst, &Recordset::moveLast, &Recordset::moveFirst})
+            if (Status s = (set->*move)(); !s)
+                return fail(s);
+    }
+    if (Status s = nextRecordKey(source, options.table, options.keyField, &result.key); !s)
+        return fail(s);
+    if (!options.recordSourceAfter.isEmpty()) {
+        source.setRecordSource(options.recordSourceAfter);
+        const Status refreshed = source.refresh();
+        if (options.refreshGrid)
+            options.refreshGrid();
+        if (!refreshed)
+            return fail(refreshed);
+        set = source.recordset();
+    }
+    if (Status s = storeNewRow(*set, options.keyField, Value::int32(result.key), options.nameField);
+        !s)
+        return fail(s);
+    result.stored = true;
+    if (options.findAfterRequery) {
+        set->requery();
+        if (options.refreshGrid)
+            options.refreshGrid();
+        set->moveLast();
+        set->moveFirst();
+        const Status found =
+            set->findFirst(QStringLiteral("[%1] = %2").arg(options.keyField).arg(result.key));
+        result.current = found.ok() && !set->noMatch();
+    } else {
+        result.current = set->hasCurrentRow();
+    }
+    return result;
+}
+
+FirstRowResult EnsureFirstRow(DataSource& source, const EnsureFirstRowOptions& options) {
+    Recordset* set = source.recordset();
+    const auto fail = [&](const Status& status) {
+        if (options.reportFailure)
+            showFailure(status);
+        return FirstRowResult::Failed;
+    };
+    if (!set)
+        return fail(source.lastError().ok()
+                        ? Status(ErrNoRecordset, QStringLiteral("Nincs rekordhalmaz."))
+                        : source.lastError());
+    if (set->recordCount() > 0) {
+        if (options.moveToFirstRow)
+            set->moveFirst();
+        return FirstRowResult::HadRows;
+    }
+    if (!options.question.isEmpty()) {
+        const ui::NoticeAnswer answer = ui::Seam::current().showNotice(
+            options.question, options.icon, ui::NoticeButtons::YesNo, options.title);
+        if (answer != ui::NoticeAnswer::Yes) {
+            if (options.declined)
+                options.declined();
+            return FirstRowResult::Declined;
+        }
+        if (options.newRowCommand) {
+            options.newRowCommand();
+            return FirstRowResult::NewRowCommand;
+        }
+    }
+    if (options.requeryFirst) {
+        if (Status s = set->requery(); !s)
+            return fail(s);
+    }
+    int32_t key = 1;
+    if (!options.keyField.isEmpty() && !options.table.isEmpty()) {
+        if (Status s = nextRecordKey(source, options.table, options.keyField, &key); !s)
+            return fail(s);
+    }
+    if (Status s = storeNewRow(*set, options.keyField, Value::int32(key), options.nameField); !s)
+        return fail(s);
+    return FirstRowResult::Stored;
+}
+
+} // namespace vantor

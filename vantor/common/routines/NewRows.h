@@ -1,0 +1,77 @@
+#pragma once
+
+#include "recordset/Status.h"
+#include "ui/Seam.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace vantor {
+
+class DataSource;
+
+// The key for a new row of a table: its highest whole-number key + 1, a Null key counting as
+// 0, or 1 for an empty table; read from the whole table in the data source's database, so the
+// order and filter of the data source play no part.
+Status nextRecordKey(const DataSource& source, const QString& table, const QString& keyField,
+                     int32_t* key);
+
+// One window's new-row command with a whole-number key.
+struct NextRecordIdOptions {
+    QString table{};    // the table whose highest key counts
+    QString keyField{}; // the key field of the new row
+    // Set to the empty text in the new row (customers, jobs); empty: no name is set.
+    QString nameField{};
+    // Re-point the data source to this record source and re-read it before the row is added
+    // (the customers master: every customer by name, any filter off); empty: the set keeps its
+    // record source and order, and the new row is its last row.
+    QString recordSourceAfter{};
+    // After storing: requery and find the new row by "[key] = n" (customers, partners).
+    bool findAfterRequery = false;
+    // Runs after every re-read of the data source (the grid follows the new set).
+    std::function<void()> refreshGrid{};
+    // Show a failure with showFailure; false: drop it silently (the vehicle register).
+    bool reportFailure = true;
+};
+
+// What NextRecordId did.
+struct NextRecordIdResult {
+    Status status{};      // the failure that stopped it, when one did
+    bool stored = false;  // the new row is in the table
+    bool current = false; // ... and it is the current row
+    int32_t key = 0;
+};
+
+// Stores a new row at once with the next key (see nextRecordKey) and makes it current. A
+// pending edit of the current row is written first. A failure leaves the window as it was.
+NextRecordIdResult NextRecordId(DataSource& source, const NextRecordIdOptions& options);
+
+// A window's first-row rule, run when it is created or becomes active.
+struct EnsureFirstRowOptions {
+    QString keyField{}; // set to 1 in the first row; empty: no key is set
+    // When given, the key is the table's next key (1 when empty) rather than 1, for a filtered
+    // list that shows no row of a table that holds rows.
+    QString table{};
+    QString nameField{};         // set to the empty text; empty: the name stays Null
+    bool requeryFirst = false;   // requery the set before adding (the partners' creation rule)
+    bool moveToFirstRow = false; // with rows: the first row becomes current (activation)
+    // Asks this Yes/No question first (mechanics, jobs): Yes runs newRowCommand (or stores the
+    // row when there is none), any other answer runs declined.
+    QString question{};
+    QString title{};
+    ui::NoticeIcon icon = ui::NoticeIcon::Question;
+    std::function<void()> newRowCommand{};
+    std::function<void()> declined{};
+    bool reportFailure = true;
+};
+
+// What EnsureFirstRow did.
+enum class FirstRowResult { HadRows, Stored, NewRowCommand, Declined, Failed };
+
+// When the data source has no row, stores one (key 1, as the options say) and makes it
+// current; otherwise nothing changes, or the first row becomes current.
+FirstRowResult EnsureFirstRow(DataSource& source, const EnsureFirstRowOptions& options);
+
+} // namespace vantor
