@@ -60,8 +60,9 @@ TEST(TemplatesTest, EveryColumnHasAKnownType) {
             for (const db::ColumnInfo& column : table(*connection, name).columns) {
                 SCOPED_TRACE((file + "/" + name + "." + column.name).toStdString());
                 EXPECT_NE(column.type, FieldType::Unknown);
-                if (column.type == FieldType::Bool)
+                if (column.type == FieldType::Bool) {
                     EXPECT_TRUE(column.notNull);
+                }
             }
     }
 }
