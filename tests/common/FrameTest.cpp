@@ -1,0 +1,199 @@
+#include "FrameTestWindow.h"
+#include "WindowHarness.h"
+
+#include "ui/DataControl.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace vantor::test {
+namespace {
+
+class FrameTest : public ::testing::Test {
+protected:
+    FrameTest() { frameLog().clear(); }
+
+    FrameTestWindow& openCaller() {
+        FrameTestWindow& caller = h.open<FrameTestWindow>();
+        frameLog().clear();
+        return caller;
+    }
+
+    WindowHarness h;
+};
+
+TEST_F(FrameTest, CreationRunsOnceLoadAndActivationAtEveryOpening) {
+    FrameTestWindow& window = h.open<FrameTestWindow>();
+    EXPECT_EQ(frameLog(), QStringList({"create", "load", "activate"}));
+    EXPECT_EQ(window.exitOnClose(), -1);
+    h.trigger("Kilepes");
+    EXPECT_FALSE(window.isLoaded());
+
+    FrameTestWindow& again = h.open<FrameTestWindow>();
+    EXPECT_EQ(&again, &window);
+    EXPECT_EQ(frameLog(),
+              QStringList({"create", "load", "activate", "exit", "unload", "load", "activate"}));
+    EXPECT_EQ(window.openings, 2);
+}
+
+TEST_F(FrameTest, ExitFromTheMenuClosesOnce) {
+    FrameTestWindow& window = openCaller();
+    h.trigger("Kilepes");
+    EXPECT_EQ(frameLog(), QStringList({"exit", "unload"}));
+    EXPECT_FALSE(window.isLoaded());
+    EXPECT_EQ(window.exitOnClose(), 0);
+}
+
+TEST_F(FrameTest, CloseBoxOnALaterOpeningStillRunsTheExitCommand) {
+    FrameTestWindow& window = openCaller();
+    h.closeBox(window);
+    EXPECT_EQ(frameLog(), QStringList({"exit", "unload"}));
+    frameLog().clear();
+
+    h.open<FrameTestWindow>();
+    EXPECT_EQ(window.exitOnClose(), -1) << "the load sets the flag again";
+    h.closeBox(window);
+    EXPECT_EQ(frameLog(), QStringList({"load", "activate", "exit", "unload"}));
+    EXPECT_FALSE(window.isLoaded());
+}
+
+TEST_F(FrameTest, ClearedFlagClosesWithoutTheExitCommand) {
+    FrameTestWindow& window = openCaller();
+    int16_t clear = 0;
+    window.SetQui(clear);
+    h.closeBox(window);
+    EXPECT_EQ(frameLog(), QStringList({"unload"}));
+    EXPECT_FALSE(window.isLoaded());
+}
+
+TEST_F(FrameTest, ExitClosesEvenWhenItsDataSourcesCannotBeClosed) {
+    FrameTestWindow& window = openCaller();
+    // Data1 already closed, Data3 never opened (empty record source).
+    ASSERT_TRUE(window.dataControl("Data1")->closeRecordset());
+    EXPECT_EQ(window.dataControl("Data3")->dataSource().recordset(), nullptr);
+    h.trigger("Kilepes");
+    EXPECT_FALSE(window.isLoaded());
+}
+
+TEST_F(FrameTest, HiddenCallerIsVisibleBeforeItsHandlerGoesOnAndActivatesAfterIt) {
+    FrameTestWindow& caller = openCaller();
+    h.whenShown("FrameTestChild", [&](ui::Window&) {
+        EXPECT_FALSE(caller.isVisible());
+        frameLog() << QStringLiteral("child shown");
+        h.click("Command1");
+    });
+    h.click("Command1");
+    EXPECT_EQ(frameLog(), QStringList({"call hide", "child create", "child load", "child activate",
+                                       "child shown", "child exit", "child unload",
+                                       "back visible=1 enabled=1", "activate"}));
+    EXPECT_TRUE(caller.isVisible());
+}
+
+TEST_F(FrameTest, DisableAndStayAttitudes) {
+    FrameTestWindow& caller = openCaller();
+    h.whenShown("FrameTestChild", [&](ui::Window& child) {
+        EXPECT_TRUE(caller.isVisible());
+        EXPECT_FALSE(caller.isEnabled());
+        h.trigger("Kilepes");
+        EXPECT_FALSE(child.isLoaded());
+    });
+    h.click("Command2");
+    EXPECT_TRUE(caller.isEnabled());
+    EXPECT_TRUE(frameLog().contains("back visible=1 enabled=1"));
+
+    h.whenShown("FrameTestChild", [&](ui::Window& child) {
+        EXPECT_TRUE(caller.isVisible());
+        EXPECT_TRUE(caller.isEnabled());
+        h.closeBox(child);
+    });
+    frameLog().clear();
+    h.click("Command3");
+    EXPECT_EQ(frameLog(), QStringList({"call stay", "child load", "child activate", "child exit",
+                                       "child unload", "back visible=1 enabled=1", "activate"}));
+}
+
+TEST_F(FrameTest, SecondOpeningRebuildsTheLayout) {
+    openCaller();
+    h.whenShown("FrameTestChild", [&](ui::Window& child) {
+        h.type("Text1", " átírva");
+        EXPECT_EQ(child.child<QLineEdit>("Text1")->text(), "tervezett szöveg átírva");
+        h.click("Command1");
+    });
+    h.click("Command3");
+    h.whenShown("FrameTestChild", [&](ui::Window& child) {
+        EXPECT_EQ(child.child<QLineEdit>("Text1")->text(), "tervezett szöveg");
+        h.click("Command1");
+    });
+    h.click("Command3");
+}
+
+TEST_F(FrameTest, MessageBoxesDoNotRunTheActivation) {
+    FrameTestWindow& caller = openCaller();
+    h.seam().answer(ui::NoticeAnswer::Ok);
+    h.click("Command4");
+    // The toolkit's own activation of the window runs nothing either.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QApplication::setActiveWindow(caller.form());
+    h.settle();
+    EXPECT_EQ(frameLog(), QStringList({"notice shown"}));
+}
+
+TEST_F(FrameTest, ActivationWaitsForAMessageBoxOfTheCallingHandler) {
+    FrameTestWindow& caller = openCaller();
+    caller.afterCall = [] {
+        QMessageBox box(QMessageBox::Information, "FIGYELEM!", "Visszatért!", QMessageBox::Ok);
+        QTimer::singleShot(0, &box, [&box] { box.accept(); });
+        box.exec();
+        frameLog() << QStringLiteral("box closed");
+    };
+    h.whenShown("FrameTestChild", [&](ui::Window&) { h.click("Command1"); });
+    h.click("Command3");
+    EXPECT_EQ(frameLog().mid(frameLog().indexOf("back visible=1 enabled=1")),
+              QStringList({"back visible=1 enabled=1", "box closed", "activate"}));
+    EXPECT_EQ(caller.activationCount(), 2);
+}
+
+TEST_F(FrameTest, LoadedButNotShownWindowKeepsItsDataSourcesOpen) {
+    FrameTestWindow& window = h.window<FrameTestWindow>();
+    window.load();
+    EXPECT_TRUE(window.isLoaded());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.activationCount(), 0);
+    ui::DataControl* data = window.dataControl("Data1");
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(data->dataSource().recordset(), nullptr) << "opened after the load handler";
+    EXPECT_EQ(data->recordset()->recordCount(), 0);
+}
+
+TEST_F(FrameTest, RegistryOpensWindowsByName) {
+    FrameTestWindow& caller = openCaller();
+    h.registry().registerClass<FrameTestChild>("FrameTestChild");
+    h.whenShown("FrameTestChild", [&](ui::Window& child) {
+        EXPECT_EQ(child.name(), "FrameTestChild");
+        h.click("Command1");
+    });
+    EXPECT_TRUE(caller.openModal("FrameTestChild", ui::CallAttitude::Stay));
+    EXPECT_FALSE(caller.openModal("NincsIlyenFormX", ui::CallAttitude::Stay));
+    EXPECT_EQ(h.registry().existing("FrameTestChild"), &h.window<FrameTestChild>());
+}
+
+TEST_F(FrameTest, EndingTheProgramReturnsFromEveryModalCallAtOnce) {
+    FrameTestWindow& caller = openCaller();
+    h.whenShown("FrameTestChild", [&](ui::Window& child) { h.registry().endProgram(5); });
+    h.click("Command1");
+    EXPECT_TRUE(h.programEnded());
+    EXPECT_EQ(h.endCode(), 5);
+    EXPECT_EQ(frameLog(),
+              QStringList({"call hide", "child create", "child load", "child activate"}));
+    EXPECT_FALSE(caller.isVisible());
+    EXPECT_EQ(caller.activationCount(), 1);
+}
+
+} // namespace
+} // namespace vantor::test

@@ -1,0 +1,249 @@
+#include "ScriptedSeam.h"
+
+#include "ui/BusyPointer.h"
+#include "ui/Colors.h"
+#include "ui/InputRules.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace vantor::test {
+namespace {
+
+using ui::AtLimitSet;
+using ui::KeyClass;
+
+constexpr QChar kBackspace(8);
+
+TEST(InputRulesKeyClass, EachClassAdmitsItsCharacters) {
+    struct Case {
+        KeyClass keyClass;
+        const char* admitted; // with Backspace written as "\b"
+        const char* refused;
+    } cases[] = {
+        {KeyClass::DigitsOnly, "0123456789\b", ",.-/ a"},
+        {KeyClass::DecimalComma, "0123456789,\b", ".-/a"},
+        {KeyClass::SignedDecimal, "0123456789,-\b", "./a"},
+        {KeyClass::PhoneNumber, "0123456789-/\b", ",.a"},
+        {KeyClass::AccountNumber, "0123456789-\b", ",./a"},
+        {KeyClass::MonthDay, "123456789\b", "0,.-"},
+        {KeyClass::NoTyping, "", "0a,.-\b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.keyClass));
+        for (const char* p = c.admitted; *p; ++p)
+            EXPECT_TRUE(ui::keyClassAdmits(c.keyClass, QChar(*p))) << "admits '" << *p << "'";
+        for (const char* p = c.refused; *p; ++p)
+            EXPECT_FALSE(ui::keyClassAdmits(c.keyClass, QChar(*p))) << "refuses '" << *p << "'";
+    }
+    EXPECT_EQ(ui::keyClassFromName("phonenumber"), KeyClass::PhoneNumber);
+    EXPECT_EQ(ui::keyClassFromName("Digits"), std::nullopt);
+}
+
+TEST(InputRulesGridCellLimit, AtTheLimitOnlyTheGridsSetPasses) {
+    struct Case {
+        const char* name;
+        int limit;
+        std::optional<KeyClass> keyClass;
+        AtLimitSet atLimit;
+        std::optional<QString> cell;
+        QChar key;
+        bool passes;
+    } cases[] = {
+        {"below the limit", 10, std::nullopt, AtLimitSet::Empty, QString("123456789"), '5', true},
+        {"at the limit a digit is dropped", 10, std::nullopt, AtLimitSet::BackspaceComma,
+         QString("1234567890"), '5', false},
+        {"at the limit Backspace passes where the set holds it", 10, std::nullopt,
+         AtLimitSet::BackspaceComma, QString("1234567890"), kBackspace, true},
+        {"at the limit Backspace is dropped by the empty set", 10, std::nullopt, AtLimitSet::Empty,
+         QString("1234567890"), kBackspace, false},
+        {"comma at the limit", 10, std::nullopt, AtLimitSet::BackspaceComma, QString("1234567890"),
+         ',', true},
+        {"point only in the wider set", 10, std::nullopt, AtLimitSet::BackspaceComma,
+         QString("1234567890"), '.', false},
+        {"point in the wider set", 10, std::nullopt, AtLimitSet::BackspaceCommaPoint,
+         QString("1234567890"), '.', true},
+        {"limit 0 takes no typing", 0, std::nullopt, AtLimitSet::BackspaceComma, QString(""), 'a',
+         false},
+        {"limit 0 still takes the at-limit set", 0, std::nullopt, AtLimitSet::BackspaceComma,
+         QString(""), ',', true},
+        {"class refuses whatever the length", 10, KeyClass::DigitsOnly, AtLimitSet::Empty,
+         QString(""), 'a', false},
+        {"class admits below the limit", 10, KeyClass::DigitsOnly, AtLimitSet::Empty, QString("12"),
+         '3', true},
+        {"no cell text: passes unchanged", 0, KeyClass::DigitsOnly, AtLimitSet::Empty, std::nullopt,
+         'a', true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(
+            ui::acceptGridKey(ui::GridColumnLimit{c.limit, c.keyClass, c.atLimit}, c.cell, c.key),
+            c.passes);
+    }
+}
+
+TEST(InputRulesGridCellLimit, UnlistedColumnsHaveLimitZeroAndRefusalsBeep) {
+    ScriptedSeam seam;
+    ui::GridCellLimits limits(AtLimitSet::BackspaceComma);
+    limits.setColumn(1, 4, KeyClass::DecimalComma);
+    EXPECT_EQ(limits.column(0).maxChars, 0);
+    EXPECT_EQ(limits.column(1).atLimit, AtLimitSet::BackspaceComma);
+    EXPECT_TRUE(limits.filterGridKey(1, QString("12"), '3'));
+    EXPECT_FALSE(limits.filterGridKey(0, QString(), 'x'));
+    EXPECT_TRUE(limits.filterGridKey(0, QString(), kBackspace));
+    EXPECT_EQ(seam.beeps(), 1);
+}
+
+// A shown, active window with edit boxes, for typing and focus tests.
+class InputRulesBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* layout = new QVBoxLayout(&window);
+        box = new QLineEdit(&window);
+        other = new QLineEdit(&window);
+        combo = new QComboBox(&window);
+        combo->addItems({"Első", "Második"});
+        layout->addWidget(box);
+        layout->addWidget(other);
+        layout->addWidget(combo);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        other->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    }
+
+    void focus(QWidget* widget) {
+        widget->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    }
+
+    ScriptedSeam seam;
+    QWidget window;
+    QLineEdit* box = nullptr;
+    QLineEdit* other = nullptr;
+    QComboBox* combo = nullptr;
+};
+
+TEST_F(InputRulesBoxTest, KeyClassDropsOtherCharactersWithABeep) {
+    ui::installInputRules(box, {ui::HighlightKind::Normal, KeyClass::DigitsOnly});
+    focus(box);
+    QTest::keyClicks(box, "1,2.3a");
+    EXPECT_EQ(box->text(), "123");
+    EXPECT_EQ(seam.beeps(), 3);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Left);
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(box->text(), "1") << "Backspace passes; keys that type nothing are not filtered";
+    EXPECT_EQ(seam.beeps(), 3);
+}
+
+TEST_F(InputRulesBoxTest, MaximumLengthLimitsTypingOnly) {
+    ui::InputRuleSet rules;
+    rules.maxLength = 3;
+    ui::installInputRules(box, rules);
+    focus(box);
+    QTest::keyClicks(box, "abcd");
+    EXPECT_EQ(box->text(), "abc");
+    EXPECT_EQ(seam.beeps(), 0);
+    box->selectAll();
+    QTest::keyClicks(box, "x");
+    EXPECT_EQ(box->text(), "x") << "a selection is replaced";
+    box->setText("hosszabb szöveg");
+    EXPECT_EQ(box->text(), "hosszabb szöveg") << "code is not limited";
+}
+
+TEST_F(InputRulesBoxTest, NoTypingComboTakesNothingButArrowKeys) {
+    ui::installInputRules(combo, {ui::HighlightKind::None, KeyClass::NoTyping});
+    focus(combo);
+    QTest::keyClick(combo, Qt::Key_M);
+    QTest::keyClick(combo, Qt::Key_Backspace);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(seam.beeps(), 2);
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(combo->currentIndex(), 1);
+}
+
+TEST_F(InputRulesBoxTest, FocusColourAndTheSystemWindowColourOnLeave) {
+    QPalette scheme = QApplication::palette();
+    const QPalette saved = scheme;
+    scheme.setColor(QPalette::Base, QColor(40, 40, 60));
+    QApplication::setPalette(scheme);
+    ui::InputRuleSet rules;
+    rules.upperOnLeave = true;
+    ui::installInputRules(box, rules);
+    focus(box);
+    EXPECT_EQ(ui::backColor(box), QColor(128, 255, 255));
+    QTest::keyClicks(box, "abc-12");
+    focus(other);
+    EXPECT_EQ(ui::backColor(box), QColor(40, 40, 60));
+    EXPECT_EQ(box->text(), "ABC-12");
+    QApplication::setPalette(saved);
+}
+
+TEST_F(InputRulesBoxTest, SearchBoxIsEmptiedOnLeaveAndQuickFilterKeepsItsText) {
+    ui::installInputRules(box, {ui::HighlightKind::Search, std::nullopt});
+    ui::installInputRules(other, {ui::HighlightKind::QuickFilter, std::nullopt});
+    EXPECT_EQ(ui::backColor(box), QColor(192, 192, 255));
+    focus(box);
+    QTest::keyClicks(box, "kov");
+    focus(other);
+    EXPECT_EQ(box->text(), "");
+    EXPECT_EQ(ui::backColor(box), QColor(192, 192, 255));
+    QTest::keyClicks(other, "szuro");
+    focus(box);
+    EXPECT_EQ(other->text(), "szuro");
+    EXPECT_EQ(ui::backColor(other), QColor(192, 255, 255));
+}
+
+TEST_F(InputRulesBoxTest, SelectOnEntrySelectsTheWholeText) {
+    ui::InputRuleSet rules;
+    rules.selectOnEntry = true;
+    ui::installInputRules(box, rules);
+    box->setText("1234,5");
+    box->setCursorPosition(2);
+    focus(box);
+    EXPECT_EQ(box->selectedText(), "1234,5");
+    QTest::keyClicks(box, "7");
+    EXPECT_EQ(box->text(), "7");
+}
+
+TEST(InputRulesBusyPointer, ArrowOnEveryWayOutAndBeforeAMessage) {
+    ScriptedSeam seam;
+    {
+        ui::BusyPointer busy;
+        EXPECT_TRUE(seam.busyPointer());
+        seam.answer(ui::NoticeAnswer::Ok);
+        seam.showNotice("Kész!");
+        EXPECT_FALSE(seam.busyPointer()) << "a message sets the arrow";
+        ui::showHourglass();
+    }
+    EXPECT_FALSE(seam.busyPointer());
+}
+
+TEST(InputRulesColors, WindowsValuesBecomeColours) {
+    struct Case {
+        const char* text;
+        QColor color;
+    } cases[] = {
+        {"&H00FFFF80&", QColor(128, 255, 255)},
+        {"&H00FFC0C0&", QColor(192, 192, 255)},
+        {"&HFFFFC0", QColor(192, 255, 255)},
+        {"255", QColor(255, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ui::colorFromWindows(QString::fromLatin1(c.text)), c.color);
+    }
+    EXPECT_EQ(ui::colorFromWindows(QStringLiteral("&H80000005&")),
+              QApplication::palette().color(QPalette::Base));
+    EXPECT_FALSE(ui::colorFromWindows(QStringLiteral("piros")).isValid());
+}
+
+} // namespace
+} // namespace vantor::test

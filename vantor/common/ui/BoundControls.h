@@ -1,0 +1,183 @@
+#pragma once
+
+#include "core/Value.h"
+#include "ui/Binder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+namespace vantor::ui {
+
+class DataControl;
+
+// The link of one bound control to a field of its data control's current row: reads the
+// field, and turns the control's edits into the data source's pending edit.
+class FieldBinding {
+public:
+    FieldBinding() = default;
+    ~FieldBinding();
+    FieldBinding(const FieldBinding&) = delete;
+    FieldBinding& operator=(const FieldBinding&) = delete;
+
+    // Binds to a field; show() runs now and after every change of the current row.
+    void bind(DataControl* control, const QString& field, QObject* context,
+              std::function<void()> show);
+    bool isBound() const { return m_control != nullptr; }
+    DataControl* control() const { return m_control; }
+    const QString& field() const { return m_field; }
+    // The field of the current row (of the new row while adding); nullopt with no current row.
+    std::optional<Value> currentValue() const;
+    // An edit of the control: becomes the pending edit, unless the control is showing a row.
+    void edit(const Value& value);
+    // True while the control is being set from the row (its signals are then not edits).
+    bool showing() const { return m_showing > 0; }
+    // Runs a display update as "showing".
+    void showing(const std::function<void()>& update);
+
+private:
+    void detach();
+
+    QPointer<DataControl> m_control;
+    QString m_field;
+    int m_listener = 0;
+    int m_showing = 0;
+};
+
+// A text box: shows the field as text (numbers with the decimal comma, dates in the short date
+// form, Null as empty); every change of its text (typed, set by code or by a row move) emits
+// changed(); typed and code-set text becomes the pending edit.
+class BoundTextBox : public QLineEdit, public DataBindable {
+    Q_OBJECT
+public:
+    explicit BoundTextBox(QWidget* parent = nullptr);
+    void bindDataSource(DataControl* control, const QString& dataField) override;
+    const FieldBinding& binding() const { return m_binding; }
+
+signals:
+    void changed();
+
+private:
+    void showRow();
+    FieldBinding m_binding;
+};
+
+// A label: shows the field as its caption. setCaption() by code becomes the pending edit
+// ("1" stores True in a Boolean field); a change of the caption emits changed().
+class BoundLabel : public QLabel, public DataBindable {
+    Q_OBJECT
+public:
+    explicit BoundLabel(QWidget* parent = nullptr);
+    void bindDataSource(DataControl* control, const QString& dataField) override;
+    QString caption() const { return text(); }
+    // Sets the caption as code does (an edit of the bound field when it differs).
+    void setCaption(const QString& caption);
+
+signals:
+    void changed();
+
+private:
+    void showRow();
+    FieldBinding m_binding;
+};
+
+// A check box: True ticked, False and Null empty; ticking stores True, clearing False.
+class BoundCheckBox : public QCheckBox, public DataBindable {
+    Q_OBJECT
+public:
+    explicit BoundCheckBox(QWidget* parent = nullptr);
+    void bindDataSource(DataControl* control, const QString& dataField) override;
+
+signals:
+    void changed();
+
+private:
+    void showRow();
+    FieldBinding m_binding;
+};
+
+// A combo box whose list the window fills: shows the field as its text; a typed or picked text,
+// or one set with setText(), becomes the pending edit. Filling the list keeps the shown text.
+class BoundComboBox : public QComboBox, public DataBindable {
+    Q_OBJECT
+public:
+    explicit BoundComboBox(QWidget* parent = nullptr);
+    void bindDataSource(DataControl* control, const QString& dataField) override;
+    QString text() const { return currentText(); }
+    // Sets the text as code does: the edit text of an editable box, else the matching item.
+    void setText(const QString& text);
+
+signals:
+    void changed();
+
+private:
+    void showRow();
+    void showText(const QString& text);
+    FieldBinding m_binding;
+    int m_filling = 0;
+    QString m_textBeforeFill;
+};
+
+// A date picker with a visible Null state (a blank box): shows the field's date; a chosen date,
+// or one set by code, becomes the pending edit; Delete empties it (Null).
+class BoundDatePicker : public QDateEdit, public DataBindable {
+    Q_OBJECT
+public:
+    explicit BoundDatePicker(QWidget* parent = nullptr);
+    void bindDataSource(DataControl* control, const QString& dataField) override;
+    bool isNull() const;
+    // The date, or Null.
+    Value value() const;
+    // Sets a date (a date value, a day count or a short-date text) or Null, as code does.
+    void setValue(const Value& value);
+    void setNull() { setValue(Value::null()); }
+    // The parts of the date; 0 when Null.
+    int year() const;
+    int month() const;
+    int day() const;
+    // The date shown when the box is Null: the minimum, displayed blank.
+    static QDate nullDate();
+
+signals:
+    void changed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void showRow();
+    FieldBinding m_binding;
+};
+
+// The masked time box "óra,perc": shows an hours.minutes number as "10,30" (Null blank); the
+// typed text becomes the pending edit as "h,mm" (an empty box stores Null).
+class BoundTimeBox : public QLineEdit, public DataBindable {
+    Q_OBJECT
+public:
+    explicit BoundTimeBox(QWidget* parent = nullptr);
+    void bindDataSource(DataControl* control, const QString& dataField) override;
+    // The text as it is stored: "" when blank, else "h,mm" ("9,3_" reads as "9,30").
+    QString timeText() const;
+    // Shows an hours.minutes number ("10,30"), or blank for nullopt; as code does.
+    void setHoursMinutes(std::optional<double> value);
+    // The typed time as hours.minutes, nullopt when blank.
+    std::optional<double> hoursMinutes() const;
+    // "óra,perc" text of an hours.minutes number: 10.3 gives "10,30", 9.05 "09,05".
+    static QString formatHoursMinutes(double value);
+
+signals:
+    void changed();
+
+private:
+    void showRow();
+    FieldBinding m_binding;
+};
+
+} // namespace vantor::ui

@@ -1,0 +1,263 @@
+#include "Window.h"
+
+#include "ui/Binder.h"
+#include "ui/DataControl.h"
+#include "ui/WindowRegistry.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+
+namespace vantor::ui {
+
+// The built window of one opening: routes the frame's close (close box, system menu, Alt+F4,
+// session end) into the window's close request.
+class FrameForm : public QMainWindow {
+public:
+    explicit FrameForm(Window* owner) : m_owner(owner) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (m_owner && m_owner->m_form == this && !m_owner->m_unloading) {
+            event->ignore();
+            m_owner->formCloseRequested();
+            return;
+        }
+        event->accept();
+    }
+
+private:
+    QPointer<Window> m_owner;
+};
+
+Window::Window(bool hasCloseFlag) : m_hasCloseFlag(hasCloseFlag) {}
+
+Window::~Window() {
+    if (m_form) {
+        m_unloading = true;
+        for (DataControl* control : m_form->findChildren<DataControl*>())
+            control->shutdown();
+        QMainWindow* form = m_form;
+        m_form = nullptr;
+        releaseForm();
+        delete form;
+    }
+}
+
+void Window::created() {
+    if (m_hasCloseFlag)
+        m_exitOnClose = -1;
+    onCreate();
+}
+
+void Window::load() {
+    if (m_form || WindowRegistry::instance().ending())
+        return;
+    auto* form = new FrameForm(this);
+    m_form = form;
+    setupForm(form);
+    bindLayout(form);
+    if (m_hasCloseFlag)
+        m_exitOnClose = -1;
+    onLoad();
+    if (!m_form)
+        return;
+    for (DataControl* control : m_form->findChildren<DataControl*>())
+        control->openIfNotOpened();
+}
+
+void Window::show() {
+    load();
+    if (!m_form)
+        return;
+    m_form->show();
+    runActivation();
+}
+
+void Window::showModal() {
+    WindowRegistry& registry = WindowRegistry::instance();
+    if (registry.ending())
+        return;
+    load();
+    if (!m_form)
+        return;
+    m_form->setWindowModality(Qt::ApplicationModal);
+    registry.pushModal(this);
+    m_form->show();
+    runActivation();
+    if (m_form && !registry.ending()) {
+        QEventLoop loop;
+        connect(this, &Window::unloaded, &loop, &QEventLoop::quit);
+        connect(&registry, &WindowRegistry::programEnding, &loop, &QEventLoop::quit);
+        if (registry.m_modalShownHook) {
+            QPointer<Window> self(this);
+            QMetaObject::invokeMethod(
+                this,
+                [self] {
+                    auto& hook = WindowRegistry::instance().m_modalShownHook;
+                    if (self && self->m_form && hook)
+                        hook(*self);
+                },
+                Qt::QueuedConnection);
+        }
+        loop.exec();
+    }
+    registry.popModal(this);
+}
+
+void Window::openModal(Window& target, CallAttitude attitude) {
+    WindowRegistry& registry = WindowRegistry::instance();
+    if (registry.ending())
+        return;
+    if (attitude == CallAttitude::Hide)
+        setVisible(false);
+    else if (attitude == CallAttitude::Disable)
+        setEnabled(false);
+    target.showModal();
+    if (registry.ending())
+        return;
+    if (attitude == CallAttitude::Hide)
+        setVisible(true);
+    else if (attitude == CallAttitude::Disable)
+        setEnabled(true);
+    scheduleActivation();
+}
+
+bool Window::openModal(const QString& className, CallAttitude attitude) {
+    return WindowRegistry::instance().openModal(className, this, attitude);
+}
+
+void Window::unload() {
+    if (!m_form || m_unloading)
+        return;
+    if (m_inCloseRequest) {
+        finishUnload();
+        return;
+    }
+    m_inCloseRequest = true;
+    closeRequest();
+    m_inCloseRequest = false;
+    if (m_form)
+        finishUnload();
+}
+
+void Window::formCloseRequested() {
+    unload();
+}
+
+void Window::finishUnload() {
+    m_unloading = true;
+    onUnload();
+    if (m_form)
+        for (DataControl* control : m_form->findChildren<DataControl*>())
+            control->shutdown();
+    QMainWindow* form = m_form;
+    m_form = nullptr;
+    releaseForm();
+    if (form) {
+        form->hide();
+        form->deleteLater();
+    }
+    m_unloading = false;
+    m_activationPending = false;
+    emit unloaded();
+}
+
+void Window::closeRequest() {
+    if (m_exitOnClose != 0)
+        exitCommand();
+}
+
+void Window::exitCommand() {
+    clearExitOnClose();
+    closeAllDataSources();
+    unload();
+}
+
+void Window::finishExit(std::initializer_list<const char*> dataSources) {
+    for (const char* name : dataSources)
+        if (DataControl* control = dataControl(QString::fromUtf8(name)))
+            control->closeRecordset();
+    unload();
+}
+
+void Window::closeAllDataSources() {
+    if (!m_form)
+        return;
+    for (DataControl* control : m_form->findChildren<DataControl*>())
+        control->closeRecordset();
+}
+
+bool Window::programEnding() {
+    return WindowRegistry::instance().ending();
+}
+
+void Window::endProgram(int code) {
+    WindowRegistry::instance().endProgram(code);
+}
+
+bool Window::isVisible() const {
+    return m_form && m_form->isVisible();
+}
+
+void Window::setVisible(bool visible) {
+    if (m_form)
+        m_form->setVisible(visible);
+}
+
+bool Window::isEnabled() const {
+    return m_form && m_form->isEnabled();
+}
+
+void Window::setEnabled(bool enabled) {
+    if (m_form)
+        m_form->setEnabled(enabled);
+}
+
+DataControl* Window::dataControl(const QString& name) const {
+    return m_form ? m_form->findChild<DataControl*>(name) : nullptr;
+}
+
+void Window::scheduleActivation() {
+    if (m_activationPending)
+        return;
+    m_activationPending = true;
+    QMetaObject::invokeMethod(this, &Window::runPendingActivation, Qt::QueuedConnection);
+}
+
+void Window::runPendingActivation() {
+    if (!m_activationPending)
+        return;
+    if (!m_form || !m_form->isVisible() || WindowRegistry::instance().ending()) {
+        m_activationPending = false;
+        return;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != m_form) {
+        // Another window of the frame above this one: its own return schedules the activation.
+        if (dynamic_cast<FrameForm*>(modal)) {
+            m_activationPending = false;
+            return;
+        }
+        // A message or input box of the still running handler: wait until it has gone.
+        QPointer<Window> self(this);
+        connect(modal, &QObject::destroyed, this, [self] {
+            if (self)
+                QMetaObject::invokeMethod(self, &Window::runPendingActivation,
+                                          Qt::QueuedConnection);
+        });
+        return;
+    }
+    m_activationPending = false;
+    runActivation();
+}
+
+void Window::runActivation() {
+    if (!m_form || WindowRegistry::instance().ending())
+        return;
+    ++m_activations;
+    onActivate();
+    emit activated();
+}
+
+} // namespace vantor::ui

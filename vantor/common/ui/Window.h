@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+
+namespace vantor::ui {
+
+class DataControl;
+class WindowRegistry;
+
+// What a caller does to itself while a window it opened modally is open.
+enum class CallAttitude { Hide, Disable, Stay };
+
+// The frame of one window class: one instance for the whole run (see WindowRegistry), whose
+// own variables outlive its openings. Each opening (load) builds a fresh QMainWindow from the
+// window's layout, binds it, runs onLoad(), then opens the data sources that code did not open.
+// Windows are shown modally, each in its own local event loop; activation is driven by the
+// frame (first show, and after a modal call once the calling handler has ended), never by the
+// toolkit's activation events. Every close request runs closeRequest(), which runs the exit
+// command while ExitOnClose is set, and is never refused.
+class Window : public QObject {
+    Q_OBJECT
+public:
+    // hasCloseFlag=false for windows without a close flag and exit command (print pages).
+    explicit Window(bool hasCloseFlag = true);
+    ~Window() override;
+
+    // The window's name ("GKTorzsFormX"): its registered class name.
+    QString name() const { return objectName(); }
+
+    // Sets the close flag (nothing in the program calls it).
+    void SetQui(int16_t& value) { m_exitOnClose = value; }
+    int16_t exitOnClose() const { return m_exitOnClose; }
+
+    bool isLoaded() const { return m_form != nullptr; }
+    // Loads the window without showing it (its data sources open; other windows may read them).
+    void load();
+    // Shows the window modally and returns when it has been unloaded. Loads it first when needed;
+    // activation runs once it shows.
+    void showModal();
+    // Shows the window without a modal loop (the program's first window; tests).
+    void show();
+    // Opens another window modally from this one, with this window's attitude around the call;
+    // this window's activation runs after the calling handler has ended.
+    void openModal(Window& target, CallAttitude attitude);
+    // The same by registered class name; false when no such window is registered.
+    bool openModal(const QString& className, CallAttitude attitude);
+    // Unloads the window as code does: a close request (the exit command while the flag is
+    // set), then the controls and data sources go. The instance stays.
+    void unload();
+
+    bool isVisible() const;
+    void setVisible(bool visible);
+    bool isEnabled() const;
+    void setEnabled(bool enabled);
+
+    // The built window while loaded, else nullptr.
+    QMainWindow* form() const { return m_form; }
+    // A data control of the loaded layout by name; nullptr when there is none.
+    DataControl* dataControl(const QString& name) const;
+    // Finds a child of the loaded layout by object name.
+    template <class T> T* child(const QString& objectName) const {
+        return m_form ? m_form->findChild<T*>(objectName) : nullptr;
+    }
+
+    // True once a window has ended the program: code after a modal call returns at once.
+    static bool programEnding();
+
+    // How often each handler has run in the run (for tests and diagnostics).
+    int activationCount() const { return m_activations; }
+
+signals:
+    // After the window has been unloaded.
+    void unloaded();
+    // After each run of the activation handler.
+    void activated();
+
+protected:
+    // Builds the layout into a fresh window: typically m_ui->setupUi(form).
+    virtual void setupForm(QMainWindow* form) = 0;
+    // Forgets the layout's widgets (they are deleted after this call).
+    virtual void releaseForm() {}
+    // Creation handler: once a run, at the first reference.
+    virtual void onCreate() {}
+    // Load handler: at every opening, after the layout is built and bound.
+    virtual void onLoad() {}
+    // Activation handler: when the window first shows and again after each modal call it made.
+    virtual void onActivate() {}
+    // Unload handler: before the controls and data sources go.
+    virtual void onUnload() {}
+    // Close request: runs before every close, whatever its source; by default runs the exit
+    // command while the close flag is set. The close goes on afterwards in every case.
+    virtual void closeRequest();
+    // The window's exit command; by default clears the flag, closes every data source of the
+    // layout and unloads. Windows override it with their own steps and finishExit().
+    virtual void exitCommand();
+
+    // Sets or clears the close flag (the load sets it to True).
+    void setExitOnClose(int16_t value) { m_exitOnClose = value; }
+    void clearExitOnClose() { m_exitOnClose = 0; }
+    // The end of an exit command: closes the named data sources in order, each failure ignored,
+    // then unloads the window.
+    void finishExit(std::initializer_list<const char*> dataSources);
+    // Closes every data source of the layout, each failure ignored (the default exit).
+    void closeAllDataSources();
+    // Ends the program at once (see WindowRegistry::endProgram()).
+    void endProgram(int code = 0);
+
+private:
+    friend class WindowRegistry;
+    friend class FrameForm;
+    void created();
+    void formCloseRequested();
+    void finishUnload();
+    void scheduleActivation();
+    void runPendingActivation();
+    void runActivation();
+
+    QPointer<QMainWindow> m_form;
+    int16_t m_exitOnClose = 0;
+    bool m_hasCloseFlag = true;
+    bool m_inCloseRequest = false;
+    bool m_unloading = false;
+    bool m_activationPending = false;
+    int m_activations = 0;
+};
+
+// A window whose layout is a Designer form class (Ui::X with setupUi(QMainWindow*)): the
+// form's widgets are reached through ui() while the window is loaded.
+template <class UiForm> class UiWindow : public Window {
+public:
+    using Window::Window;
+
+protected:
+    UiForm& ui() const { return *m_ui; }
+    void setupForm(QMainWindow* form) override {
+        m_ui = std::make_unique<UiForm>();
+        m_ui->setupUi(form);
+    }
+    void releaseForm() override { m_ui.reset(); }
+
+private:
+    std::unique_ptr<UiForm> m_ui;
+};
+
+} // namespace vantor::ui
