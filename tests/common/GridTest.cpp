@@ -1,0 +1,370 @@
+#include "DataFolder.h"
+#include "ScriptedSeam.h"
+
+#include "recordset/DataSource.h"
+#include "recordset/Database.h"
+#include "recordset/Recordset.h"
+#include "ui/DataGrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vantor {
+namespace {
+
+using ui::DataGrid;
+using ui::GridKey;
+
+void execRaw(const QString& sql) {
+    Status status;
+    auto database = Database::open("Vantor.nlb", &status);
+    ASSERT_TRUE(database) << status.text().toStdString();
+    db::DbError error;
+    ASSERT_TRUE(database->connection().exec(sql, &error)) << error.message.toStdString();
+}
+
+// A route-distance grid of three rows over a fresh data folder, shown and active.
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        execRaw("DELETE FROM UtakTavolsag;"
+                "INSERT INTO UtakTavolsag (Honnan, Hova, \"TávolságKm\") VALUES "
+                "('Budapest', 'Győr', 121.5), ('Szeged', 'Pécs', 188), ('Debrecen', NULL, NULL);");
+        m_source.setDatabaseName("Vantor.nlb");
+        m_source.setRecordSource("UtakTavolsag");
+        ASSERT_TRUE(m_source.refresh().ok());
+        m_grid.setObjectName("DBGrid4");
+        m_grid.setColumnSpecs(
+            {"Honnan|Honnan|1500|1", "Hova||1500|1", "Távolság Km|TávolságKm|900|1"});
+        m_grid.setDataSource(&m_source);
+        m_grid.resize(420, 240);
+        m_grid.show();
+        m_grid.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_grid));
+        m_grid.setFocus();
+    }
+
+    Recordset& set() { return *m_source.recordset(); }
+
+    QString stored(int row, const QString& field) {
+        Status status;
+        auto database = Database::open("Vantor.nlb", &status);
+        auto other = database->openRecordset("UtakTavolsag", &status);
+        Value value;
+        EXPECT_TRUE(other->fieldAt(row, other->fieldIndex(field), &value).ok());
+        return value.toDisplayText();
+    }
+
+    // Types into whatever has the focus: the grid, or the editor the first key opened.
+    void type(const QString& keys) {
+        for (QChar c : keys) {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &m_grid;
+            QTest::keyClick(target, c.toLatin1() ? c.toLatin1() : '?');
+        }
+    }
+    void key(Qt::Key key) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &m_grid;
+        QTest::keyClick(target, key);
+        QCoreApplication::processEvents(); // the delegate commits on Return after the key
+    }
+    void clickRow(int row, int column = 0) {
+        const QRect cell = m_grid.visualRect(m_grid.model()->index(row, column));
+        QTest::mouseClick(m_grid.viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    // The highlighted line once the grid has caught up with the moves (before any painting).
+    int highlightedRow() {
+        QCoreApplication::processEvents();
+        const auto rows = m_grid.selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.first().row() : -1;
+    }
+
+    test::DataFolder m_folder;
+    test::ScriptedSeam m_seam;
+    DataSource m_source{"TavData"};
+    DataGrid m_grid;
+};
+
+TEST_F(GridTest, ShowsRowsAsText) {
+    QAbstractItemModel* model = m_grid.model();
+    ASSERT_EQ(model->rowCount(), 3);
+    ASSERT_EQ(model->columnCount(), 3);
+    EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "Távolság Km");
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Hova") << "caption from the field";
+    EXPECT_EQ(model->index(0, 2).data().toString(), "121,5");
+    EXPECT_EQ(model->index(1, 1).data().toString(), "Pécs");
+    EXPECT_EQ(model->index(2, 1).data().toString(), "") << "Null shows empty";
+    EXPECT_EQ(m_grid.columnWidth(0), 100) << "1500 twips";
+    EXPECT_EQ(m_grid.dataField(2), "TávolságKm");
+    EXPECT_EQ(m_grid.dataField(3), "");
+}
+
+TEST_F(GridTest, HighlightFollowsTheSetAndMovesIt) {
+    EXPECT_EQ(highlightedRow(), 0);
+    EXPECT_EQ(m_grid.currentColumn(), 0);
+
+    ASSERT_TRUE(set().moveLast().ok());
+    EXPECT_EQ(highlightedRow(), 2);
+    ASSERT_TRUE(set().movePrevious().ok());
+    EXPECT_EQ(highlightedRow(), 1);
+
+    clickRow(0, 2);
+    EXPECT_EQ(set().currentIndex(), 0);
+    EXPECT_EQ(highlightedRow(), 0);
+    EXPECT_EQ(m_grid.currentColumn(), 2);
+    EXPECT_EQ(m_grid.currentCellText(), "121,5");
+
+    key(Qt::Key_Down);
+    EXPECT_EQ(set().currentIndex(), 1);
+    EXPECT_EQ(m_grid.currentColumn(), 2) << "the column stays";
+
+    ASSERT_TRUE(set().moveNext().ok());
+    ASSERT_TRUE(set().moveNext().ok());
+    ASSERT_TRUE(set().eof());
+    EXPECT_EQ(highlightedRow(), -1);
+    EXPECT_EQ(m_grid.currentColumn(), -1);
+    EXPECT_FALSE(m_grid.currentCellText());
+}
+
+TEST_F(GridTest, HeaderClickGivesTheColumnIndexButNotOnTheTitleLine) {
+    m_grid.setCaption("Távolságok törzs");
+    QSignalSpy spy(&m_grid, &DataGrid::headerClicked);
+    QHeaderView* header = m_grid.horizontalHeader();
+    const int x = header->sectionViewportPosition(1) + header->sectionSize(1) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() - 4));
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 1);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 3));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(set().currentIndex(), 0) << "a header click moves no row";
+}
+
+TEST_F(GridTest, KeyHookSeesEachKeyAndMayDropOrChangeIt) {
+    std::vector<GridKey> seen;
+    m_grid.setKeyPressHook([&](GridKey& key) {
+        seen.push_back(key);
+        if (key.code == 'x')
+            key.code = 0;
+        else if (key.code == 'a')
+            key.code = 'b';
+    });
+    m_grid.setCurrentColumn(1);
+    type("axc");
+    ASSERT_TRUE(m_grid.isEditing());
+    EXPECT_EQ(m_grid.currentCellText(), "bc");
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(m_grid.currentCellText(), "b");
+
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].code, 'a');
+    EXPECT_EQ(seen[0].column, 1);
+    EXPECT_EQ(seen[0].cellText, "Győr") << "before editing, the cell's shown text";
+    EXPECT_EQ(seen[2].cellText, "b") << "while editing, the editor's text";
+    EXPECT_EQ(seen[3].code, 8);
+    key(Qt::Key_Left);
+    EXPECT_EQ(seen.size(), 4u) << "keys that type nothing do not reach the hook";
+}
+
+TEST_F(GridTest, CellLimitsFromTheLayout) {
+    m_grid.setColumnSpecs(
+        {"Honnan||1500|1|4", "Hova||1500|1", "Távolság Km|TávolságKm|900|1|5|DecimalComma"});
+    m_grid.setProperty("atLimit", "BackspaceComma");
+    ASSERT_TRUE(set().moveLast().ok());
+    m_grid.setCurrentColumn(2);
+    type("12a,5678");
+    EXPECT_EQ(m_grid.currentCellText(), "12,56")
+        << "a letter is outside the class; the sixth key is over the limit";
+    EXPECT_EQ(m_seam.beeps(), 3);
+    type(",");
+    EXPECT_EQ(m_grid.currentCellText(), "12,56,") << "the comma passes at the limit";
+    key(Qt::Key_Escape);
+
+    m_grid.setCurrentColumn(1);
+    const int beeps = m_seam.beeps();
+    type("Ab,");
+    EXPECT_EQ(m_grid.currentCellText(), ",") << "an unlisted column takes only the at-limit set";
+    EXPECT_EQ(m_seam.beeps(), beeps + 2);
+}
+
+TEST_F(GridTest, EditBecomesPendingAndTheMoveWritesIt) {
+    QSignalSpy edited(&m_grid, &DataGrid::cellEdited);
+    m_grid.setCurrentColumn(2);
+    type("99,5");
+    key(Qt::Key_Return);
+    EXPECT_EQ(edited.count(), 1);
+    EXPECT_TRUE(m_source.hasPendingEdit());
+    EXPECT_EQ(m_grid.currentCellText(), "99,5") << "the grid shows the edit";
+    EXPECT_EQ(stored(0, "TávolságKm"), "121,5") << "nothing written before the move";
+
+    key(Qt::Key_Down);
+    EXPECT_EQ(set().currentIndex(), 1);
+    EXPECT_FALSE(m_source.hasPendingEdit());
+    EXPECT_EQ(stored(0, "TávolságKm"), "99,5");
+    EXPECT_EQ(m_grid.model()->index(0, 2).data().toString(), "99,5");
+}
+
+TEST_F(GridTest, TextInAnOpenEditorIsWrittenByAMoveMadeElsewhere) {
+    QSignalSpy edited(&m_grid, &DataGrid::cellEdited);
+    m_grid.setCurrentColumn(1);
+    type("Sopron");
+    ASSERT_TRUE(m_grid.isEditing());
+    EXPECT_TRUE(m_source.hasPendingEdit());
+    ASSERT_TRUE(set().moveNext().ok()) << "a navigation button or a command";
+    EXPECT_EQ(stored(0, "Hova"), "Sopron");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m_grid.isEditing());
+    EXPECT_EQ(highlightedRow(), 1);
+    EXPECT_EQ(edited.count(), 0) << "the edit did not end in the grid";
+}
+
+TEST_F(GridTest, CodeSettingTheCellTextMakesAnEditOnlyWhereTypingMay) {
+    m_grid.setColumnSpecs({"Honnan||1500|1", "Hova||1500", "Távolság Km|TávolságKm|900|1"});
+    ASSERT_TRUE(m_grid.setCurrentColumn(1));
+    EXPECT_FALSE(m_grid.setCurrentCellText("Sopron")) << "a read-only column";
+    ASSERT_TRUE(m_grid.setCurrentColumn(2));
+    EXPECT_TRUE(m_grid.setCurrentCellText(""));
+    EXPECT_EQ(m_grid.currentCellText(), "");
+    ASSERT_TRUE(set().moveNext().ok());
+    Status status;
+    auto database = Database::open("Vantor.nlb", &status);
+    auto other = database->openRecordset("UtakTavolsag", &status);
+    Value value;
+    ASSERT_TRUE(other->field("TávolságKm", &value).ok());
+    EXPECT_TRUE(value.isNull()) << "an emptied number cell stores Null";
+}
+
+TEST_F(GridTest, EscapeTakesBackTheTyping) {
+    m_grid.setCurrentColumn(1);
+    type("Sopron");
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(m_grid.isEditing());
+    EXPECT_FALSE(m_source.hasPendingEdit());
+    EXPECT_EQ(m_grid.currentCellText(), "Győr");
+    ASSERT_TRUE(set().moveNext().ok());
+    EXPECT_EQ(stored(0, "Hova"), "Győr");
+}
+
+TEST_F(GridTest, OpenEditorIsWrittenWhenAnotherLineIsClicked) {
+    m_grid.setCurrentColumn(0);
+    type("Eger");
+    ASSERT_TRUE(m_grid.isEditing());
+    clickRow(2);
+    EXPECT_EQ(set().currentIndex(), 2);
+    EXPECT_EQ(stored(0, "Honnan"), "Eger");
+}
+
+TEST_F(GridTest, FailedWriteKeepsTheRowAndTellsTheUser) {
+    struct Case {
+        const char* name;
+        int column;
+        const char* typed;
+        bool lockElsewhere;
+    };
+    const Case cases[] = {
+        {"text that is no number", 2, "abc", false},
+        {"row locked by another set", 0, "Eger", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_source.refresh().ok());
+        m_grid.refresh();
+        Status status;
+        auto database = Database::open("Vantor.nlb", &status);
+        auto locker = database->openRecordset("UtakTavolsag", &status);
+        if (c.lockElsewhere) {
+            ASSERT_TRUE(locker->edit().ok());
+        }
+
+        m_grid.setCurrentColumn(c.column);
+        type(c.typed);
+        key(Qt::Key_Return);
+        m_seam.answer(ui::NoticeAnswer::Ok);
+        const size_t notices = m_seam.notices().size();
+        clickRow(1);
+        ASSERT_EQ(m_seam.notices().size(), notices + 1);
+        EXPECT_FALSE(m_seam.notices().back().text.isEmpty());
+        EXPECT_EQ(set().currentIndex(), 0);
+        EXPECT_EQ(highlightedRow(), 0);
+        EXPECT_EQ(m_grid.model()->index(0, c.column).data().toString(), c.typed)
+            << "the edit is kept";
+
+        if (c.lockElsewhere) {
+            ASSERT_TRUE(locker->update().ok());
+            clickRow(1);
+            EXPECT_EQ(set().currentIndex(), 1) << "written once the lock is gone";
+            EXPECT_EQ(stored(0, "Honnan"), c.typed);
+        }
+    }
+}
+
+TEST_F(GridTest, FollowsReplacedRefreshedAndChangedSets) {
+    QAbstractItemModel* model = m_grid.model();
+
+    Status status;
+    set().setSort("Honnan DESC");
+    ASSERT_TRUE(m_source.setRecordset(set().openRecordset(&status)).ok());
+    EXPECT_EQ(model->index(0, 0).data().toString(), "Szeged");
+    EXPECT_EQ(highlightedRow(), 0);
+
+    execRaw("INSERT INTO UtakTavolsag (Honnan) VALUES ('Sopron')");
+    ASSERT_TRUE(m_source.refresh().ok());
+    m_grid.refresh();
+    EXPECT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(model->index(0, 0).data().toString(), "Budapest")
+        << "the record source's order returns";
+
+    ASSERT_TRUE(set().moveLast().ok());
+    ASSERT_TRUE(set().deleteRow().ok());
+    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(highlightedRow(), -1) << "the deleted row is current without a line";
+
+    ASSERT_TRUE(set().addNew().ok());
+    ASSERT_TRUE(set().setField("Honnan", Value::text("Zalaegerszeg")).ok());
+    ASSERT_TRUE(set().update().ok());
+    EXPECT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(model->index(3, 0).data().toString(), "Zalaegerszeg");
+
+    m_source.setRecordSource("select Honnan from UtakTavolsag where Honnan = 'Szeged'");
+    ASSERT_TRUE(m_source.refresh().ok());
+    EXPECT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->index(0, 1).data().toString(), "") << "a field the set lacks shows empty";
+
+    ASSERT_TRUE(m_source.close().ok());
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(m_grid.currentColumn(), -1);
+}
+
+TEST(GridColumnTest, ParsesLayoutEntries) {
+    struct Case {
+        const char* name;
+        QString spec;
+        std::optional<ui::GridColumn> expected;
+    };
+    const Case cases[] = {
+        {"caption only names the field", "FRSZ", ui::GridColumn{"FRSZ", "FRSZ", 0, false}},
+        {"field only gives the caption", "|recordID|900",
+         ui::GridColumn{"recordID", "recordID", 900, false}},
+        {"all four", "Távolság Km|TávolságKm|1200|1",
+         ui::GridColumn{"Távolság Km", "TávolságKm", 1200, true}},
+        {"limit and class are the grid's", "Dátum||1000|true|10|DecimalComma",
+         ui::GridColumn{"Dátum", "Dátum", 1000, true}},
+        {"bad width", "A|B|wide", std::nullopt},
+        {"bad flag", "A|B|10|maybe", std::nullopt},
+        {"unknown key class", "A|B|10|1|5|Letters", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ui::parseGridColumn(c.spec), c.expected);
+        if (c.expected) {
+            EXPECT_EQ(ui::parseGridColumn(ui::formatGridColumn(*c.expected)), c.expected);
+        }
+    }
+}
+
+} // namespace
+} // namespace vantor

@@ -1,0 +1,209 @@
+#include "RecordsetModel.h"
+
+#include "recordset/DataSource.h"
+#include "recordset/Recordset.h"
+
+#include <algorithm>
+
+namespace vantor::ui {
+
+RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+RecordsetModel::~RecordsetModel() {
+    if (m_dataSource)
+        m_dataSource->removeListener(m_listener);
+}
+
+void RecordsetModel::setDataSource(DataSource* dataSource) {
+    if (dataSource == m_dataSource)
+        return;
+    if (m_dataSource)
+        m_dataSource->removeListener(m_listener);
+    m_dataSource = dataSource;
+    m_listener = m_dataSource ? m_dataSource->addCurrentChangedListener([this] { follow(); }) : 0;
+    refresh();
+}
+
+void RecordsetModel::setColumns(std::vector<GridColumn> columns) {
+    beginResetModel();
+    m_columns = std::move(columns);
+    resolveColumns();
+    endResetModel();
+    emit currentRowChanged(m_currentRow);
+}
+
+int RecordsetModel::fieldPosition(int column) const {
+    if (column < 0 || column >= static_cast<int>(m_positions.size()))
+        return -1;
+    return m_positions[column];
+}
+
+Recordset* RecordsetModel::openSet() const {
+    Recordset* set = m_dataSource ? m_dataSource->recordset() : nullptr;
+    return set && set->isOpen() ? set : nullptr;
+}
+
+void RecordsetModel::resolveColumns() {
+    m_positions.assign(m_columns.size(), -1);
+    if (!m_set)
+        return;
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        m_positions[i] = m_set->fieldIndex(m_columns[i].dataField);
+}
+
+void RecordsetModel::refresh() {
+    beginResetModel();
+    m_set = openSet();
+    m_source = m_set ? m_set->recordSource() : QString();
+    m_rowCount = m_set ? m_set->recordCount() : 0;
+    m_currentRow = m_set && m_set->hasCurrentRow() ? m_set->currentIndex() : -1;
+    if (!m_dataSource || !m_dataSource->hasPendingEdit())
+        m_edited.clear();
+    resolveColumns();
+    endResetModel();
+    emit currentRowChanged(m_currentRow);
+}
+
+// Told after every change of the data source's set or current row. The listener cannot say
+// what changed, so the model works it out: another set (or the same address reopened from
+// another source) resets; rows appended by update() or removed by deleteRow() are reported
+// as such; otherwise only values may have changed (a written edit, a requery).
+void RecordsetModel::follow() {
+    Recordset* set = openSet();
+    const int count = set ? set->recordCount() : 0;
+    const int current = set && set->hasCurrentRow() ? set->currentIndex() : -1;
+    if (!m_dataSource->hasPendingEdit())
+        m_edited.clear();
+    if (set != m_set || (set && set->recordSource() != m_source)) {
+        beginResetModel();
+        m_set = set;
+        m_source = set ? set->recordSource() : QString();
+        m_rowCount = count;
+        m_edited.clear();
+        resolveColumns();
+        endResetModel();
+    } else if (count > m_rowCount) {
+        beginInsertRows(QModelIndex(), m_rowCount, count - 1);
+        m_rowCount = count;
+        endInsertRows();
+    } else if (count < m_rowCount) {
+        const bool deletedCurrent = count == m_rowCount - 1 && m_currentRow >= 0 && current < 0 &&
+                                    set && set->currentIndex() == m_currentRow;
+        if (deletedCurrent) {
+            beginRemoveRows(QModelIndex(), m_currentRow, m_currentRow);
+            m_rowCount = count;
+            endRemoveRows();
+        } else {
+            beginResetModel();
+            m_rowCount = count;
+            endResetModel();
+        }
+    }
+    m_currentRow = current;
+    if (m_rowCount > 0 && !m_columns.empty())
+        emit dataChanged(index(0, 0), index(m_rowCount - 1, columnCount() - 1));
+    emit currentRowChanged(current);
+}
+
+Status RecordsetModel::moveTo(int row) {
+    if (!m_set)
+        return Status(ErrNoRecordset,
+                      QStringLiteral("Az objektum érvénytelen vagy nincs megnyitva."));
+    return m_set->moveTo(row);
+}
+
+QString RecordsetModel::cellText(int row, int column) const {
+    const int position = fieldPosition(column);
+    if (!m_set || position < 0 || row < 0 || row >= m_rowCount)
+        return QString();
+    if (row == m_currentRow) {
+        auto it = m_edited.find(position);
+        if (it != m_edited.end())
+            return it->second.toDisplayText();
+    }
+    ++m_stats.fieldReads;
+    m_stats.lowestRow = m_stats.lowestRow < 0 ? row : std::min(m_stats.lowestRow, row);
+    m_stats.highestRow = std::max(m_stats.highestRow, row);
+    Value value;
+    if (!m_set->fieldAt(row, position, &value).ok())
+        return QString();
+    return value.toDisplayText();
+}
+
+int RecordsetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rowCount;
+}
+
+int RecordsetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return cellText(index.row(), index.column());
+    case Qt::TextAlignmentRole: {
+        const int position = fieldPosition(index.column());
+        if (m_set && position >= 0 && isNumericType(m_set->fieldType(position)))
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < static_cast<int>(m_columns.size()))
+        return m_columns[section].caption;
+    return QVariant();
+}
+
+Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int column = index.column();
+    if (m_set && !m_set->readOnly() && fieldPosition(column) >= 0 && m_columns[column].editable)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole)
+        return false;
+    const QString text = value.toString();
+    const bool changed = index.isValid() && text != cellText(index.row(), index.column());
+    if (!stageEdit(index, text))
+        return false;
+    if (changed)
+        emit dataChanged(index, index);
+    return true;
+}
+
+bool RecordsetModel::stageEdit(const QModelIndex& index, const QString& text) {
+    if (!(flags(index) & Qt::ItemIsEditable) || !m_dataSource || index.row() != m_currentRow)
+        return false;
+    if (text == cellText(index.row(), index.column()))
+        return true;
+    const int position = fieldPosition(index.column());
+    m_dataSource->setPendingValue(m_set->fieldName(position), Value::text(text));
+    m_edited[position] = Value::text(text);
+    return true;
+}
+
+void RecordsetModel::dropEdits(bool dropPending) {
+    if (dropPending && m_dataSource)
+        m_dataSource->dropPendingEdit();
+    if (m_edited.empty())
+        return;
+    m_edited.clear();
+    if (m_currentRow >= 0 && !m_columns.empty())
+        emit dataChanged(index(m_currentRow, 0), index(m_currentRow, columnCount() - 1));
+}
+
+} // namespace vantor::ui
