@@ -1,0 +1,7 @@
+#include "Registers.h"
+
+namespace vantor::registers {
+
+void registerRegisterWindows() {}
+
+} // namespace vantor::registers
