@@ -47,6 +47,8 @@ public:
     // An edit of a bound control: kept until the current row is left.
     void setPendingValue(const QString& field, const Value& value) { m_pending.set(field, value); }
     bool hasPendingEdit() const { return !m_pending.empty(); }
+    // The edits of bound controls not yet written, for controls that show them.
+    const PendingEdit& pendingEdit() const { return m_pending; }
     void dropPendingEdit() { m_pending.clear(); }
 
     // Listeners told after every change of the current row or of the set itself.

@@ -106,6 +106,8 @@ public:
     std::unique_ptr<Recordset> openRecordset(Status* status) const;
 
     bool readOnly() const { return m_plan.readOnly(); }
+    // Changes each time the set is loaded (opened or requeried); bookmarks carry it.
+    uint64_t generation() const { return m_generation; }
     const QString& recordSource() const { return m_source; }
     const std::shared_ptr<Database>& database() const { return m_database; }
 
