@@ -368,3 +368,22 @@ TEST(GridColumnTest, ParsesLayoutEntries) {
 
 } // namespace
 } // namespace vantor
+
+namespace vantor {
+namespace {
+
+TEST_F(GridTest, DeletingTheCurrentRowMovesNothingBehindTheSetsBack) {
+    ASSERT_TRUE(set().moveFirst().ok());
+    ASSERT_TRUE(set().moveNext().ok());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(set().deleteRow().ok());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_seam.notices().empty()) << "the view's own move off the removed row is no move of the set";
+    ASSERT_TRUE(set().moveNext().ok());
+    Value from;
+    ASSERT_TRUE(set().field("Honnan", &from).ok());
+    EXPECT_EQ(from.toDisplayText(), "Debrecen");
+}
+
+} // namespace
+} // namespace vantor

@@ -409,7 +409,7 @@ QString DataGrid::dataField(int column) const {
 }
 
 bool DataGrid::allowCurrentChange(const QModelIndex& index) {
-    if (m_following || !index.isValid() || !m_model->recordset() ||
+    if (m_following || m_model->removingRows() || !index.isValid() || !m_model->recordset() ||
         index.row() == m_model->currentRow())
         return true;
     // An open editor belongs to the row being left: its text becomes the pending edit that

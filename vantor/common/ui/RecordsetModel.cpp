@@ -90,9 +90,13 @@ void RecordsetModel::follow() {
         const bool deletedCurrent = count == m_rowCount - 1 && m_currentRow >= 0 && current < 0 &&
                                     set && set->currentIndex() == m_currentRow;
         if (deletedCurrent) {
+            // The view moves its current cell off the removed row by itself; that is no
+            // choice of the user and must not move the set.
+            m_removingRows = true;
             beginRemoveRows(QModelIndex(), m_currentRow, m_currentRow);
             m_rowCount = count;
             endRemoveRows();
+            m_removingRows = false;
         } else {
             beginResetModel();
             m_rowCount = count;

@@ -63,6 +63,8 @@ public:
     int currentRow() const { return m_currentRow; }
     // Makes a row current through the set; the pending edit is written first and a failed
     // write leaves the current row where it was.
+    // True while rows are being taken out of the view (a deleted current row).
+    bool removingRows() const { return m_removingRows; }
     Status moveTo(int row);
     // A cell as shown: numbers with the decimal comma, dates short, Null empty; a cell edited
     // in the current row shows the edit until it is written or dropped.
@@ -108,6 +110,7 @@ private:
     int m_currentRow = -1;
     std::map<int, Value> m_edited; // field position -> text typed into the current row
     mutable ReadStats m_stats;
+    bool m_removingRows = false;
 };
 
 } // namespace vantor::ui
