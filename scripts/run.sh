@@ -19,5 +19,26 @@ if [ ! -e "$data/Torzsek.nlb" ]; then
     done
     echo "Demo data folder made: $data"
 fi
+
+# The help files: "vantor/Segedlet/" at the root (mount point) of the file system that holds
+# the data folder, where Vantor looks for them. A folder that cannot be filled only gets a note.
+vantor_install_help() {
+    local mount help sudo
+    mount="$(stat -c %m "$data" 2>/dev/null || df -P "$data" 2>/dev/null | awk 'NR == 2 { print $6 }')"
+    [ -n "$mount" ] || return 1
+    help="${mount%/}/vantor/Segedlet"
+    if { mkdir -p "$help" && cp "$vantor_root"/vantor/shell/help/*.rtf "$help/"; } 2>/dev/null; then
+        echo "Help files installed: $help"
+        return 0
+    fi
+    [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null 2>&1 || return 1
+    sudo="sudo"
+    [ -t 0 ] || sudo="sudo -n"
+    $sudo mkdir -p "$help" && $sudo cp "$vantor_root"/vantor/shell/help/*.rtf "$help/" || return 1
+    echo "Help files installed: $help"
+}
+vantor_install_help ||
+    echo "Note: the help files could not be copied into the help folder (vantor/Segedlet at the root of the data folder's file system); Vantor runs without them."
+
 cd "$data"
 exec "$vantor_root/build/bin/vantor"

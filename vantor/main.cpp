@@ -1,6 +1,15 @@
+#include "Registers.h"
+#include "ShellProgram.h"
+
+#include "ui/Seam.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Vantor"));
+    vantor::ui::RealSeam seam;
+    vantor::ui::Seam::setCurrent(&seam);
+    vantor::registers::registerRegisterWindows();
+    return vantor::shell::runProgram();
 }

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStorageInfo>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -175,8 +176,12 @@ bool RealSeam::openUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
+// The help folder lies at the root of the file system that holds the current directory (the
+// data folder): its mount point followed by "vantor/Segedlet/".
 QString RealSeam::helpRoot() const {
-    return QDir::rootPath() + QStringLiteral("vantor/Segedlet/");
+    const QStorageInfo volume(QDir::currentPath());
+    const QString root = volume.isValid() ? volume.rootPath() : QDir::rootPath();
+    return QDir(root).filePath(QStringLiteral("vantor/Segedlet")) + QLatin1Char('/');
 }
 
 } // namespace vantor::ui

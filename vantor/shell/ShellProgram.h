@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/FolderLock.h"
+
+#include <QString>
+
+namespace vantor::shell {
+
+// Registers the windows of the shell in the WindowRegistry under their class names.
+void registerShellWindows();
+
+// Takes the data folder's lock shared for the run. False, after telling the user through the
+// seam, when the refresh tool holds it (the folder is being maintained). A lock that cannot
+// be taken for another reason (no lock file can be made) lets the program run without it.
+bool takeDataFolderLock(FolderLock& lock, const QString& folder);
+
+// The program: the shell's windows registered, the current directory's lock held shared, and
+// the main window run until the program ends. Returns the exit code.
+int runProgram();
+
+} // namespace vantor::shell
