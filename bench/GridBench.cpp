@@ -2,6 +2,7 @@
 // the same table (Database::openRecordset). Each case reports the grid's time as its time, the
 // raw open's time and their ratio as counters, and how many rows the grid read.
 
+#include "TripData.h"
 #include "recordset/DataSource.h"
 #include "recordset/Database.h"
 #include "recordset/Recordset.h"
@@ -48,53 +49,6 @@ const QStringList kTripColumns = {"FRSZ|FRSZ|1000|1",
                                   "Üzemanyagköltség|Üzemanyagköltség|900|1",
                                   "Üzemanyagár|Üzemanyagár|900|1"};
 
-// A data folder holding a trip table of a given size; made once per size for the run.
-struct TripFolder {
-    QTemporaryDir dir;
-    QString file;
-};
-
-TripFolder& tripFolder(int rows) {
-    static std::map<int, std::unique_ptr<TripFolder>> folders;
-    auto& folder = folders[rows];
-    if (folder)
-        return *folder;
-    folder = std::make_unique<TripFolder>();
-    folder->file = folder->dir.filePath("Vantor.nlb");
-    QFile::copy(QStringLiteral(VANTOR_TEMPLATE_DIR "/Vantor.nlb"), folder->file);
-    QFile(folder->file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    sqlite3* db = nullptr;
-    sqlite3_open(folder->file.toUtf8().constData(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO Utak (FRSZ, \"GkVezetöNeve\", \"Dátum\", Honnan, Hova, "
-                       "\"TávolságKm\", \"Megnevezés\", \"FogyasztottLiter\", "
-                       "\"Üzemanyagköltség\", \"CsoportAzonositó\") VALUES (?,?,?,?,?,?,?,?,?,?)",
-                       -1, &insert, nullptr);
-    const char* towns[] = {"Budapest", "Győr", "Debrecen", "Szeged", "Pécs", "Miskolc"};
-    for (int i = 0; i < rows; ++i) {
-        const std::string plate = "ABC-" + std::to_string(100 + i % 900);
-        const std::string driver = "Vezető " + std::to_string(i % 50);
-        const std::string group = "2025" + std::to_string(1 + i % 12) + std::to_string(i);
-        sqlite3_bind_text(insert, 1, plate.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, driver.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(insert, 3, 45000.0 + i % 700);
-        sqlite3_bind_text(insert, 4, towns[i % 6], -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 5, towns[(i + 1) % 6], -1, SQLITE_STATIC);
-        sqlite3_bind_double(insert, 6, 10.0 + i % 300);
-        sqlite3_bind_text(insert, 7, "Építőanyag", -1, SQLITE_STATIC);
-        sqlite3_bind_double(insert, 8, 3.5 + i % 40);
-        sqlite3_bind_double(insert, 9, 1500.0 + i % 9000);
-        sqlite3_bind_text(insert, 10, group.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return *folder;
-}
 
 double rawOpen(const QString& file) {
     const auto start = Clock::now();
@@ -119,16 +73,16 @@ std::unique_ptr<vantor::ui::DataGrid> showGrid(vantor::DataSource& source) {
 // Open: the data source opens its set, the grid is built and shown, and its first page is
 // painted. The raw keyset open of the same table is timed beside it.
 void BM_GridOpenFirstPage(benchmark::State& state) {
-    TripFolder& folder = tripFolder(static_cast<int>(state.range(0)));
+    const QString file = vantor::bench::tripTableFile(static_cast<int>(state.range(0)));
     double rawTotal = 0, gridTotal = 0;
-    rawOpen(folder.file);
+    rawOpen(file);
     bool rawFirst = true;
     for (auto _ : state) {
         // Each one goes first in every other round, so neither gains from the other's reads.
-        double raw = rawFirst ? rawOpen(folder.file) : 0;
+        double raw = rawFirst ? rawOpen(file) : 0;
         const auto start = Clock::now();
         vantor::DataSource source("UtakData");
-        source.setDatabaseName(folder.file);
+        source.setDatabaseName(file);
         source.setRecordSource("Utak");
         source.refresh();
         auto grid = showGrid(source);
@@ -136,7 +90,7 @@ void BM_GridOpenFirstPage(benchmark::State& state) {
         const double elapsed = seconds(Clock::now() - start);
         state.SetIterationTime(elapsed);
         if (!rawFirst)
-            raw = rawOpen(folder.file);
+            raw = rawOpen(file);
         rawFirst = !rawFirst;
         rawTotal += raw;
         gridTotal += elapsed;
@@ -149,9 +103,9 @@ void BM_GridOpenFirstPage(benchmark::State& state) {
 
 // Scrolling: from the first page to the last one and halfway back, each page painted.
 void BM_GridScrollToEndAndMiddle(benchmark::State& state) {
-    TripFolder& folder = tripFolder(static_cast<int>(state.range(0)));
+    const QString file = vantor::bench::tripTableFile(static_cast<int>(state.range(0)));
     vantor::DataSource source("UtakData");
-    source.setDatabaseName(folder.file);
+    source.setDatabaseName(file);
     source.setRecordSource("Utak");
     source.refresh();
     auto grid = showGrid(source);
@@ -171,10 +125,10 @@ void BM_GridScrollToEndAndMiddle(benchmark::State& state) {
 // A walk with moveNext over the first 100,000 rows while the grid is shown (its highlight
 // follows every step), beside the same walk with no grid.
 void BM_WalkWithGridShown(benchmark::State& state) {
-    TripFolder& folder = tripFolder(static_cast<int>(state.range(0)));
+    const QString file = vantor::bench::tripTableFile(static_cast<int>(state.range(0)));
     constexpr int kSteps = 100000;
     vantor::DataSource source("UtakData");
-    source.setDatabaseName(folder.file);
+    source.setDatabaseName(file);
     source.setRecordSource("Utak");
     double rawTotal = 0, gridTotal = 0;
     for (auto _ : state) {

@@ -2,7 +2,7 @@
 // trip tables of 100,000 and 1,000,000 rows. Each case reports the layer's time as its
 // time, the raw time and their ratio as counters.
 
-#include "core/HungarianFormat.h"
+#include "TripData.h"
 #include "recordset/Database.h"
 #include "recordset/Recordset.h"
 
@@ -35,54 +35,6 @@ double heapBytes() {
     return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
-// A data folder holding a trip table of a given size; made once per size for the run.
-struct TripFolder {
-    QTemporaryDir dir;
-    QString file;
-};
-
-TripFolder& tripFolder(int rows) {
-    static std::map<int, std::unique_ptr<TripFolder>> folders;
-    auto& folder = folders[rows];
-    if (folder)
-        return *folder;
-    folder = std::make_unique<TripFolder>();
-    folder->file = folder->dir.filePath("Vantor.nlb");
-    QFile::copy(QStringLiteral(VANTOR_TEMPLATE_DIR "/Vantor.nlb"), folder->file);
-    QFile(folder->file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    sqlite3* db = nullptr;
-    sqlite3_open(folder->file.toUtf8().constData(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO Utak (FRSZ, \"GkVezetöNeve\", \"Dátum\", Honnan, Hova, "
-                       "\"TávolságKm\", \"Megnevezés\", \"FogyasztottLiter\", "
-                       "\"Üzemanyagköltség\", \"CsoportAzonositó\") VALUES (?,?,?,?,?,?,?,?,?,?)",
-                       -1, &insert, nullptr);
-    const char* towns[] = {"Budapest", "Győr", "Debrecen", "Szeged", "Pécs", "Miskolc"};
-    for (int i = 0; i < rows; ++i) {
-        const std::string plate = "ABC-" + std::to_string(100 + i % 900);
-        const std::string driver = "Vezető " + std::to_string(i % 50);
-        const std::string group = "2025" + std::to_string(1 + i % 12) + std::to_string(i);
-        sqlite3_bind_text(insert, 1, plate.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, driver.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(insert, 3, 45000.0 + i % 700);
-        sqlite3_bind_text(insert, 4, i == rows - 1 ? "Zalaegerszeg" : towns[i % 6], -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 5, towns[(i + 1) % 6], -1, SQLITE_STATIC);
-        sqlite3_bind_double(insert, 6, 10.0 + i % 300);
-        sqlite3_bind_text(insert, 7, "Építőanyag", -1, SQLITE_STATIC);
-        sqlite3_bind_double(insert, 8, 3.5 + i % 40);
-        sqlite3_bind_double(insert, 9, 1500.0 + i % 9000);
-        sqlite3_bind_text(insert, 10, group.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return *folder;
-}
-
 sqlite3* openRaw(const QString& file) {
     sqlite3* db = nullptr;
     sqlite3_open(file.toUtf8().constData(), &db);
@@ -98,10 +50,10 @@ void report(benchmark::State& state, double layer, double raw) {
 }
 
 void BM_WalkReadingTenFields(benchmark::State& state) {
-    TripFolder& folder = tripFolder(static_cast<int>(state.range(0)));
+    const QString file = vantor::bench::tripTableFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto start = Clock::now();
-        sqlite3* db = openRaw(folder.file);
+        sqlite3* db = openRaw(file);
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db,
                            "SELECT FRSZ, \"GkVezetöNeve\", \"Dátum\", Honnan, Hova, \"TávolságKm\", "
@@ -119,7 +71,7 @@ void BM_WalkReadingTenFields(benchmark::State& state) {
 
         start = Clock::now();
         vantor::Status status;
-        auto database = vantor::Database::open(folder.file, &status);
+        auto database = vantor::Database::open(file, &status);
         auto set = database->openRecordset("Utak", &status);
         int positions[10];
         for (int i = 0; i < 10; ++i)
@@ -141,10 +93,10 @@ void BM_WalkReadingTenFields(benchmark::State& state) {
 }
 
 void BM_EditUpdateEveryRow(benchmark::State& state) {
-    TripFolder& folder = tripFolder(static_cast<int>(state.range(0)));
+    const QString file = vantor::bench::tripTableFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto start = Clock::now();
-        sqlite3* db = openRaw(folder.file);
+        sqlite3* db = openRaw(file);
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db,
                            "UPDATE Utak SET \"TávolságKm\" = ?, \"FogyasztottLiter\" = ?, "
@@ -166,7 +118,7 @@ void BM_EditUpdateEveryRow(benchmark::State& state) {
 
         start = Clock::now();
         vantor::Status status;
-        auto database = vantor::Database::open(folder.file, &status);
+        auto database = vantor::Database::open(file, &status);
         auto set = database->openRecordset("Utak", &status);
         for (int row = 1; row <= kEditRows && !set->eof(); ++row, set->moveNext()) {
             set->edit();
@@ -185,11 +137,11 @@ void BM_EditUpdateEveryRow(benchmark::State& state) {
 }
 
 void BM_FindFirstLikeLastRow(benchmark::State& state) {
-    TripFolder& folder = tripFolder(static_cast<int>(state.range(0)));
+    const QString file = vantor::bench::tripTableFile(static_cast<int>(state.range(0)));
     vantor::Status status;
-    auto database = vantor::Database::open(folder.file, &status);
+    auto database = vantor::Database::open(file, &status);
     auto set = database->openRecordset("Utak", &status);
-    sqlite3* db = openRaw(folder.file);
+    sqlite3* db = openRaw(file);
     for (auto _ : state) {
         auto start = Clock::now();
         sqlite3_stmt* stmt = nullptr;
@@ -211,12 +163,12 @@ void BM_FindFirstLikeLastRow(benchmark::State& state) {
 }
 
 void BM_OpenMemory(benchmark::State& state) {
-    TripFolder& folder = tripFolder(static_cast<int>(state.range(0)));
+    const QString file = vantor::bench::tripTableFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         const double before = heapBytes();
         const auto start = Clock::now();
         vantor::Status status;
-        auto database = vantor::Database::open(folder.file, &status);
+        auto database = vantor::Database::open(file, &status);
         auto set = database->openRecordset("Utak", &status);
         const double elapsed = seconds(Clock::now() - start);
         state.SetIterationTime(elapsed);
