@@ -1,5 +1,6 @@
 #include "TripData.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -64,5 +65,43 @@ TripFolder& tripFolder(int rows) {
 } // namespace
 
 QString tripTableFile(int rows) { return tripFolder(rows).file; }
+
+QString vehicleDataFolder(int rows) {
+    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+    auto& folder = folders[rows];
+    if (folder)
+        return folder->path();
+    folder = std::make_unique<QTemporaryDir>();
+    const QDir templates(QStringLiteral(VANTOR_TEMPLATE_DIR));
+    for (const QString& name : templates.entryList(QDir::Files)) {
+        QFile::copy(templates.filePath(name), folder->filePath(name));
+        QFile(folder->filePath(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(folder->filePath("Vantor.nlb").toUtf8().constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO Jarmuvek (GkFrsz, GkTipus, \"FogyasztásLiter100\", recordID, "
+                       "MuszakiVizsgaDatum, JelenlegiKmAllas, PartnerNeve) VALUES (?,?,?,?,?,?,?)",
+                       -1, &insert, nullptr);
+    const char* types[] = {"MAN TGX 18.440", "Ford Transit", "Mercedes-Benz Actros", "Scania R450"};
+    for (int i = 0; i < rows; ++i) {
+        const std::string plate = "R" + std::to_string(100000 + i);
+        sqlite3_bind_text(insert, 1, plate.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, types[i % 4], -1, SQLITE_STATIC);
+        sqlite3_bind_double(insert, 3, 8.5 + i % 25);
+        sqlite3_bind_int(insert, 4, i + 1);
+        sqlite3_bind_double(insert, 5, 46000.0 + i % 900);
+        sqlite3_bind_double(insert, 6, 10000.0 + i);
+        sqlite3_bind_text(insert, 7, "Dunamenti Fuvar Kft.", -1, SQLITE_STATIC);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return folder->path();
+}
 
 } // namespace vantor::bench

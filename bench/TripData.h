@@ -9,4 +9,8 @@ namespace vantor::bench {
 // and removed at its end. Returns the file's path.
 QString tripTableFile(int rows);
 
+// A data folder made from the templates whose vehicle table holds `rows` generated vehicles;
+// made once per size for the run. Returns the folder's path.
+QString vehicleDataFolder(int rows);
+
 } // namespace vantor::bench

@@ -1,0 +1,148 @@
+#include "VehicleRegisterTestSupport.h"
+
+#include "ui/PrintModal.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
+
+namespace vantor::registers::vehicletest {
+namespace {
+
+using ui::NoticeAnswer;
+
+// Drives the data sheets: records each sheet's lines and presses the scripted button on it.
+class VehicleRegisterPrintTest : public VehicleRegisterFixture {
+protected:
+    struct Sheet {
+        QString plate;
+        QStringList lines;
+    };
+
+    // buttons: one entry a sheet, "Tovább", "Nyomtat" (then "Tovább") or "Mégse".
+    void drive(QStringList buttons) {
+        m_buttons = buttons;
+        m_hook.reset();  // hooks nest: the old one goes first
+        m_hook = std::make_unique<ui::PrintModalHook>([this](QDialog& page) {
+            Sheet sheet;
+            for (int n = 3; n <= 19; ++n)
+                if (auto* label = page.findChild<QLabel*>(QStringLiteral("Label%1").arg(n)))
+                    sheet.lines << label->text();
+            sheet.plate = sheet.lines.value(0).section(": ", 1);
+            sheets.push_back(sheet);
+            const QString button =
+                m_buttons.isEmpty() ? QStringLiteral("Tovább") : m_buttons.takeFirst();
+            auto press = [&page](const char* name) {
+                page.findChild<QAbstractButton*>(QLatin1String(name))->click();
+            };
+            if (button == QLatin1String("Nyomtat"))
+                press("Command2");
+            press(button == QStringLiteral("Mégse") ? "Command3" : "Command1");
+        });
+    }
+
+    QStringList plates() const {
+        QStringList out;
+        for (const Sheet& sheet : sheets)
+            out << sheet.plate;
+        return out;
+    }
+
+    std::vector<Sheet> sheets;
+    QStringList m_buttons;
+    std::unique_ptr<ui::PrintModalHook> m_hook;
+};
+
+TEST_F(VehicleRegisterPrintTest, CurrentSheetLinesWithEmptyValues) {
+    addVehicle(1, "ABC123", "",
+               {{"FogyasztásLiter100", Value::real(7.5)},
+                {"MuszakiVizsgaDatum", day(QDate(2025, 3, 7))}});
+    addVehicle(2, "LAST");
+    GKTorzsFormX& window = open();
+    h.find<ui::DataControl>("JarmuvekData")->moveFirstButton();
+    drive({"Nyomtat"});
+    h.trigger("AktLapNyom");
+    ASSERT_EQ(sheets.size(), 1u);
+    const QStringList& lines = sheets[0].lines;
+    EXPECT_EQ(lines[0], "Forgalmi rendszám: ABC123");
+    EXPECT_EQ(lines[1], "Típus: ");
+    EXPECT_EQ(lines[2], "Forgalomba helyezve: ") << "an empty date prints empty";
+    EXPECT_EQ(lines[5], "Fogyasztás (liter/100 km): 7,5");
+    EXPECT_EQ(lines[7], "Utolsó szerviz dátuma: ");
+    EXPECT_EQ(lines[11], "Műszaki vizsga lejárat dátuma: 2025. 03. 07.");
+    EXPECT_EQ(lines[13], "CASCO havi díja: 0");
+    EXPECT_EQ(lines[16], "Kiadva: " + formatDate(todaySerial()));
+    EXPECT_EQ(h.seam().printed().size(), 1);
+    EXPECT_EQ(current(window, "GkFrsz"), "LAST") << "the end step: the last vehicle";
+    h.trigger("Kilepes");
+}
+
+TEST_F(VehicleRegisterPrintTest, FromTheCurrentVehicleAndCancel) {
+    for (int key = 1; key <= 4; ++key)
+        addVehicle(key, QStringLiteral("P%1").arg(key));
+    GKTorzsFormX& window = open();
+    drive({});
+    h.trigger("AktLapTolMindNyom");
+    EXPECT_EQ(plates(), QStringList{"P4"}) << "started on the last vehicle: one sheet";
+    EXPECT_EQ(current(window, "GkFrsz"), "P4");
+
+    sheets.clear();
+    auto* list = h.find<ui::DataControl>("JarmuvekData");
+    list->moveFirstButton();
+    list->moveNextButton();
+    drive({"Tovább", "Mégse"});
+    h.trigger("AktLapTolMindNyom");
+    EXPECT_EQ(plates(), QStringList({"P2", "P3"}));
+    EXPECT_EQ(programValues().PrintCancelled, 1);
+    EXPECT_FALSE(window.showsArchive());
+    h.trigger("Kilepes");
+}
+
+TEST_F(VehicleRegisterPrintTest, InspectionRunSelectsDueVehiclesAndAlwaysRestoresTheList) {
+    programValues().MotWarningDays = 30;
+    addVehicle(1, "OLD", "Opel", {{"MuszakiVizsgaDatum", daysFromToday(-40)}});
+    addVehicle(2, "RECENT", "Opel", {{"MuszakiVizsgaDatum", daysFromToday(-10)}});
+    addVehicle(3, "EXACT", "Opel", {{"MuszakiVizsgaDatum", daysFromToday(-30)}});
+    addVehicle(4, "NODATE");
+    GKTorzsFormX& window = open();
+    drive({"Mégse"});
+    h.trigger("MuszakiKell");
+    EXPECT_EQ(plates().size(), 1);
+    EXPECT_EQ(h.column("Vantor.nlb", window.vehicles().recordSource(), "recordID").size(), 4)
+        << "the full list is back after Mégse";
+    EXPECT_EQ(current(window, "GkFrsz"), "NODATE");
+
+    sheets.clear();
+    drive({});
+    h.trigger("MuszakiKell");
+    QStringList due = plates();
+    due.sort();
+    EXPECT_EQ(due, QStringList({"EXACT", "OLD"}));
+
+    programValues().MotWarningDays = 100;
+    sheets.clear();
+    h.seam().answer(NoticeAnswer::Ok);
+    h.trigger("MuszakiKell");
+    EXPECT_TRUE(sheets.empty());
+    EXPECT_EQ(h.seam().notices().back().text, "Nincs nyomtatandó adat!");
+    EXPECT_EQ(h.seam().notices().back().icon, ui::NoticeIcon::Exclamation);
+    EXPECT_EQ(window.vehicles().recordSource(), GKTorzsFormX::kLiveSource);
+    h.trigger("Kilepes");
+}
+
+TEST_F(VehicleRegisterPrintTest, ArchiveViewPrintsArchivedVehiclesAndEndsOnTheLiveList) {
+    addVehicle(1, "LIVE");
+    addRow("JarmuvekArchiv", {{"recordID", Value::int32(5)}, {"GkFrsz", Value::text("GONE")},
+                              {"GkTipus", Value::text("Lada")}});
+    GKTorzsFormX& window = open();
+    h.trigger("ArchivumA");
+    drive({});
+    h.trigger("AktLapNyom");
+    EXPECT_EQ(plates(), QStringList{"GONE"});
+    EXPECT_FALSE(window.showsArchive());
+    EXPECT_EQ(current(window, "GkFrsz"), "LIVE");
+    h.trigger("Kilepes");
+}
+
+} // namespace
+} // namespace vantor::registers::vehicletest

@@ -1,0 +1,122 @@
+#include "MegnevezesTorzsFormX.h"
+
+#include "ui_MegnevezesTorzsFormX.h"
+
+#include "RegisterSupport.h"
+
+#include "recordset/Recordset.h"
+#include "routines/Failure.h"
+#include "routines/NewRows.h"
+#include "ui/DataControl.h"
+#include "ui/DataGrid.h"
+#include "ui/Seam.h"
+
+namespace vantor::registers {
+
+MegnevezesTorzsFormX::MegnevezesTorzsFormX() = default;
+MegnevezesTorzsFormX::~MegnevezesTorzsFormX() = default;
+
+void MegnevezesTorzsFormX::setupForm(QMainWindow* form) {
+    m_ui = std::make_unique<Ui::MegnevezesTorzsFormX>();
+    m_ui->setupUi(form);
+}
+
+void MegnevezesTorzsFormX::releaseForm() {
+    m_ui.reset();
+}
+
+void MegnevezesTorzsFormX::onLoad() {
+    form()->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    ui().Label6->setText(todayText());
+    connect(ui().Command1, &QPushButton::clicked, this, &MegnevezesTorzsFormX::okCommand);
+    connect(ui().Frissites, &QAction::triggered, this, &MegnevezesTorzsFormX::refreshCommand);
+    connect(ui().UjAdat, &QAction::triggered, this, &MegnevezesTorzsFormX::newRowCommand);
+    connect(ui().Torlés, &QAction::triggered, this, &MegnevezesTorzsFormX::deleteCommand);
+    connect(ui().Kilepes, &QAction::triggered, this, &MegnevezesTorzsFormX::exitCommand);
+}
+
+void MegnevezesTorzsFormX::onActivate() {
+    EnsureFirstRowOptions options;
+    options.moveToFirstRow = true;
+    EnsureFirstRow(ui().VezetoData->dataSource(), options);
+    ui().DBGrid1->refresh();
+    ui().Text1->setFocus();
+}
+
+void MegnevezesTorzsFormX::okCommand() {
+    const QString name = ui().Text1->text();
+    if (name.isEmpty()) {
+        ui::Seam::current().beep();
+        ui().Text1->setFocus();
+        return;
+    }
+    QString literal = name;
+    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+    const QString criteria = QStringLiteral("[Megnevezés] = '") + literal + QLatin1Char('\'');
+
+    DataSource& source = ui().VezetoData->dataSource();
+    if (Status s = storePendingEdit(source); !s) {
+        showFailure(s);
+        return;
+    }
+    if (Status s = ui().VezetoData->refresh(); !s) {
+        showFailure(s);
+        return;
+    }
+    ui().DBGrid1->refresh();
+    if (Recordset* set = openSet(ui().VezetoData); set && set->recordCount() > 0)
+        (void)set->findFirst(criteria);
+}
+
+void MegnevezesTorzsFormX::refreshCommand() {
+    ui().DBGrid1->refresh();
+    if (Status s = ui().VezetoData->refresh(); !s)
+        showFailure(s);
+    ui().DBGrid1->refresh();
+}
+
+void MegnevezesTorzsFormX::newRowCommand() {
+    DataSource& source = ui().VezetoData->dataSource();
+    Recordset* set = openSet(ui().VezetoData);
+    if (!set) {
+        showFailure(source.lastError());
+        return;
+    }
+    Status status = set->addNew();
+    if (status)
+        status = set->update();
+    if (status)
+        status = set->requery();
+    if (!status) {
+        showFailure(status);
+        return;
+    }
+    ui().DBGrid1->refresh();
+    if (set->recordCount() > 0)
+        (void)set->moveFirst();
+    ui().Text1->setFocus();
+}
+
+void MegnevezesTorzsFormX::deleteCommand() {
+    Recordset* set = openSet(ui().VezetoData);
+    if (!set || set->recordCount() == 0)
+        return;
+    ui::Seam& seam = ui::Seam::current();
+    seam.setBusyPointer(false);
+    if (seam.showNotice(QStringLiteral("Valóban véglegesen törli a kijelölt adatsort?"),
+                        ui::NoticeIcon::None, ui::NoticeButtons::YesNo,
+                        QStringLiteral("FIGYELEM! Végleges törlés!")) != ui::NoticeAnswer::Yes)
+        return;
+    if (!set->edit())
+        return;
+    ui().VezetoData->dataSource().dropPendingEdit();
+    (void)set->deleteRow();
+    (void)set->moveNext();
+}
+
+void MegnevezesTorzsFormX::exitCommand() {
+    clearExitOnClose();
+    finishExit({"VezetoData"});
+}
+
+} // namespace vantor::registers

@@ -1,0 +1,289 @@
+#include "OrszagokFormX.h"
+
+#include "ui_OrszagokFormX.h"
+
+#include "RegisterSupport.h"
+
+#include "core/Funcs.h"
+#include "core/ProgramValues.h"
+#include "recordset/Recordset.h"
+#include "routines/CommitBoundEdit.h"
+#include "routines/Failure.h"
+#include "routines/PurgeEmptyRows.h"
+#include "ui/DataControl.h"
+#include "ui/DataGrid.h"
+#include "ui/Seam.h"
+
+#include <QItemSelectionModel>
+
+namespace vantor::registers {
+
+namespace {
+
+// Copies positions 0 and 1 of the current row of `from` into a new row of `to` and stores it.
+Status copyRow(const Recordset& from, Recordset& to) {
+    Value code;
+    Value name;
+    if (Status s = from.field(0, &code); !s)
+        return s;
+    if (Status s = from.field(1, &name); !s)
+        return s;
+    if (Status s = to.addNew(); !s)
+        return s;
+    if (Status s = to.setField(0, code); !s)
+        return s;
+    if (Status s = to.setField(1, name); !s)
+        return s;
+    return to.update();
+}
+
+// Deletes every row of a set, from the first to the end.
+Status deleteAll(Recordset& set) {
+    if (set.recordCount() == 0)
+        return {};
+    if (Status s = set.moveFirst(); !s)
+        return s;
+    while (!set.eof()) {
+        if (Status s = set.deleteRow(); !s)
+            return s;
+        if (Status s = set.moveNext(); !s)
+            return s;
+    }
+    return {};
+}
+
+} // namespace
+
+OrszagokFormX::OrszagokFormX() = default;
+OrszagokFormX::~OrszagokFormX() = default;
+
+void OrszagokFormX::setupForm(QMainWindow* form) {
+    m_ui = std::make_unique<Ui::OrszagokFormX>();
+    m_ui->setupUi(form);
+}
+
+void OrszagokFormX::releaseForm() {
+    m_ui.reset();
+}
+
+void OrszagokFormX::onLoad() {
+    form()->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    ProgramValues& values = programValues();
+    values.PickerSelected = 0;
+    values.PickedCountryCode.clear();
+    values.PickedCountryName.clear();
+    ui::Seam::current().setBusyPointer(false);
+
+    const std::pair<QAction*, QPushButton*> commands[] = {
+        {ui().OKMentes, ui().Command1}, {ui().UjOrsz, ui().Command2},
+        {ui().OTorol, ui().Command3},   {ui().OMent, ui().Command4},
+        {ui().OTolt, ui().Command5},    {ui().AdatAtad, ui().Command8},
+        {ui().OSeg, ui().Command6},     {ui().Kilepes, ui().Command7}};
+    const std::function<void()> handlers[] = {
+        [this] { saveCommand(); },    [this] { newCountryCommand(); },
+        [this] { deleteCommand(); },  [this] { archiveCommand(); },
+        [this] { restoreCommand(); }, [this] { handOverCommand(); },
+        [this] { helpCommand(); },    [this] { exitCommand(); }};
+    for (size_t i = 0; i < std::size(commands); ++i) {
+        connect(commands[i].first, &QAction::triggered, this, handlers[i]);
+        connect(commands[i].second, &QPushButton::clicked, this, handlers[i]);
+    }
+    ui().Text1->setFocus();
+}
+
+void OrszagokFormX::releaseGridCell() {
+    // The grid lets go of its current cell, so that the removal of the row it shows does not
+    // make it move the set to a neighbouring row in the middle of a walk.
+    if (QItemSelectionModel* selection = ui().DBGrid1->selectionModel())
+        selection->clearCurrentIndex();
+}
+
+void OrszagokFormX::purgeEmptyRows() {
+    releaseGridCell();
+    PurgeEmptyRowsOptions options;
+    options.nameFields = {QStringLiteral("Országjel"), QStringLiteral("Ország")};
+    options.missing = MissingName::NullOrEmptyText;
+    options.ask = false;
+    PurgeEmptyRows(ui().OrszagJel->dataSource(), options);
+}
+
+void OrszagokFormX::saveCommand() {
+    CommitBoundEditOptions options;
+    options.newRowCommand = [this] { newCountryCommand(); };
+    options.afterMoves = [this] { ui().DBGrid1->refresh(); };
+    CommitBoundEdit(ui().OrszagJel->dataSource(), m_position, options);
+}
+
+void OrszagokFormX::newCountryCommand() {
+    DataSource& source = ui().OrszagJel->dataSource();
+    Recordset* set = openSet(ui().OrszagJel);
+    if (!set) {
+        showFailure(source.lastError());
+        return;
+    }
+    // The edit of the boxes is stored first, so that the re-read does not drop it.
+    if (Status s = storePendingEdit(source); !s) {
+        showFailure(s);
+        return;
+    }
+    if (Status s = set->requery(); !s) {
+        showFailure(s);
+        return;
+    }
+    if (set->recordCount() > 0)
+        purgeEmptyRows();
+    Status status = set->addNew();
+    if (status)
+        status = set->setField(0, Value::text(QString()));
+    if (status)
+        status = set->update();
+    if (status)
+        status = set->moveLast();
+    ui().DBGrid1->refresh();
+    if (!status) {
+        showFailure(status);
+        return;
+    }
+    ui().Text1->setFocus();
+}
+
+void OrszagokFormX::deleteCommand() {
+    ui::Seam& seam = ui::Seam::current();
+    Recordset* set = openSet(ui().OrszagJel);
+    if (set && set->recordCount() > 0 && set->hasCurrentRow() && !set->eof()) {
+        seam.setBusyPointer(false);
+        if (seam.showNotice(QStringLiteral("A kijelölt sor törölhető véglegesen?"),
+                            ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
+                            QStringLiteral("FIGYELEM! VISSZAVONHATATLAN TÖRLÉS!")) ==
+            ui::NoticeAnswer::Yes) {
+            ui().OrszagJel->dataSource().dropPendingEdit();
+            if (Status s = set->deleteRow(); !s) {
+                showFailure(s);
+            } else {
+                (void)set->moveNext();
+                saveCommand();
+            }
+        }
+    }
+    seam.setBusyPointer(false);
+}
+
+void OrszagokFormX::archiveCommand() {
+    Recordset* countries = openSet(ui().OrszagJel);
+    if (!countries || countries->recordCount() == 0)
+        return;
+    Recordset* archive = openSet(ui().OrszagJelArchivData);
+    if (!archive) {
+        showFailure(ui().OrszagJelArchivData->dataSource().lastError());
+        return;
+    }
+    ui::Seam& seam = ui::Seam::current();
+    if (archive->recordCount() > 0 &&
+        seam.showNotice(QStringLiteral("Törli véglegesen az archív táblában az adatokat?"),
+                        ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
+                        QStringLiteral("FIGYELEM! VISSZAVONHATATLAN TÖRLÉS vagy adathozzáfűzés!")) ==
+            ui::NoticeAnswer::Yes) {
+        if (Status s = deleteAll(*archive); !s) {
+            showFailure(s);
+            return;
+        }
+    }
+    Status status = countries->moveFirst();
+    while (status && !countries->eof()) {
+        status = copyRow(*countries, *archive);
+        if (status)
+            status = countries->moveNext();
+    }
+    if (!status)
+        showFailure(status);
+    (void)countries->moveFirst();
+}
+
+void OrszagokFormX::restoreCommand() {
+    ui::Seam& seam = ui::Seam::current();
+    Recordset* countries = openSet(ui().OrszagJel);
+    Recordset* archive = openSet(ui().OrszagJelArchivData);
+    if (!countries || !archive) {
+        showFailure(!countries ? ui().OrszagJel->dataSource().lastError()
+                               : ui().OrszagJelArchivData->dataSource().lastError());
+        return;
+    }
+    if (archive->recordCount() == 0) {
+        seam.setBusyPointer(false);
+        seam.showNotice(QStringLiteral("Nincs archívum! Nem lehet adatot visszatölteni!"),
+                        ui::NoticeIcon::Information, ui::NoticeButtons::Ok,
+                        QStringLiteral("FIGYELEM!"));
+        return;
+    }
+    // An empty list is filled from the archive without a question.
+    if (countries->recordCount() > 0) {
+        seam.setBusyPointer(false);
+        if (seam.showNotice(
+                QStringLiteral("Törli=Igen és/vagy Hozzáfűzi=Nem a törzstáblában az adatokat?"),
+                ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
+                QStringLiteral("FIGYELEM!")) == ui::NoticeAnswer::Yes) {
+            seam.setBusyPointer(true);
+            ui().OrszagJel->dataSource().dropPendingEdit();
+            releaseGridCell();
+            if (Status s = deleteAll(*countries); !s) {
+                seam.setBusyPointer(false);
+                showFailure(s);
+                return;
+            }
+        }
+    }
+    Status status = archive->moveFirst();
+    while (status && !archive->eof()) {
+        status = copyRow(*archive, *countries);
+        if (status)
+            status = countries->moveLast();
+        if (status)
+            status = archive->moveNext();
+    }
+    ui().DBGrid1->refresh();
+    seam.setBusyPointer(false);
+    if (!status)
+        showFailure(status);
+    if (countries->recordCount() > 0)
+        (void)countries->moveFirst();
+}
+
+void OrszagokFormX::handOverCommand() {
+    ProgramValues& values = programValues();
+    values.PickerSelected = 0;
+    values.PickedCountryCode.clear();
+    values.PickedCountryName.clear();
+    if (hasCurrentRow(ui().OrszagJel) && !openSet(ui().OrszagJel)->eof()) {
+        const QString code = NullToText(Value::text(ui().Text1->text())).toDisplayText();
+        const QString name = NullToText(Value::text(ui().Text2->text())).toDisplayText();
+        // Only a complete row: the exit deletes a row without a code or a name at once.
+        if (!code.isEmpty() && !name.isEmpty()) {
+            values.PickerSelected = 1;
+            values.PickedCountryCode = code;
+            values.PickedCountryName = name;
+        }
+    }
+    exitCommand();
+}
+
+void OrszagokFormX::helpCommand() {
+    programValues().HelpTopicForm = QStringLiteral("OrszagokFormX");
+    openModal(QStringLiteral("HelpFormX"), ui::CallAttitude::Stay);
+}
+
+void OrszagokFormX::exitCommand() {
+    clearExitOnClose();
+    if (Recordset* set = openSet(ui().OrszagJel);
+        set && set->recordCount() > 0 && set->hasCurrentRow()) {
+        (void)set->moveFirst();
+        purgeEmptyRows();
+    }
+    const Status archiveClosed = ui().OrszagJelArchivData->closeRecordset();
+    const Status listClosed = ui().OrszagJel->closeRecordset();
+    if (!archiveClosed || !listClosed)
+        ui::Seam::current().beep();
+    ui::Seam::current().setBusyPointer(false);
+    finishExit({});
+}
+
+} // namespace vantor::registers

@@ -1,0 +1,42 @@
+#include "RegisterSupport.h"
+
+#include "core/HungarianFormat.h"
+#include "recordset/DataSource.h"
+#include "recordset/Recordset.h"
+#include "ui/DataControl.h"
+
+namespace vantor::registers {
+
+Recordset* openSet(ui::DataControl* control) {
+    Recordset* set = control ? control->recordset() : nullptr;
+    return set && set->isOpen() ? set : nullptr;
+}
+
+bool hasRows(ui::DataControl* control) {
+    Recordset* set = openSet(control);
+    return set && set->recordCount() > 0;
+}
+
+bool hasCurrentRow(ui::DataControl* control) {
+    Recordset* set = openSet(control);
+    return set && set->recordCount() > 0 && set->hasCurrentRow();
+}
+
+Status storePendingEdit(DataSource& source) {
+    Recordset* set = source.recordset();
+    if (!set || !source.hasPendingEdit())
+        return {};
+    if (!set->hasCurrentRow())
+        return {};
+    if (set->editMode() == Recordset::EditMode::None) {
+        if (Status s = set->edit(); !s)
+            return s;
+    }
+    return set->update();
+}
+
+QString todayText() {
+    return formatDate(todaySerial());
+}
+
+} // namespace vantor::registers

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "recordset/Status.h"
+
+#include <QString>
+
+namespace vantor {
+class DataSource;
+class Recordset;
+} // namespace vantor
+
+namespace vantor::ui {
+class DataControl;
+} // namespace vantor::ui
+
+namespace vantor::registers {
+
+// The open set of a data control, or nullptr when it has none.
+Recordset* openSet(ui::DataControl* control);
+// True when the data control's set is open and holds at least one row.
+bool hasRows(ui::DataControl* control);
+// True when the set holds rows and a row is current (not past either end).
+bool hasCurrentRow(ui::DataControl* control);
+// Writes the pending edit of the bound controls into the current row at once (the write a
+// move off the row makes); nothing to do without a pending edit.
+Status storePendingEdit(DataSource& source);
+// Today's date as the date labels show it.
+QString todayText();
+
+} // namespace vantor::registers
