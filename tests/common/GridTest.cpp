@@ -341,7 +341,7 @@ TEST_F(GridTest, FollowsReplacedRefreshedAndChangedSets) {
 TEST(GridColumnTest, ParsesLayoutEntries) {
     struct Case {
         const char* name;
-        QString spec;
+        QString entry;
         std::optional<ui::GridColumn> expected;
     };
     const Case cases[] = {
@@ -359,7 +359,7 @@ TEST(GridColumnTest, ParsesLayoutEntries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ui::parseGridColumn(c.spec), c.expected);
+        EXPECT_EQ(ui::parseGridColumn(c.entry), c.expected);
         if (c.expected) {
             EXPECT_EQ(ui::parseGridColumn(ui::formatGridColumn(*c.expected)), c.expected);
         }

@@ -452,31 +452,32 @@ void GKTorzsFormX::warningsGridClick(bool doubleClick) {
         seam().beep();
 }
 
-void GKTorzsFormX::searchByPlate() {
+void GKTorzsFormX::searchBy(const QString& field, const QString& prompt, const QString& title,
+                            const QString& notFoundText) {
     PromptSearchOptions options;
-    options.field = QStringLiteral("GkFrsz");
-    options.prompt = QStringLiteral("Kérem a forgalmi rendszámot:");
-    options.title = QStringLiteral("Keresés rendszám szerint");
-    options.notFoundText = QStringLiteral("Nincs ilyen forgalmi rendszám! Keressen újra!");
+    options.field = field;
+    options.prompt = prompt;
+    options.title = title;
+    options.notFoundText = notFoundText;
     PromptSearch(vehicles(), options);
+}
+
+void GKTorzsFormX::searchByPlate() {
+    searchBy(QStringLiteral("GkFrsz"), QStringLiteral("Kérem a forgalmi rendszámot:"),
+             QStringLiteral("Keresés rendszám szerint"),
+             QStringLiteral("Nincs ilyen forgalmi rendszám! Keressen újra!"));
 }
 
 void GKTorzsFormX::searchByType() {
-    PromptSearchOptions options;
-    options.field = QStringLiteral("GkTipus");
-    options.prompt = QStringLiteral("Kérem a gépkocsi típusát:");
-    options.title = QStringLiteral("Keresés típus szerint");
-    options.notFoundText = QStringLiteral("Nincs ilyen gépkocsi típus! Keressen újra!");
-    PromptSearch(vehicles(), options);
+    searchBy(QStringLiteral("GkTipus"), QStringLiteral("Kérem a gépkocsi típusát:"),
+             QStringLiteral("Keresés típus szerint"),
+             QStringLiteral("Nincs ilyen gépkocsi típus! Keressen újra!"));
 }
 
 void GKTorzsFormX::searchByDriver() {
-    PromptSearchOptions options;
-    options.field = QStringLiteral("GkVezetoNeve");
-    options.prompt = QStringLiteral("Kérem a gépkocsivezető nevét:");
-    options.title = QStringLiteral("Keresés gépkocsivezető szerint");
-    options.notFoundText = QStringLiteral("Nincs ilyen gépkocsivezető! Keressen újra!");
-    PromptSearch(vehicles(), options);
+    searchBy(QStringLiteral("GkVezetoNeve"), QStringLiteral("Kérem a gépkocsivezető nevét:"),
+             QStringLiteral("Keresés gépkocsivezető szerint"),
+             QStringLiteral("Nincs ilyen gépkocsivezető! Keressen újra!"));
 }
 
 void GKTorzsFormX::ownerFromPartners(int index) {

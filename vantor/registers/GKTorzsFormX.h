@@ -97,6 +97,9 @@ private:
     Recordset* vehicleSet() const;
     bool hasVehicles() const;
     void connectCommands();
+    // A prompted search of the vehicles by one field.
+    void searchBy(const QString& field, const QString& prompt, const QString& title,
+                  const QString& notFoundText);
     void refreshGrid();
     void keyLabelChanged();
     void fillOwnerList();

@@ -45,13 +45,16 @@ QString NewTripGroupId(Database& database, const QString& table, const QString& 
     const QString sql = QStringLiteral("SELECT 1 FROM ") + db::quoteIdentifier(info->name) +
                         QStringLiteral(" WHERE ") + db::quoteIdentifier(info->columns[column].name) +
                         QStringLiteral(" = ? LIMIT 1");
+    db::DbError error;
+    db::Statement stmt = database.connection().prepare(sql, &error);
     return NewTripGroupId([&](const QString& key) {
-        db::DbError error;
-        db::Statement stmt = database.connection().prepare(sql, &error);
         if (!stmt.valid())
             return false;
+        stmt.reset();
         stmt.bind(1, Value::text(key));
-        return stmt.step() == db::Statement::Step::Row;
+        const bool found = stmt.step() == db::Statement::Step::Row;
+        stmt.reset();
+        return found;
     });
 }
 

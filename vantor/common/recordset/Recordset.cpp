@@ -153,6 +153,7 @@ void Recordset::notifyCurrentChanged() const {
 
 void Recordset::dropEdit() {
     m_editMode = EditMode::None;
+    m_returnToEof = false;
     m_editValues.clear();
     m_newRow.clear();
     m_lock.release();
@@ -180,9 +181,6 @@ Status Recordset::writePending() {
 Status Recordset::leaveRow() {
     if (Status s = writePending(); !s)
         return s;
-    if (m_editMode == EditMode::Adding && m_returnToEof) {
-        m_returnToEof = false;
-    }
     dropEdit();
     return {};
 }
@@ -437,13 +435,9 @@ Status Recordset::update() {
         long long rowId = 0;
         if (Status s = insertRow(row, &rowId); !s)
             return s;
-        const bool wasEmptyBof = m_pos < 0;
         m_keys.push_back(rowId);
         if (m_returnToEof)
             m_pos = static_cast<int>(m_keys.size());
-        else if (wasEmptyBof && m_keys.size() == 1)
-            m_pos = -1;
-        m_returnToEof = false;
         dropEdit();
     }
     if (m_pending)

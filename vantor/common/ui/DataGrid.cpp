@@ -54,8 +54,8 @@ struct ParsedColumn {
     std::optional<KeyClass> keyClass;
 };
 
-std::optional<ParsedColumn> parseColumnEntry(const QString& spec) {
-    const QStringList parts = spec.split(QLatin1Char('|'));
+std::optional<ParsedColumn> parseColumnEntry(const QString& entry) {
+    const QStringList parts = entry.split(QLatin1Char('|'));
     if (parts.size() > 6)
         return std::nullopt;
     ParsedColumn parsed;
@@ -288,22 +288,22 @@ const std::vector<GridColumn>& DataGrid::columns() const {
     return m_model->columns();
 }
 
-void DataGrid::setColumnSpecs(const QStringList& specs) {
+void DataGrid::setColumnSpecs(const QStringList& entries) {
     std::vector<GridColumn> columns;
     m_specLimits.clear();
     m_specClasses.clear();
-    for (const QString& spec : specs) {
-        const auto parsed = parseColumnEntry(spec);
+    for (const QString& entry : entries) {
+        const auto parsed = parseColumnEntry(entry);
         if (!parsed) {
             qWarning("DataGrid %s: column entry \"%s\" skipped", qPrintable(objectName()),
-                     qPrintable(spec));
+                     qPrintable(entry));
             continue;
         }
         columns.push_back(parsed->column);
         m_specLimits.push_back(parsed->limit);
         m_specClasses.push_back(parsed->keyClass);
     }
-    m_specs = specs;
+    m_specs = entries;
     m_model->setColumns(columns);
     applyColumnWidths();
     rebuildLimits();
@@ -560,8 +560,8 @@ void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     QTableView::closeEditor(editor, hint);
 }
 
-std::optional<GridColumn> parseGridColumn(const QString& spec) {
-    const auto parsed = parseColumnEntry(spec);
+std::optional<GridColumn> parseGridColumn(const QString& entry) {
+    const auto parsed = parseColumnEntry(entry);
     if (!parsed)
         return std::nullopt;
     return parsed->column;

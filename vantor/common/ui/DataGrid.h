@@ -87,7 +87,7 @@ public:
     const std::vector<GridColumn>& columns() const;
     // The columns in the layout's text form (see above); entries that do not parse are skipped.
     QStringList columnSpecs() const { return m_specs; }
-    void setColumnSpecs(const QStringList& specs);
+    void setColumnSpecs(const QStringList& entries);
 
     // The title line above the rows; empty hides it.
     QString caption() const { return m_caption; }
@@ -174,7 +174,7 @@ private:
 };
 
 // Parses one column entry of the layout's text form; nullopt when it is not one.
-std::optional<GridColumn> parseGridColumn(const QString& spec);
+std::optional<GridColumn> parseGridColumn(const QString& entry);
 // The text form of a column.
 QString formatGridColumn(const GridColumn& column);
 
