@@ -1,4 +1,4 @@
-#include "Registers.h"
+#include "ProgramWindows.h"
 #include "ShellProgram.h"
 
 #include "ui/Seam.h"
@@ -10,6 +10,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Vantor"));
     vantor::ui::RealSeam seam;
     vantor::ui::Seam::setCurrent(&seam);
-    vantor::registers::registerRegisterWindows();
+    vantor::registerProgramWindows();
     return vantor::shell::runProgram();
 }

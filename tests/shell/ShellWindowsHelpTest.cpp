@@ -18,7 +18,7 @@ namespace vantor::shell {
 namespace {
 
 QString shippedHelpFolder() {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../vantor/shell/help/";
+    return QStringLiteral(VANTOR_SOURCE_DIR "/vantor/shell/help/");
 }
 
 class ShellWindowsHelpTest : public ::testing::Test {

@@ -272,8 +272,7 @@ TEST(ShellWindowsParameterNoDataTest, FolderWithoutDatabasesStillLetsTheWindowCl
 
 TEST_F(ShellWindowsParameterTest, HelpShowsItsTopicAndActivationRunsAgain) {
     QTemporaryDir helpRoot;
-    ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                                "/../../vantor/shell/help/GkParameterFormX.rtf",
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTOR_SOURCE_DIR "/vantor/shell/help/GkParameterFormX.rtf"),
                             helpRoot.filePath("GkParameterFormX.rtf")));
     h.seam().setHelpRoot(helpRoot.path() + "/");
     ParameterFormX& window = open();

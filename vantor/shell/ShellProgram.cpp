@@ -29,7 +29,6 @@ bool takeDataFolderLock(FolderLock& lock, const QString& folder) {
 }
 
 int runProgram() {
-    registerShellWindows();
     FolderLock lock;
     if (!takeDataFolderLock(lock, QDir::currentPath()))
         return 1;

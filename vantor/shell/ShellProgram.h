@@ -14,8 +14,8 @@ void registerShellWindows();
 // be taken for another reason (no lock file can be made) lets the program run without it.
 bool takeDataFolderLock(FolderLock& lock, const QString& folder);
 
-// The program: the shell's windows registered, the current directory's lock held shared, and
-// the main window run until the program ends. Returns the exit code.
+// The program: with the windows registered (registerProgramWindows), the current directory's
+// lock held shared and the main window run until the program ends. Returns the exit code.
 int runProgram();
 
 } // namespace vantor::shell

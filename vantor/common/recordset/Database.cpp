@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #include <map>
 
 namespace vantor {
@@ -100,6 +102,37 @@ long long Database::recordCount(const QString& tableName) const {
     return stmt.columnInt64(0);
 }
 
+Status Database::beginTransaction() {
+    if (inTransaction())
+        return Status(ErrEngine, QStringLiteral("Már folyamatban van egy tranzakció: ") + path());
+    db::DbError error;
+    if (!m_connection->exec(QStringLiteral("BEGIN IMMEDIATE"), &error))
+        return Status(ErrEngine, error.message);
+    return {};
+}
+
+Status Database::commitTransaction() {
+    if (!inTransaction())
+        return Status(ErrEngine, QStringLiteral("Nincs folyamatban tranzakció: ") + path());
+    db::DbError error;
+    if (!m_connection->exec(QStringLiteral("COMMIT"), &error))
+        return Status(ErrEngine, error.message);
+    return {};
+}
+
+Status Database::rollbackTransaction() {
+    if (!inTransaction())
+        return {};
+    db::DbError error;
+    if (!m_connection->exec(QStringLiteral("ROLLBACK"), &error))
+        return Status(ErrEngine, error.message);
+    return {};
+}
+
+bool Database::inTransaction() const {
+    return sqlite3_get_autocommit(m_connection->handle()) == 0;
+}
+
 std::unique_ptr<Recordset> Database::openRecordset(const QString& recordSource, Status* status) {
     sql::TranslateError error;
     const auto plan = sql::translateSelect(
@@ -147,6 +180,34 @@ Status Database::execute(const QString& statement) {
     if (!ok)
         return Status(ErrEngine, dbError.message);
     return {};
+}
+
+WriteTransaction::WriteTransaction(std::shared_ptr<Database> database) : m_database(std::move(database)) {
+    m_status = m_database ? m_database->beginTransaction()
+                          : Status(ErrNoRecordset, QStringLiteral("Nincs nyitott adatbázis."));
+    m_open = m_status.ok();
+}
+
+WriteTransaction::~WriteTransaction() {
+    if (m_open)
+        m_database->rollbackTransaction();
+}
+
+Status WriteTransaction::commit() {
+    if (!m_open)
+        return m_status.ok() ? Status(ErrEngine, QStringLiteral("Nincs folyamatban tranzakció.")) : m_status;
+    m_open = false;
+    Status s = m_database->commitTransaction();
+    if (!s)
+        m_database->rollbackTransaction();
+    return s;
+}
+
+Status WriteTransaction::rollback() {
+    if (!m_open)
+        return {};
+    m_open = false;
+    return m_database->rollbackTransaction();
 }
 
 } // namespace vantor

@@ -34,6 +34,16 @@ public:
     // Rows changed by the last execute().
     int rowsAffected() const { return m_rowsAffected; }
 
+    // Write transactions: between begin and commit every store, delete and execute on this
+    // file (by any set opened from it) is kept or undone together. Not nested: a second
+    // begin fails. begin waits for the file like any write (busy timeout) and then holds it
+    // against other programs' writes until commit or rollback, so keep transactions short.
+    // After a rollback, sets that stored rows inside it must be requeried.
+    Status beginTransaction();
+    Status commitTransaction();
+    Status rollbackTransaction();
+    bool inTransaction() const;
+
     // The user tables of the file in the engine's order.
     std::vector<QString> tableNames() const;
     // The table of that name (case folded), nullopt when the file lacks it.
@@ -51,6 +61,26 @@ private:
     mutable bool m_tablesLoaded = false;
     int m_rowsAffected = 0;
     friend class Recordset;
+};
+
+// A write transaction held for a scope: begun on construction, rolled back on destruction
+// unless commit() succeeded. status() tells whether it could begin.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(std::shared_ptr<Database> database);
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+    const Status& status() const { return m_status; }
+    // Commits; on failure the transaction is rolled back and the error returned.
+    Status commit();
+    Status rollback();
+
+private:
+    std::shared_ptr<Database> m_database;
+    Status m_status;
+    bool m_open = false;
 };
 
 } // namespace vantor

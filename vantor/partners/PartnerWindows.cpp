@@ -1,0 +1,10 @@
+#include "PartnerWindows.h"
+
+#include "ui/WindowRegistry.h"
+
+namespace vantor::partners {
+
+void registerPartnerWindows() {
+}
+
+} // namespace vantor::partners

@@ -1,0 +1,10 @@
+#include "TripWindows.h"
+
+#include "ui/WindowRegistry.h"
+
+namespace vantor::trips {
+
+void registerTripWindows() {
+}
+
+} // namespace vantor::trips
