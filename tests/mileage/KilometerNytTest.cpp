@@ -1,0 +1,403 @@
+#include "KilometerNytFormX.h"
+#include "WindowHarness.h"
+
+#include "../registers/RegistersTestSupport.h"
+
+#include "core/HungarianFormat.h"
+#include "core/ProgramValues.h"
+#include "recordset/Recordset.h"
+#include "ui/BoundControls.h"
+#include "ui/DataGrid.h"
+#include "ui/PrintModal.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace vantor::mileage {
+namespace {
+
+using registers::test::currentText;
+using registers::test::execRaw;
+using registers::test::setOf;
+
+class StandInWindow : public ui::Window {
+protected:
+    void setupForm(QMainWindow*) override {}
+};
+
+const QString kReadings = QStringLiteral("select * from UtakKilometerNyt order by Sorszám");
+const QString kLog = QStringLiteral("select * from Regisztrálás");
+
+QString serial(int year, int month, int day) {
+    return QString::number(dateSerial(QDate(year, month, day)), 'f', 0);
+}
+
+class KilometerNytTest : public ::testing::Test {
+protected:
+    KilometerNytTest() {
+        resetProgramValues();
+        programValues().ReleaseDigits = QStringLiteral("13");
+        for (const char* name : {"VezetokTorzsFormX", "GKTorzsFormX", "GkUtakTavolsagaTorzsFormX"})
+            h.registry().registerClass(QString::fromLatin1(name),
+                                       [] { return std::make_unique<StandInWindow>(); });
+        execRaw("Vantor.nlb", "INSERT INTO Vezetok (\"VezetöNeve\") VALUES ('Kiss Béla'), ('O''Brien');"
+                              "INSERT INTO Jarmuvek (GkFrsz, GkTipus, recordID, \"FogyasztásLiter100\", "
+                              "JelenlegiKmAllas) VALUES ('ABC-123', 'Opel', 7, 7.5, 100), "
+                              "('O''K-1', 'Fiat', 8, 6, 50), ('NOR-000', 'Lada', 9, NULL, 0);");
+    }
+
+    // Readings: driver, day serial or NULL, plate, key, odometer.
+    void readings(const QString& values) {
+        execRaw("Vantor.nlb", "INSERT INTO UtakKilometerNyt (\"VezetöNeve\", \"Dátum\", GkFrsz, GkrecordID, "
+                              "\"KMÁllás\") VALUES " + values + ";");
+    }
+    KilometerNytFormX& open() { return h.open<KilometerNytFormX>(); }
+    QString odometerOf(int key) {
+        return h.column("Vantor.nlb", QStringLiteral("select * from Jarmuvek where recordID = %1").arg(key),
+                        "JelenlegiKmAllas")
+            .value(0);
+    }
+    QStringList logActions() { return h.column("Regiszt.nlb", kLog, "NaploEsemeny"); }
+    QString current(const QString& field) { return currentText(*m_window, "KMData", field); }
+    void setInterval(const QDate& from, const QDate& to) {
+        h.find<ui::BoundDatePicker>("DTPicker2")->setValue(Value::date(dateSerial(from)));
+        h.find<ui::BoundDatePicker>("DTPicker3")->setValue(Value::date(dateSerial(to)));
+    }
+
+    test::WindowHarness h;
+    KilometerNytFormX* m_window = &h.window<KilometerNytFormX>();
+};
+
+TEST_F(KilometerNytTest, EmptyTableAsksForANewRow) {
+    h.seam().answer(ui::NoticeAnswer::Yes);
+    KilometerNytFormX& window = open();
+    EXPECT_EQ(h.seam().notices().at(0).text, "Visz fel új adatot?");
+    EXPECT_TRUE(window.isLoaded());
+    EXPECT_EQ(current("Dátum"), formatDate(todaySerial()));
+    EXPECT_EQ(window.form()->focusWidget(), h.widget("Text1"));
+    EXPECT_EQ(logActions(), QStringList({"Belépés KM nyt-ba", "KM nyt. új adat"}));
+    const auto log = h.rows("Regiszt.nlb", kLog);
+    EXPECT_EQ(log[0][7].toDisplayText(), "KilometerNytFormX");
+    EXPECT_EQ(log[0][9].toDisplayText(), "Vantor- Vr13");
+    EXPECT_TRUE(log[1][8].isNull()) << "the new row has no vehicle key yet";
+    h.trigger("Kilepes");
+
+    h.seam().answer(ui::NoticeAnswer::No);
+    execRaw("Vantor.nlb", "DELETE FROM UtakKilometerNyt;");
+    open();
+    EXPECT_FALSE(window.isLoaded());
+    EXPECT_EQ(h.column("Vantor.nlb", kReadings, "Dátum"), QStringList({formatDate(todaySerial())}));
+}
+
+TEST_F(KilometerNytTest, SaveCarriesTheReadingIntoItsVehicle) {
+    struct Case {
+        const char* name;
+        QString odometer;
+        QString key;
+        QString vehicle7;
+        int beeps;
+        bool refused = false; // the layer refuses the text: its message, the row unchanged
+    };
+    const Case cases[] = {
+        {"a reading of the vehicle", "750", "7", "750", 0},
+        {"an empty odometer", "", "7", "100", 0},
+        {"a text", "abc", "7", "100", 1, true},
+        {"zero", "0", "7", "100", 0},
+        {"a key no vehicle has", "750", "77", "100", 1},
+        {"no key", "750", "", "100", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execRaw("Vantor.nlb", "DELETE FROM UtakKilometerNyt; UPDATE Jarmuvek SET JelenlegiKmAllas = 100 "
+                              "WHERE recordID = 7;");
+        readings("('Kiss Béla', " + serial(2024, 5, 1) + ", 'ABC-123', NULL, NULL)");
+        open();
+        const int beeps = h.seam().beeps();
+        const size_t notices = h.seam().notices().size();
+        h.find<ui::BoundLabel>("Label2")->setCaption(c.key);
+        h.find<ui::BoundTextBox>("Text3")->setText(c.odometer);
+        if (c.refused)
+            h.seam().answer(ui::NoticeAnswer::Ok);
+        h.trigger("Mentes");
+        EXPECT_EQ(odometerOf(7), c.vehicle7);
+        EXPECT_EQ(h.seam().beeps() - beeps, c.beeps);
+        EXPECT_EQ(h.seam().notices().size() - notices, c.refused ? 1u : 0u);
+        if (c.refused)
+            h.find<ui::BoundTextBox>("Text3")->setText("");
+        h.trigger("Kilepes");
+    }
+}
+
+TEST_F(KilometerNytTest, AnOlderReadingDoesNotRollTheVehicleBack) {
+    readings("('Kiss Béla', " + serial(2024, 5, 1) + ", 'ABC-123', 7, 500), "
+             "('Kiss Béla', " + serial(2024, 5, 9) + ", 'ABC-123', 7, 900)");
+    execRaw("Vantor.nlb", "UPDATE Jarmuvek SET JelenlegiKmAllas = 900 WHERE recordID = 7;");
+    open();
+    ASSERT_TRUE(setOf(*m_window, "KMData")->moveFirst());
+    EXPECT_EQ(current("KMÁllás"), "500");
+    h.trigger("Mentes");
+    EXPECT_EQ(odometerOf(7), "900") << "a save on the older reading";
+    h.trigger("Kilepes");
+    EXPECT_EQ(odometerOf(7), "900") << "an exit standing on the older reading";
+
+    open();
+    h.find<ui::BoundTextBox>("Text3")->setText("950");
+    h.trigger("Mentes");
+    EXPECT_EQ(odometerOf(7), "950") << "the latest reading";
+    h.trigger("Kilepes");
+}
+
+TEST_F(KilometerNytTest, PlateAndDriverPicks) {
+    readings("('', " + serial(2024, 5, 1) + ", '', NULL, NULL)");
+    open();
+    auto* plates = h.find<QComboBox>("Combo2");
+    ASSERT_EQ(plates->count(), 3);
+    emit plates->activated(1); // O'K-1
+    EXPECT_EQ(h.find<ui::BoundTextBox>("Text2")->text(), "O'K-1");
+    EXPECT_EQ(h.find<ui::BoundLabel>("Label12")->caption(), "Fiat");
+    EXPECT_EQ(h.find<ui::BoundLabel>("Label2")->caption(), "8");
+
+    h.seam().answer(ui::NoticeAnswer::Yes);
+    plates->addItem(QStringLiteral("XYZ-999"));
+    const int beeps = h.seam().beeps();
+    emit plates->activated(3);
+    EXPECT_EQ(h.seam().notices().back().title, "FIGYELEM!");
+    EXPECT_EQ(h.seam().beeps() - beeps, 2) << "the question's beep and the missing vehicle's";
+    EXPECT_EQ(h.find<ui::BoundLabel>("Label12")->caption(), "");
+    EXPECT_EQ(h.find<ui::BoundLabel>("Label2")->caption(), "0");
+
+    auto* drivers = h.find<QComboBox>("Combo1");
+    emit drivers->activated(0);
+    EXPECT_EQ(h.find<ui::BoundTextBox>("Text1")->text(), "Kiss Béla");
+    h.seam().answer(ui::NoticeAnswer::No);
+    emit drivers->activated(1);
+    EXPECT_EQ(h.seam().notices().back().title, "FIGYELEM! Meglévő adat végleges módosítása!");
+    EXPECT_EQ(h.find<ui::BoundTextBox>("Text1")->text(), "Kiss Béla");
+    h.trigger("Mentes");
+    EXPECT_EQ(h.column("Vantor.nlb", kReadings, "GkrecordID"), QStringList({"0"}));
+    h.trigger("Kilepes");
+}
+
+TEST_F(KilometerNytTest, CopyMakesANewReadingWithoutTypeAndKey) {
+    execRaw("Vantor.nlb", "INSERT INTO UtakKilometerNyt (\"VezetöNeve\", \"Dátum\", GkFrsz, GkTipus, "
+                          "GkrecordID, \"KMÁllás\", Honnan, Hova, \"TávolságKm\") VALUES ('Kiss Béla', " +
+                              serial(2024, 5, 3) + ", 'ABC-123', 'Opel', 7, NULL, 'Győr', 'Pápa', 12.5);");
+    open();
+    h.seam().answer(ui::NoticeAnswer::Yes);
+    h.trigger("MasolatUj");
+    const auto rows = h.rows("Vantor.nlb", kReadings);
+    ASSERT_EQ(rows.size(), 2u);
+    const QStringList fields = {"VezetöNeve", "Dátum", "GkFrsz", "KMÁllás", "Honnan", "Hova", "TávolságKm",
+                                "GkTipus", "GkrecordID"};
+    const QStringList expected = {"Kiss Béla", formatDate(dateSerial(QDate(2024, 5, 3))), "ABC-123", "0",
+                                  "Győr", "Pápa", "12,5", "", ""};
+    for (int i = 0; i < fields.size(); ++i)
+        EXPECT_EQ(h.column("Vantor.nlb", kReadings, fields[i]).value(1), expected[i]) << fields[i].toStdString();
+    h.trigger("Kilepes");
+}
+
+TEST_F(KilometerNytTest, IntervalRule) {
+    readings("('Kiss Béla', " + serial(2024, 5, 1) + ", 'ABC-123', 7, 1)");
+    open();
+    auto* from = h.find<ui::BoundDatePicker>("DTPicker2");
+    auto* to = h.find<ui::BoundDatePicker>("DTPicker3");
+    setInterval(QDate(2024, 5, 10), QDate(2024, 5, 1));
+    int beeps = h.seam().beeps();
+    h.focus("DTPicker2");
+    h.focus("Text1");
+    EXPECT_EQ(to->date(), QDate(2024, 5, 10));
+    EXPECT_EQ(h.seam().beeps(), beeps);
+
+    to->setValue(Value::date(dateSerial(QDate(2024, 5, 1))));
+    h.focus("DTPicker3");
+    h.focus("Text1");
+    h.settle();
+    EXPECT_EQ(to->date(), QDate(2024, 5, 10));
+    EXPECT_EQ(h.seam().beeps(), beeps + 1);
+    EXPECT_EQ(from->date(), QDate(2024, 5, 10));
+    h.trigger("Kilepes");
+}
+
+TEST(KmQuerySourceTest, TheFourEndingsInBothOrders) {
+    KmFilter filter{QDate(2024, 3, 7), QDate(2024, 12, 31), std::nullopt, std::nullopt};
+    const QString start = "select * from UtakKilometerNyt where Dátum >= #3/7/2024# and Dátum <= #12/31/2024";
+    struct Case {
+        std::optional<QString> driver;
+        std::optional<QString> plate;
+        QString rest;
+    };
+    const Case cases[] = {
+        {QString("O'Brien"), QString("AB-1"), "# and VezetöNeve = 'O''Brien' and GkFrsz = 'AB-1' order by "},
+        {QString("Kiss"), std::nullopt, "# and VezetöNeve = 'Kiss' order by "},
+        {std::nullopt, QString("AB-1"), "# and GkFrsz = 'AB-1' order by "},
+        {std::nullopt, std::nullopt, "# order by "},
+    };
+    for (const Case& c : cases) {
+        filter.driver = c.driver;
+        filter.plate = c.plate;
+        EXPECT_EQ(kmQuerySource(filter, true), start + c.rest + "KMÁllás");
+        EXPECT_EQ(kmQuerySource(filter, false), start + c.rest + "Dátum");
+    }
+}
+
+TEST_F(KilometerNytTest, QueryTotals) {
+    struct Case {
+        const char* name;
+        QString rows;
+        QString km;
+        QString fuel;
+    };
+    const QString may = serial(2024, 5, 10);
+    const Case cases[] = {
+        {"one vehicle", "('A', " + may + ", 'ABC-123', 7, 44444), ('A', " + may + ", 'ABC-123', 7, 45678)",
+         "1234", "92,55"},
+        {"one row", "('A', " + may + ", 'ABC-123', 7, 44444)", "0", "-"},
+        {"a Null reading", "('A', " + may + ", 'ABC-123', 7, NULL), ('A', " + may + ", 'ABC-123', 7, 45678)",
+         "HIBA!", "-"},
+        {"a zero reading", "('A', " + may + ", 'ABC-123', 7, 0), ('A', " + may + ", 'ABC-123', 7, 45678)",
+         "HIBA!", "-"},
+        {"two vehicles", "('A', " + may + ", 'ABC-123', 7, 1000), ('A', " + may + ", 'ABC-123', 7, 1200), "
+                         "('A', " + may + ", 'O''K-1', 8, 50000), ('A', " + may + ", 'O''K-1', 8, 50100)",
+         "300", "21"},
+        {"a vehicle without a norm", "('A', " + may + ", 'NOR-000', 9, 10), ('A', " + may + ", 'NOR-000', 9, 20)",
+         "10", "-"},
+        {"no rows in the interval", "('A', " + serial(2023, 1, 1) + ", 'ABC-123', 7, 5)", "-", "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execRaw("Vantor.nlb", "DELETE FROM UtakKilometerNyt;");
+        readings(c.rows);
+        open();
+        setInterval(QDate(2024, 5, 1), QDate(2024, 5, 31));
+        h.find<QCheckBox>("Check1")->setChecked(true);
+        h.find<QCheckBox>("Check2")->setChecked(true);
+        if (c.km == "-")
+            h.seam().answer(ui::NoticeAnswer::Ok);
+        h.trigger("Lekerdez");
+        EXPECT_EQ(h.action("Lekerdez")->text(), "&Lekérdezés KI");
+        EXPECT_EQ(h.find<QLabel>("Label15")->text(), c.km);
+        EXPECT_EQ(h.find<QLabel>("Label18")->text(), c.fuel);
+        h.trigger("Kilepes");
+    }
+}
+
+TEST_F(KilometerNytTest, QueryByDriverWithAQuoteAndTheSwitchOff) {
+    const QString may = serial(2024, 5, 10);
+    readings("('O''Brien', " + may + ", 'ABC-123', 7, 100), ('Kiss Béla', " + may + ", 'ABC-123', 7, 200), "
+             "('O''Brien', " + may + ", 'O''K-1', 8, 300)");
+    open();
+    setInterval(QDate(2024, 5, 10), QDate(2024, 5, 10));
+    h.find<QComboBox>("Combo3")->setEditText("O'Brien");
+    h.find<QCheckBox>("Check1")->setChecked(true);
+    h.trigger("Lekerdez");
+    Recordset* set = setOf(*m_window, "KMData");
+    EXPECT_EQ(set->recordCount(), 2);
+    EXPECT_EQ(m_window->dataControl("KMData")->recordSource(),
+              "select * from UtakKilometerNyt where Dátum >= #5/10/2024# and Dátum <= #5/10/2024# and "
+              "VezetöNeve = 'O''Brien' order by Dátum");
+
+    h.trigger("Lekerdez");
+    EXPECT_EQ(h.action("Lekerdez")->text(), "&Lekérdezés BE");
+    EXPECT_EQ(setOf(*m_window, "KMData")->recordCount(), 3);
+    EXPECT_FALSE(h.widget("Combo4")->isHidden());
+    EXPECT_EQ(odometerOf(7), "100") << "the switch-off's save does not roll the vehicle back";
+    h.trigger("Kilepes");
+}
+
+TEST_F(KilometerNytTest, EmptyResultAndContradictoryFilter) {
+    readings("('Kiss Béla', " + serial(2024, 5, 10) + ", 'ABC-123', 7, 100)");
+    open();
+    h.find<QCheckBox>("Check2")->setChecked(true);
+    h.find<QComboBox>("Combo3")->setEditText("Kiss Béla");
+    h.trigger("Lekerdez");
+    EXPECT_EQ(h.action("Lekerdez")->text(), "&Lekérdezés KI");
+    EXPECT_EQ(setOf(*m_window, "KMData")->recordCount(), 1) << "a contradictory filter only flips the caption";
+    EXPECT_EQ(h.find<QLabel>("Label15")->text(), "-");
+    h.trigger("Lekerdez");
+
+    h.find<QCheckBox>("Check2")->setChecked(true);
+    h.find<QComboBox>("Combo3")->setEditText("");
+    h.find<QCheckBox>("Check1")->setChecked(true);
+    setInterval(QDate(2030, 1, 1), QDate(2030, 1, 2));
+    h.seam().answer(ui::NoticeAnswer::Ok);
+    h.trigger("Lekerdez");
+    EXPECT_EQ(h.seam().notices().back().text, "A lekérdezésnek nincs eredménye!");
+    EXPECT_EQ(h.seam().notices().back().icon, ui::NoticeIcon::Information);
+    EXPECT_EQ(h.rows("Vantor.nlb", kReadings).size(), 2u);
+    EXPECT_EQ(current("Dátum"), formatDate(todaySerial()));
+    EXPECT_EQ(logActions().back(), "KM nyt. új adat");
+    h.trigger("Kilepes");
+}
+
+TEST_F(KilometerNytTest, DeleteTheOnlyRowThenNew) {
+    readings("('Kiss Béla', " + serial(2024, 5, 10) + ", 'ABC-123', 7, 100)");
+    open();
+    h.seam().answer(ui::NoticeAnswer::Yes).answer(ui::NoticeAnswer::Yes);
+    h.trigger("Torol");
+    const auto rows = h.rows("Vantor.nlb", kReadings);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(current("Dátum"), formatDate(todaySerial()));
+    EXPECT_EQ(current("VezetöNeve"), "");
+    h.trigger("Kilepes");
+}
+
+TEST_F(KilometerNytTest, PrintsTheRowsTheRegisterShowsWithTheTotals) {
+    const QString may = serial(2024, 5, 10);
+    readings("('Kiss Béla', " + may + ", 'ABC-123', 7, 44444), ('Kiss Béla', " + may + ", 'ABC-123', 7, 45678), "
+             "('Nagy Ede', " + serial(2023, 1, 1) + ", 'ABC-123', 7, 10)");
+    open();
+    QStringList captions;
+    ui::PrintModalHook hook([&captions](QDialog& dialog) {
+        captions << dialog.windowTitle();
+        dialog.findChild<QAbstractButton*>(QStringLiteral("PrintButton"))->click();
+    });
+    h.trigger("Nyomtat");
+    ASSERT_EQ(h.seam().printed().size(), 1);
+    EXPECT_TRUE(h.seam().printed()[0].contains("Összes kilométer, fogyasztás: - km, - L"));
+    EXPECT_TRUE(h.seam().printed()[0].contains("Nagy Ede")) << "with the query off every reading";
+
+    setInterval(QDate(2024, 5, 1), QDate(2024, 5, 31));
+    h.find<QCheckBox>("Check1")->setChecked(true);
+    h.find<QCheckBox>("Check2")->setChecked(true);
+    h.trigger("Lekerdez");
+    h.trigger("Nyomtat");
+    ASSERT_EQ(h.seam().printed().size(), 2);
+    const QString text = h.seam().printed()[1];
+    EXPECT_TRUE(text.contains("Összes kilométer, fogyasztás: 1234 km, 92,55 L")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Kilométer óra állása: 45678"));
+    EXPECT_FALSE(text.contains("Nagy Ede")) << "with the query on only the query's readings";
+    EXPECT_EQ(captions.value(0), "Kilométer nyilvántartás szerinti lekérdezés");
+    EXPECT_EQ(logActions().count("Nyomtatás"), 2);
+    h.trigger("Kilepes");
+}
+
+TEST_F(KilometerNytTest, WithoutTheDriversTheProgramEnds) {
+    execRaw("Vantor.nlb", "DROP TABLE Vezetok;");
+    h.seam().answer(ui::NoticeAnswer::Ok);
+    open();
+    EXPECT_EQ(h.seam().notices().at(0).title, "FIGYELEM! SÚLYOS HIBA! A PROGRAM KILÉP!");
+    EXPECT_TRUE(h.programEnded());
+}
+
+TEST_F(KilometerNytTest, WithoutTheLogFileEveryLoggedActionBeeps) {
+    readings("('Kiss Béla', " + serial(2024, 5, 10) + ", 'ABC-123', 7, 100)");
+    ASSERT_TRUE(QFile::remove(h.folder().filePath("Regiszt.nlb")));
+    const int beeps = h.seam().beeps();
+    KilometerNytFormX& window = open();
+    EXPECT_TRUE(window.isLoaded());
+    EXPECT_EQ(h.seam().beeps() - beeps, 1);
+    EXPECT_EQ(setOf(window, "KMData")->recordCount(), 1);
+    h.trigger("UjAdat");
+    EXPECT_EQ(h.seam().beeps() - beeps, 2);
+    h.trigger("Kilepes");
+}
+
+} // namespace
+} // namespace vantor::mileage
