@@ -33,7 +33,11 @@ CREATE TABLE "Utak" (
     "Napidíj"            DOUBLE,
     "NapidíjPénznem"     TEXT(3)
 );
-CREATE INDEX "Utak_CsoportAzonositó" ON "Utak" ("CsoportAzonositó");
-CREATE INDEX "Utak_Dátum" ON "Utak" ("Dátum");
-CREATE INDEX "Utak_GkVezetöNeve" ON "Utak" ("GkVezetöNeve");
+-- The trip register's views: all legs by date and departure, a group's legs by date and
+-- departure (and the group's sums), the latest leg by date and arrival, and a driver's legs
+-- of one day for the previous-leg link.
+CREATE INDEX "Utak_Dátum_IndulásIdeje" ON "Utak" ("Dátum", "IndulásIdeje");
+CREATE INDEX "Utak_Dátum_ÉrkezésIdeje" ON "Utak" ("Dátum", "ÉrkezésIdeje");
+CREATE INDEX "Utak_CsoportAzonositó" ON "Utak" ("CsoportAzonositó", "Dátum", "IndulásIdeje");
+CREATE INDEX "Utak_GkVezetöNeve" ON "Utak" ("GkVezetöNeve", "Dátum");
 CREATE INDEX "Utak_FRSZ" ON "Utak" ("FRSZ");

@@ -1,5 +1,7 @@
 #include "HungarianFormat.h"
 
+#include "core/Clock.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -18,7 +20,7 @@ double dateSerial(const QDate& date, const QTime& time) {
     return days + fraction;
 }
 
-double todaySerial() { return dateSerial(QDate::currentDate()); }
+double todaySerial() { return dateSerial(clockNow().date()); }
 
 QDateTime dateTimeFromSerial(double serial) {
     double days = std::floor(serial);

@@ -1,5 +1,6 @@
 #include "ProgramValues.h"
 
+#include "core/Clock.h"
 #include "core/HungarianFormat.h"
 #include "recordset/Database.h"
 #include "sql/Translator.h"
@@ -27,7 +28,7 @@ QString tripGroupIdAt(const QDateTime& moment) {
 
 QString NewTripGroupId(const std::function<bool(const QString&)>& taken) {
     static std::set<QString> handedOut;
-    QDateTime moment = QDateTime::currentDateTime();
+    QDateTime moment = clockNow();
     QString key = tripGroupIdAt(moment);
     while (handedOut.count(key) || (taken && taken(key))) {
         moment = moment.addMSecs(10);

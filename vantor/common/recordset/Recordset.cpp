@@ -258,6 +258,24 @@ Status Recordset::moveTo(int row) {
     return {};
 }
 
+Status Recordset::currentRowId(long long* rowId) const {
+    if (Status s = checkOpen(); !s)
+        return s;
+    if (m_plan.readOnly())
+        return Status(ErrReadOnly, QStringLiteral("A rekordkészlet nem frissíthető."));
+    if (!hasCurrentRow())
+        return noCurrentRecord();
+    *rowId = m_keys[m_pos];
+    return {};
+}
+
+int Recordset::indexOfRowId(long long rowId) const {
+    if (!m_open || m_plan.readOnly())
+        return -1;
+    const auto it = std::find(m_keys.begin(), m_keys.end(), rowId);
+    return it == m_keys.end() ? -1 : static_cast<int>(it - m_keys.begin());
+}
+
 Status Recordset::bookmark(QByteArray* bookmark) const {
     if (Status s = checkOpen(); !s)
         return s;

@@ -99,6 +99,10 @@ public:
     int currentIndex() const { return m_pos; }
     // Makes the row at an index current (a grid line); writes the pending edit first.
     Status moveTo(int row);
+    // The table's row id of the current row, which outlives requeries (updatable sets only).
+    Status currentRowId(long long* rowId) const;
+    // The index in the set of the row with that table row id; -1 when the set lacks it.
+    int indexOfRowId(long long rowId) const;
 
     QString sort() const { return m_sort; }
     void setSort(const QString& sort) { m_sort = sort; }

@@ -19,6 +19,7 @@ class DataControl : public QWidget {
     Q_PROPERTY(QString databaseName READ databaseName WRITE setDatabaseName)
     Q_PROPERTY(QString recordSource READ recordSource WRITE setRecordSource)
     Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    Q_PROPERTY(bool openOnUse READ openOnUse WRITE setOpenOnUse)
 
 public:
     explicit DataControl(QWidget* parent = nullptr);
@@ -30,6 +31,10 @@ public:
     void setRecordSource(const QString& source);
     QString caption() const;
     void setCaption(const QString& caption);
+    // A data control that shows nothing at opening (totals, look-ups, printouts): the window's
+    // automatic opening leaves it alone, and its set opens at the first recordset() or refresh.
+    bool openOnUse() const { return m_openOnUse; }
+    void setOpenOnUse(bool openOnUse) { m_openOnUse = openOnUse; }
 
     // The data source, created on first use under the control's object name. Its recordset()
     // does not open the set; use recordset() below from window code.
@@ -67,6 +72,7 @@ private:
     QString m_recordSource;
     QString m_caption;
     bool m_openTried = false;
+    bool m_openOnUse = false;
     bool m_detached = false;
     QLabel* m_captionLabel = nullptr;
     QToolButton* m_buttons[4] = {};

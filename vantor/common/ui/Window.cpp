@@ -62,8 +62,10 @@ void Window::load() {
     onLoad();
     if (!m_form)
         return;
-    for (DataControl* control : m_form->findChildren<DataControl*>())
-        control->openIfNotOpened();
+    for (DataControl* control : m_form->findChildren<DataControl*>()) {
+        if (!control->openOnUse())
+            control->openIfNotOpened();
+    }
 }
 
 void Window::show() {
