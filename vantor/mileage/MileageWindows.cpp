@@ -1,6 +1,7 @@
 #include "MileageWindows.h"
 
 #include "KilometerNytFormX.h"
+#include "UzemanyagSzamlaFormX.h"
 
 #include "ui/WindowRegistry.h"
 
@@ -9,6 +10,7 @@ namespace vantor::mileage {
 void registerMileageWindows() {
     ui::WindowRegistry& registry = ui::WindowRegistry::instance();
     registry.registerClass<KilometerNytFormX>(QStringLiteral("KilometerNytFormX"));
+    registry.registerClass<UzemanyagSzamlaFormX>(QStringLiteral("UzemanyagSzamlaFormX"));
 }
 
 } // namespace vantor::mileage
