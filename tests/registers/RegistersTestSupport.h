@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RawSql.h"
+
 #include "recordset/Database.h"
 #include "recordset/DataSource.h"
 #include "ui/DataControl.h"
@@ -11,14 +13,7 @@
 
 namespace vantor::registers::test {
 
-// Runs SQL straight on a database file of the data folder (fixtures).
-inline void execRaw(const QString& databaseName, const QString& sql) {
-    Status status;
-    auto database = Database::open(databaseName, &status);
-    ASSERT_TRUE(database) << status.text().toStdString();
-    db::DbError error;
-    ASSERT_TRUE(database->connection().exec(sql, &error)) << error.message.toStdString();
-}
+using vantor::test::execRaw;
 
 // The open set of a window's data control (nullptr when missing).
 inline Recordset* setOf(ui::Window& window, const QString& control) {

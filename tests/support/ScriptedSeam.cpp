@@ -102,24 +102,27 @@ std::optional<QString> ScriptedSeam::inputBox(const QString& prompt, const QStri
     return answer.text;
 }
 
-bool ScriptedSeam::printText(const QString& text, ui::PageOrientation) {
+bool ScriptedSeam::printText(const QString& text, ui::PageOrientation orientation) {
     if (!m_printerReady)
         return false;
     m_printed << text;
+    m_orientations.push_back(orientation);
     return true;
 }
 
-bool ScriptedSeam::printDocument(const QTextDocument& document, ui::PageOrientation) {
+bool ScriptedSeam::printDocument(const QTextDocument& document, ui::PageOrientation orientation) {
     if (!m_printerReady)
         return false;
     m_printed << document.toPlainText();
+    m_orientations.push_back(orientation);
     return true;
 }
 
-bool ScriptedSeam::printImage(const QImage& image, ui::PageOrientation) {
+bool ScriptedSeam::printImage(const QImage& image, ui::PageOrientation orientation) {
     if (!m_printerReady)
         return false;
     m_printed << QStringLiteral("<image %1x%2>").arg(image.width()).arg(image.height());
+    m_orientations.push_back(orientation);
     return true;
 }
 

@@ -43,6 +43,8 @@ public:
     bool busyPointer() const { return m_busy; }
     // Every printed text, document (as plain text) and image ("<image WxH>"), in order.
     const QStringList& printed() const { return m_printed; }
+    // The orientation each printout of printed() asked for, in the same order.
+    const std::vector<ui::PageOrientation>& printOrientations() const { return m_orientations; }
     const QStringList& openedUrls() const { return m_openedUrls; }
     int pendingAnswers() const { return static_cast<int>(m_script.size()); }
 
@@ -65,6 +67,7 @@ private:
     std::vector<ui::Notice> m_notices;
     QStringList m_prompts;
     QStringList m_printed;
+    std::vector<ui::PageOrientation> m_orientations;
     QStringList m_openedUrls;
     QString m_helpRoot;
     int m_beeps = 0;

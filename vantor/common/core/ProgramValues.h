@@ -54,6 +54,12 @@ struct ProgramValues {
     QString PickedCountryName;
     QString PickedArticleNumber;
     QString PickedArticleName;
+    // The route-distance master's hand-over (no window reads it).
+    QString PickedRouteFrom;
+    QString PickedRouteTo;
+    QString PickedRouteFromCountry;
+    QString PickedRouteToCountry;
+    double PickedDistanceKm = 0.0;
 
     // Hand-over values C.
     QString PickedMechanicName;
