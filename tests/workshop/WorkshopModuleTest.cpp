@@ -1,0 +1,324 @@
+#include "SzervizmodulFormX.h"
+#include "WorkshopTestSupport.h"
+#include "WorkshopWindows.h"
+
+#include "core/HungarianFormat.h"
+#include "ui/BoundControls.h"
+#include "ui/BoundMemoBox.h"
+#include "ui/DataGrid.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+namespace vantor::workshop {
+namespace {
+
+using test::addRow;
+using test::execRaw;
+using test::columnOf;
+using test::currentText;
+using test::setOf;
+using ui::NoticeAnswer;
+
+constexpr int kVehicle = 7;
+
+class WorkshopModuleTest : public ::testing::Test {
+protected:
+    WorkshopModuleTest() {
+        resetProgramValues();
+        registerWorkshopWindows();
+        h.registry().registerClass<test::ArticleMasterStandIn>(QStringLiteral("cikkszamform"));
+        programValues().WorkshopVehicleId = kVehicle;
+    }
+
+    static void addEvent(const QString& key, int vehicle = kVehicle, test::Fields more = {}) {
+        more.emplace_back(QStringLiteral("recordID"), Value::text(key));
+        more.emplace_back(QStringLiteral("JármüID"), Value::int32(vehicle));
+        addRow(QStringLiteral("Vantor.nlb"), QStringLiteral("SzervizModul"), more);
+    }
+    static void addPart(const QString& event, const QString& article, int vehicle = kVehicle,
+                        test::Fields more = {}) {
+        more.emplace_back(QStringLiteral("recordID"), Value::text(event));
+        more.emplace_back(QStringLiteral("JármüID"), Value::int32(vehicle));
+        more.emplace_back(QStringLiteral("cikkszám"), Value::text(article));
+        addRow(QStringLiteral("Vantor.nlb"), QStringLiteral("SzervizModulAlkatreszek"), more);
+    }
+    // Three events of the vehicle with one, two and three part lines, and one of another.
+    static void threeEvents() {
+        addEvent("E1", kVehicle, {{"Óradij", Value::real(100)}, {"Munkaóra", Value::real(1)}});
+        addEvent("E2", kVehicle, {{"Óradij", Value::real(200)}, {"Munkaóra", Value::real(1)}});
+        addEvent("E3", kVehicle, {{"Óradij", Value::real(300)}, {"Munkaóra", Value::real(1)}});
+        addEvent("X1", 99);
+        addPart("E1", "a1");
+        addPart("E2", "b1");
+        addPart("E2", "b2");
+        addPart("E3", "c1");
+        addPart("E3", "c2");
+        addPart("E3", "c3");
+        addPart("X1", "x1", 99);
+    }
+
+    SzervizmodulFormX& open() {
+        SzervizmodulFormX& window = h.open<SzervizmodulFormX>();
+        h.settle();
+        return window;
+    }
+    QStringList parts() { return columnOf(h.window<SzervizmodulFormX>(), "AlkatreszData", "cikkszám"); }
+    QString event() { return currentText(h.window<SzervizmodulFormX>(), "SzervizData", "recordID"); }
+    QString box(const QString& name) { return h.find<QLineEdit>(name)->text(); }
+    void retype(const QString& name, const QString& text) {
+        h.find<QLineEdit>(name)->selectAll();
+        h.press(name, Qt::Key_Backspace);
+        if (!text.isEmpty())
+            h.type(name, text);
+    }
+    void clickEventRow(int row) {
+        auto* grid = h.find<ui::DataGrid>("DBGrid1");
+        const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        h.settle();
+    }
+    QStringList table(const QString& select, const QString& field) {
+        return h.column("Vantor.nlb", select, field);
+    }
+
+    vantor::test::WindowHarness h;
+};
+
+TEST_F(WorkshopModuleTest, LabourTotalsFromTheBoxes) {
+    addEvent("E1");
+    open();
+    struct Case {
+        const char* name;
+        const char* rate;
+        const char* hours;
+        const char* overhead;
+        const char* fee;
+        const char* overheadFee;
+        const char* total;
+    };
+    for (const Case& c : {Case{"whole and comma", "1500", "2,5", "200", "3750", "500", "4250"},
+                          Case{"empty hours count as 0", "1500", "", "200", "0", "0", "0"},
+                          Case{"a lone minus counts as 0", "1500", "-", "200", "0", "0", "0"},
+                          Case{"shortest form", "1,1", "3", "0", "3,3", "0", "3,3"}}) {
+        SCOPED_TRACE(c.name);
+        retype("Text5", c.rate);
+        retype("Text6", c.overhead);
+        retype("Text7", c.hours);
+        h.focus("Text11");
+        EXPECT_EQ(box("Text9"), c.fee);
+        EXPECT_EQ(box("Text8"), c.overheadFee);
+        EXPECT_EQ(h.find<QLabel>("Label13")->text(), c.total);
+    }
+    const int beeps = h.seam().beeps();
+    h.type("Text4", "1x2-,");
+    EXPECT_EQ(box("Text4"), "12-,") << "letters are dropped, minus and comma taken anywhere";
+    EXPECT_EQ(h.seam().beeps() - beeps, 1);
+}
+
+TEST_F(WorkshopModuleTest, NonNumberIsNeverStoredAsANumber) {
+    addEvent("E1", kVehicle, {{"Munkaóra", Value::real(2)}});
+    SzervizmodulFormX& window = open();
+    retype("Text7", "1-2,,3");
+    h.seam().answer(NoticeAnswer::Ok);
+    h.trigger("Mentes");
+    ASSERT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_EQ(box("Text7"), "1-2,,3") << "the typed text stays";
+    EXPECT_EQ(table("SzervizModul", "Munkaóra"), QStringList({"2"}));
+    EXPECT_EQ(h.find<QLabel>("Label13")->text(), "0");
+    retype("Text7", "3");
+    h.trigger("Mentes");
+    EXPECT_EQ(table("SzervizModul", "Munkaóra"), QStringList({"3"}));
+    (void)window;
+}
+
+TEST_F(WorkshopModuleTest, NoEventAtOpeningOffersANewOne) {
+    addEvent("OTHER", 99);
+    struct Case {
+        const char* name;
+        NoticeAnswer answer;
+    };
+    for (const Case& c : {Case{"Yes", NoticeAnswer::Yes}, Case{"No", NoticeAnswer::No}}) {
+        SCOPED_TRACE(c.name);
+        execRaw("Vantor.nlb", "DELETE FROM SzervizModul WHERE JármüID = 7");
+        execRaw("Regiszt.nlb", "DELETE FROM Regisztrálás");
+        h.seam().answer(c.answer);
+        SzervizmodulFormX& window = open();
+        ASSERT_FALSE(h.seam().notices().empty());
+        EXPECT_EQ(h.seam().notices().back().text, "Nincs adat felvéve! Felvesz most?");
+        EXPECT_EQ(h.seam().notices().back().title, "FIGYELEM! Új szerviz!");
+        const QString mine = "select * from SzervizModul where JármüID = 7";
+        if (c.answer == NoticeAnswer::No) {
+            EXPECT_FALSE(window.isLoaded());
+            EXPECT_TRUE(table(mine, "recordID").isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(window.isLoaded());
+        EXPECT_EQ(table(mine, "recordID").size(), 1);
+        EXPECT_EQ(table(mine, "recordID")[0], event());
+        EXPECT_FALSE(event().isEmpty());
+        for (const char* field : {"KmÁllás", "Óradij", "Rezsióradij", "Munkaóra", "Rezsidij",
+                                  "Munkadij", "EsedékességKM"})
+            EXPECT_EQ(table(mine, field), QStringList({"0"})) << field;
+        EXPECT_EQ(table(mine, "Dátum"), QStringList({formatDate(todaySerial())}));
+        EXPECT_EQ(table(mine, "SzerelöNeve"), QStringList({""}));
+        EXPECT_TRUE(parts().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), h.widget("Text1"));
+        const auto log = h.rows("Regiszt.nlb", "Regisztrálás");
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0][4].toDisplayText(), "Szerviz új adat");
+        EXPECT_EQ(log[0][7].toDisplayText(), "SzervizModulFormX");
+        EXPECT_EQ(log[0][8].toDisplayText(), "7");
+        EXPECT_EQ(log[0][9].toDisplayText(), "Vantor");
+        h.trigger("Kilepes");
+        EXPECT_FALSE(window.isLoaded());
+        EXPECT_EQ(programValues().CallingForm, "SzervizModulFormX");
+    }
+}
+
+TEST_F(WorkshopModuleTest, SecondNewEventHasItsOwnKeyAndBecomesCurrent) {
+    addEvent("E1");
+    addPart("E1", "a1");
+    open();
+    h.trigger("UjAdat");
+    h.trigger("UjAdat");
+    const QStringList keys = table("SzervizModul", "recordID");
+    ASSERT_EQ(keys.size(), 3);
+    EXPECT_NE(keys[1], keys[2]);
+    EXPECT_EQ(event(), keys[2]);
+    EXPECT_TRUE(parts().isEmpty()) << "the new event has no part line";
+}
+
+TEST_F(WorkshopModuleTest, PartGridAndTotalsFollowTheCurrentEvent) {
+    threeEvents();
+    SzervizmodulFormX& window = open();
+    EXPECT_EQ(event(), "E3");
+    EXPECT_EQ(parts(), QStringList({"c1", "c2", "c3"}));
+    EXPECT_EQ(h.find<QLabel>("Label13")->text(), "300");
+
+    clickEventRow(0);
+    EXPECT_EQ(event(), "E1") << "the clicked event stays current through the reload";
+    EXPECT_EQ(parts(), QStringList({"a1"}));
+    EXPECT_EQ(h.find<QLabel>("Label13")->text(), "100");
+
+    h.find<ui::DataControl>("SzervizData")->moveNextButton();
+    EXPECT_EQ(event(), "E2");
+    EXPECT_EQ(parts(), QStringList({"b1", "b2"}));
+    EXPECT_EQ(h.find<QLabel>("Label13")->text(), "200");
+
+    h.trigger("UjAlkatresz");
+    EXPECT_EQ(event(), "E2") << "a reload keeps the current event";
+    EXPECT_EQ(table("select * from SzervizModulAlkatreszek where recordID = 'E2'", "JármüID"),
+              QStringList({"7", "7", "7"}));
+    (void)window;
+}
+
+TEST_F(WorkshopModuleTest, DeletingAnEventDeletesOnlyItsOwnPartLines) {
+    threeEvents();
+    open();
+    clickEventRow(1);
+    ASSERT_EQ(event(), "E2");
+    h.seam().answer(NoticeAnswer::No);
+    h.trigger("AdatSorTorol");
+    EXPECT_EQ(table("SzervizModul", "recordID").size(), 4);
+
+    h.seam().answer(NoticeAnswer::Yes);
+    h.trigger("AdatSorTorol");
+    EXPECT_EQ(h.seam().notices().back().text, "Biztosan törli véglegesen a kijelölt adatsort?");
+    EXPECT_EQ(h.seam().notices().back().title, "FIGYELEM! A jármű alkatrészei is törlődnek!");
+    EXPECT_EQ(table("SzervizModul", "recordID"), QStringList({"E1", "E3", "X1"}));
+    EXPECT_EQ(table("SzervizModulAlkatreszek", "cikkszám"),
+              QStringList({"a1", "c1", "c2", "c3", "x1"}));
+    EXPECT_EQ(event(), "E3");
+    EXPECT_EQ(parts(), QStringList({"c1", "c2", "c3"}));
+}
+
+TEST_F(WorkshopModuleTest, DeletingTheOnlyEvent) {
+    struct Case {
+        const char* name;
+        NoticeAnswer answer;
+    };
+    for (const Case& c : {Case{"Yes gives a new event", NoticeAnswer::Yes},
+                          Case{"No closes", NoticeAnswer::No}}) {
+        SCOPED_TRACE(c.name);
+        execRaw("Vantor.nlb", "DELETE FROM SzervizModul");
+        addEvent("ONLY");
+        addPart("ONLY", "p");
+        SzervizmodulFormX& window = open();
+        h.seam().answer(NoticeAnswer::Yes).answer(c.answer);
+        h.trigger("AdatSorTorol");
+        EXPECT_EQ(h.seam().notices().back().text,
+                  "Minden adat törölve (Deleted All)! Kér új adatot (New)?");
+        EXPECT_TRUE(table("SzervizModulAlkatreszek", "cikkszám").isEmpty());
+        const QStringList keys = table("SzervizModul", "recordID");
+        if (c.answer == NoticeAnswer::Yes) {
+            ASSERT_EQ(keys.size(), 1);
+            EXPECT_NE(keys[0], "ONLY");
+            EXPECT_TRUE(window.isLoaded());
+            h.trigger("Kilepes");
+        } else {
+            EXPECT_TRUE(keys.isEmpty());
+            EXPECT_FALSE(window.isLoaded());
+        }
+    }
+}
+
+TEST_F(WorkshopModuleTest, PicksWriteIntoTheEventTheyStartedFrom) {
+    threeEvents();
+    h.registry().registerClass<test::HelpStandIn>(QStringLiteral("SzerelokFormX"));
+    h.registry().registerClass<test::HelpStandIn>(QStringLiteral("MunkakFormX"));
+    open();
+    clickEventRow(0);
+    h.whenShown("SzerelokFormX", [&](ui::Window& picker) {
+        EXPECT_EQ(programValues().PickedMechanicName, "");
+        programValues().PickedMechanicName = "Kovács";
+        programValues().PickedMechanicCode = "";
+        h.closeBox(picker);
+    });
+    h.find<QLineEdit>("Text2")->setText("K1");
+    h.click("Command1");
+    h.settle();
+    EXPECT_EQ(event(), "E1");
+    EXPECT_EQ(box("Text1"), "Kovács");
+    EXPECT_EQ(box("Text2"), "") << "an empty code empties the box";
+
+    programValues().PickedJobText = "left over";
+    h.whenShown("MunkakFormX", [&](ui::Window& picker) { h.closeBox(picker); });
+    h.click("Command2");
+    h.settle();
+    EXPECT_EQ(h.find<ui::BoundMemoBox>("Text3")->text(), "") << "no choice, no change";
+
+    h.whenShown("MunkakFormX", [&](ui::Window& picker) {
+        programValues().PickedJobText = "Olajcsere\nszűrőcsere";
+        h.closeBox(picker);
+    });
+    h.click("Command2");
+    h.settle();
+    h.trigger("Mentes");
+    EXPECT_EQ(table("select * from SzervizModul where recordID = 'E1'", "SzerelöNeve"),
+              QStringList({"Kovács"}));
+    EXPECT_EQ(table("select * from SzervizModul where recordID = 'E1'", "Munkavégzés"),
+              QStringList({"Olajcsere\nszűrőcsere"}));
+}
+
+TEST_F(WorkshopModuleTest, ServiceGridFollowsTheVehicleRegisterWidth) {
+    addEvent("E1");
+    h.registry().registerClass<test::VehicleRegisterStandIn>(QStringLiteral("GKTorzsFormX"));
+    h.registry().window(QStringLiteral("GKTorzsFormX"))->load();
+    open();
+    // 800 pixels are 12000 window units; the grid is 315 narrower.
+    EXPECT_EQ(h.find<ui::DataGrid>("DBGrid1")->width() * 15, 11685);
+}
+
+TEST_F(WorkshopModuleTest, MenusThatDoNothing) {
+    addEvent("E1");
+    open();
+    EXPECT_FALSE(h.action("Nyomtatas")->isEnabled());
+    EXPECT_FALSE(h.action("AthozatKivettel")->isEnabled());
+    h.trigger("MindTorol");
+    EXPECT_EQ(table("SzervizModul", "recordID"), QStringList({"E1"}));
+}
+
+} // namespace
+} // namespace vantor::workshop

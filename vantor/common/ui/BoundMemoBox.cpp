@@ -1,0 +1,33 @@
+#include "BoundMemoBox.h"
+
+#include "ui/DataControl.h"
+
+namespace vantor::ui {
+
+BoundMemoBox::BoundMemoBox(QWidget* parent) : QPlainTextEdit(parent) {
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        m_binding.edit(Value::text(toPlainText()));
+        emit changed();
+    });
+}
+
+void BoundMemoBox::bindDataSource(DataControl* control, const QString& dataField) {
+    m_binding.bind(control, dataField, this, [this] { showRow(); });
+}
+
+void BoundMemoBox::setText(const QString& text) {
+    if (text != toPlainText())
+        setPlainText(text);
+}
+
+void BoundMemoBox::showRow() {
+    const std::optional<Value> value = m_binding.currentValue();
+    const QString text = value ? value->toDisplayText() : QString();
+    if (text == toPlainText())
+        return;
+    m_binding.showing([&] { setPlainText(text); });
+}
+
+} // namespace vantor::ui

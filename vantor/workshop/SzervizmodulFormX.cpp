@@ -1,0 +1,542 @@
+#include "SzervizmodulFormX.h"
+
+#include "ui_SzervizmodulFormX.h"
+
+#include "WorkshopSupport.h"
+
+#include "core/Funcs.h"
+#include "core/HungarianFormat.h"
+#include "core/ProgramValues.h"
+#include "recordset/Database.h"
+#include "recordset/Recordset.h"
+#include "routines/CommitBoundEdit.h"
+#include "routines/DeleteCurrentRow.h"
+#include "routines/Failure.h"
+#include "routines/RecordSearch.h"
+#include "ui/DataControl.h"
+#include "ui/DataGrid.h"
+#include "ui/Seam.h"
+#include "ui/WindowRegistry.h"
+
+#include <QEvent>
+
+#include <cmath>
+
+namespace vantor::workshop {
+
+namespace {
+
+const QString kFormName = QStringLiteral("SzervizModulFormX");
+const QString kTitle = QStringLiteral("FIGYELEM!");
+const QString kPartGridCaption = QStringLiteral("Alkatrészek, anyagok");
+// The service grid is this much narrower than the vehicle register's window (twips).
+constexpr int kServiceGridMarginTwips = 315;
+constexpr int kTwipsPerPixel = 15;
+
+// Nesting guard for commands that move the events themselves.
+struct Quiet {
+    explicit Quiet(int& depth) : m_depth(depth) { ++m_depth; }
+    ~Quiet() { --m_depth; }
+    int& m_depth;
+};
+
+int32_t wholeNumber(const Value& value) {
+    const std::optional<double> number = NullToZero(value).toNumber();
+    return number ? static_cast<int32_t>(std::llround(*number)) : 0;
+}
+
+double boxNumber(const QString& text) {
+    return NullToZero(Value::text(text)).toNumber().value_or(0.0);
+}
+
+// The character classes of the part grid that the layer's key classes do not cover.
+enum class PartClass { Other, Letters, DigitsPoint };
+
+PartClass partClass(const QString& field) {
+    static const QStringList letters = {QStringLiteral("hiba"), QStringLiteral("GONGYOLEG"),
+                                        QStringLiteral("TAM"), QStringLiteral("Származó"),
+                                        QStringLiteral("FolyamatosTelj")};
+    static const QStringList digitsPoint = {QStringLiteral("GARANCIALE"),
+                                            QStringLiteral("GaranciaKezd")};
+    if (letters.contains(field))
+        return PartClass::Letters;
+    if (digitsPoint.contains(field))
+        return PartClass::DigitsPoint;
+    return PartClass::Other;
+}
+
+} // namespace
+
+SzervizmodulFormX::SzervizmodulFormX() = default;
+SzervizmodulFormX::~SzervizmodulFormX() {
+    // A window destroyed while loaded closes its sets after this class is gone.
+    if (m_ui)
+        ui().SzervizData->dataSource().removeListener(m_eventListener);
+}
+
+void SzervizmodulFormX::setupForm(QMainWindow* form) {
+    m_ui = std::make_unique<Ui::SzervizmodulFormX>();
+    m_ui->setupUi(form);
+}
+
+void SzervizmodulFormX::releaseForm() {
+    m_ui.reset();
+}
+
+void SzervizmodulFormX::onLoad() {
+    programValues().CallingForm = kFormName;
+    m_partsSelected = false;
+    m_partsEvent.clear();
+    // The reload at activation selects the vehicle's rows; the whole tables are never read.
+    const QString vehicle = QString::number(programValues().WorkshopVehicleId);
+    ui().SzervizData->setRecordSource(QStringLiteral("select * from SzervizModul where JármüID = ") +
+                                      vehicle);
+    ui().AlkatreszData->setRecordSource(
+        QStringLiteral("select * from SzervizModulAlkatreszek where JármüID = ") + vehicle +
+        QStringLiteral(" and recordID = ''"));
+
+    Ui::SzervizmodulFormX& u = ui();
+    connect(u.Mentes, &QAction::triggered, this, &SzervizmodulFormX::saveCommand);
+    connect(u.UjAdat, &QAction::triggered, this, &SzervizmodulFormX::newEventCommand);
+    connect(u.AdatSorTorol, &QAction::triggered, this, &SzervizmodulFormX::deleteEventCommand);
+    connect(u.Kilepes, &QAction::triggered, this, &SzervizmodulFormX::exitCommand);
+    connect(u.UjAlkatresz, &QAction::triggered, this, &SzervizmodulFormX::newPartLineCommand);
+    connect(u.AlkatreszTorol, &QAction::triggered, this, &SzervizmodulFormX::deletePartLineCommand);
+    connect(u.SajatTorzsAlkatr, &QAction::triggered, this, &SzervizmodulFormX::articleCopyCommand);
+    connect(u.RaktKivetAthoz, &QAction::triggered, this, &SzervizmodulFormX::importCommand);
+    connect(u.Command1, &QPushButton::clicked, this, &SzervizmodulFormX::mechanicPickCommand);
+    connect(u.Command2, &QPushButton::clicked, this, &SzervizmodulFormX::jobPickCommand);
+    connect(u.DBGrid1, &QAbstractItemView::clicked, this, [this] { ReloadServiceEvents(); });
+    connect(u.DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { ReloadServiceEvents(); });
+    connect(u.DBGrid2, &ui::DataGrid::headerClicked, this, [this](int column) {
+        m_partSort.click(ui().AlkatreszData->dataSource(), ui().DBGrid2->dataField(column),
+                         [this] { ui().DBGrid2->refresh(); });
+    });
+    u.DBGrid2->setKeyPressHook([this](ui::GridKey& key) { filterPartKey(key); });
+    for (QLineEdit* box : {u.Text5, u.Text6, u.Text7})
+        box->installEventFilter(this);
+    m_eventListener =
+        u.SzervizData->dataSource().addCurrentChangedListener([this] { followEvent(); });
+    form()->installEventFilter(this);
+    fitServiceGrid();
+}
+
+void SzervizmodulFormX::onActivate() {
+    ReloadServiceEvents(!m_partsSelected);
+}
+
+bool SzervizmodulFormX::eventFilter(QObject* watched, QEvent* event) {
+    if (m_ui) {
+        if (watched == form() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            fitServiceGrid();
+        else if (event->type() == QEvent::FocusOut &&
+                 (watched == ui().Text5 || watched == ui().Text6 || watched == ui().Text7))
+            ComputeLabourTotals();
+    }
+    return ui::Window::eventFilter(watched, event);
+}
+
+void SzervizmodulFormX::fitServiceGrid() {
+    ui::Window* vehicles = ui::WindowRegistry::instance().existing(QStringLiteral("GKTorzsFormX"));
+    if (!vehicles || !vehicles->form())
+        return;
+    const int twips = vehicles->form()->width() * kTwipsPerPixel - kServiceGridMarginTwips;
+    if (twips > 0)
+        ui().DBGrid1->setWidth(twips / kTwipsPerPixel);
+}
+
+QString SzervizmodulFormX::currentEventKey() const {
+    return NullToText(currentField(ui().SzervizData, QStringLiteral("recordID"))).toDisplayText();
+}
+
+int32_t SzervizmodulFormX::currentEventVehicle() const {
+    return wholeNumber(currentField(ui().SzervizData, QStringLiteral("JármüID")));
+}
+
+bool SzervizmodulFormX::selectPartLines() {
+    DataSource& parts = ui().AlkatreszData->dataSource();
+    if (Status s = storePendingEdit(parts); !s) {
+        showFailure(s);
+        return false;
+    }
+    const QString key = currentEventKey();
+    ui().AlkatreszData->setRecordSource(
+        QStringLiteral("select * from SzervizModulAlkatreszek where JármüID = ") +
+        QString::number(programValues().WorkshopVehicleId) + QStringLiteral(" and recordID = ") +
+        sqlText(key));
+    const Status status = ui().AlkatreszData->refresh();
+    ui().DBGrid2->refresh();
+    m_partsEvent = key;
+    m_partsSelected = true;
+    if (!status)
+        showFailure(status);
+    return true;
+}
+
+void SzervizmodulFormX::followEvent() {
+    if (m_quiet || !m_ui || !m_partsSelected)
+        return;
+    Recordset* events = openSet(ui().SzervizData);
+    if (!events || events->editMode() == Recordset::EditMode::Adding || !events->hasCurrentRow())
+        return;
+    if (currentEventKey() == m_partsEvent)
+        return;
+    Quiet quiet(m_quiet);
+    if (selectPartLines())
+        ComputeLabourTotals();
+}
+
+void SzervizmodulFormX::ReloadServiceEvents(bool toLast) {
+    if (!isLoaded())
+        return;
+    ui::Seam& seam = ui::Seam::current();
+    DataSource& events = ui().SzervizData->dataSource();
+    const QString kept = toLast ? QString() : currentEventKey();
+    if (Status s = storePendingEdit(events); !s) {
+        // The typed text stays in its box; nothing is re-read over it.
+        showFailure(s);
+        return;
+    }
+    int count = 0;
+    {
+        Quiet quiet(m_quiet);
+        ui().SzervizData->setRecordSource(QStringLiteral("select * from SzervizModul where JármüID = ") +
+                                          QString::number(programValues().WorkshopVehicleId));
+        const Status status = ui().SzervizData->refresh();
+        ui().DBGrid1->refresh();
+        if (!status)
+            showFailure(status);
+        Recordset* set = openSet(ui().SzervizData);
+        count = set ? set->recordCount() : 0;
+        if (count > 0) {
+            const bool found = !kept.isEmpty() &&
+                               set->findFirst(equalsCriteria(QStringLiteral("recordID"), kept)) &&
+                               !set->noMatch();
+            if (!found)
+                (void)set->moveLast();
+        }
+        selectPartLines();
+    }
+    if (count > 0) {
+        ComputeLabourTotals();
+        ui().Text1->setFocus();
+        return;
+    }
+    if (seam.showNotice(QStringLiteral("Nincs adat felvéve! Felvesz most?"), ui::NoticeIcon::Question,
+                        ui::NoticeButtons::YesNo,
+                        QStringLiteral("FIGYELEM! Új szerviz!")) == ui::NoticeAnswer::Yes)
+        newEventCommand();
+    else
+        exitCommand();
+}
+
+void SzervizmodulFormX::ComputeLabourTotals() {
+    if (!m_ui)
+        return;
+    Ui::SzervizmodulFormX& u = ui();
+    const double rate = boxNumber(u.Text5->text());
+    const double overheadRate = boxNumber(u.Text6->text());
+    const double hours = boxNumber(u.Text7->text());
+    u.Text9->setText(formatNumber(rate * hours));
+    u.Text8->setText(formatNumber(hours * overheadRate));
+    u.Label13->setText(formatNumber(boxNumber(u.Text9->text()) + boxNumber(u.Text8->text())));
+}
+
+void SzervizmodulFormX::saveCommand() {
+    Recordset* set = openSet(ui().SzervizData);
+    if (!set || set->recordCount() == 0) {
+        newEventCommand();
+        return;
+    }
+    {
+        Quiet quiet(m_quiet);
+        CommitBoundEditOptions options;
+        options.afterMoves = [this] { ui().DBGrid1->refresh(); };
+        CommitBoundEdit(ui().SzervizData->dataSource(), m_position, options);
+    }
+    followEvent();
+    ComputeLabourTotals();
+}
+
+void SzervizmodulFormX::newEventCommand() {
+    Recordset* set = openSet(ui().SzervizData);
+    if (!set) {
+        showFailure(ui().SzervizData->dataSource().lastError());
+        return;
+    }
+    Status status;
+    {
+        Quiet quiet(m_quiet);
+        // The key and the vehicle go into the first store, so the row is never keyless.
+        const QString key = NewTripGroupId(*set->database(), QStringLiteral("SzervizModul"),
+                                           QStringLiteral("recordID"));
+        status = set->addNew();
+        if (status)
+            status = set->setField(QStringLiteral("recordID"), Value::text(key));
+        if (status)
+            status = set->setField(QStringLiteral("JármüID"),
+                                   NullToZero(Value::int32(programValues().WorkshopVehicleId)));
+        if (status)
+            status = set->update();
+        if (status)
+            status = set->moveLast();
+    }
+    if (!status) {
+        showFailure(status);
+        // A row that could not be stored is dropped with the re-read.
+        if (set->editMode() == Recordset::EditMode::Adding) {
+            ui().SzervizData->dataSource().dropPendingEdit();
+            ReloadServiceEvents();
+        }
+        return;
+    }
+    {
+        Quiet quiet(m_quiet);
+        Ui::SzervizmodulFormX& u = ui();
+        for (QLineEdit* box : {u.Text4, u.Text5, u.Text6, u.Text7, u.Text8, u.Text9, u.Text10})
+            box->setText(QStringLiteral("0"));
+        u.DTPicker1->setValue(Value::date(todaySerial()));
+        logAction(u.RegisztData, kFormName, QStringLiteral("Szerviz új adat"),
+                  NullToZero(currentField(u.SzervizData, QStringLiteral("JármüID"))), true);
+    }
+    saveCommand();
+    ComputeLabourTotals();
+    ReloadServiceEvents(true);
+    if (isLoaded())
+        ui().Text1->setFocus();
+}
+
+void SzervizmodulFormX::deleteEventCommand() {
+    ui::Seam& seam = ui::Seam::current();
+    Recordset* set = openSet(ui().SzervizData);
+    if (!set || set->recordCount() == 0 || !set->hasCurrentRow() || set->eof() || set->bof()) {
+        seam.setBusyPointer(false);
+        return;
+    }
+    if (seam.showNotice(QStringLiteral("Biztosan törli véglegesen a kijelölt adatsort?"),
+                        ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
+                        QStringLiteral("FIGYELEM! A jármű alkatrészei is törlődnek!")) !=
+        ui::NoticeAnswer::Yes)
+        return;
+    seam.setBusyPointer(true);
+    const QString key = currentEventKey();
+    const int32_t vehicle = currentEventVehicle();
+    std::shared_ptr<Database> database = set->database();
+    Status status;
+    {
+        Quiet quiet(m_quiet);
+        ui().SzervizData->dataSource().dropPendingEdit();
+        ui().AlkatreszData->dataSource().dropPendingEdit();
+        // The event and its own part lines go together or not at all.
+        WriteTransaction transaction(database);
+        status = transaction.status();
+        if (status)
+            status = database->execute(
+                QStringLiteral("DELETE FROM SzervizModulAlkatreszek WHERE JármüID = ") +
+                QString::number(vehicle) + QStringLiteral(" AND recordID = ") + sqlText(key));
+        if (status)
+            status = set->deleteRow();
+        if (status)
+            status = transaction.commit();
+    }
+    if (!status) {
+        seam.setBusyPointer(false);
+        showFailure(status);
+        ReloadServiceEvents();
+        return;
+    }
+    {
+        Quiet quiet(m_quiet);
+        (void)set->moveNext();
+        if (set->recordCount() > 0 && set->eof())
+            (void)set->moveLast();
+    }
+    ui().DBGrid1->refresh();
+    if (set->recordCount() == 0) {
+        selectPartLines();
+        if (seam.showNotice(kAllDeletedQuestion, ui::NoticeIcon::Exclamation,
+                            ui::NoticeButtons::YesNo, kTitle) == ui::NoticeAnswer::Yes) {
+            newEventCommand();
+        } else {
+            seam.setBusyPointer(false);
+            exitCommand();
+        }
+        return;
+    }
+    if (selectPartLines())
+        ComputeLabourTotals();
+    seam.setBusyPointer(false);
+}
+
+void SzervizmodulFormX::mechanicPickCommand() {
+    ProgramValues& values = programValues();
+    values.PickedMechanicName.clear();
+    values.PickedMechanicCode.clear();
+    openModal(QStringLiteral("SzerelokFormX"), ui::CallAttitude::Stay);
+    if (!isLoaded() || Window::programEnding() || values.PickedMechanicName.isEmpty())
+        return;
+    ui().Text1->setText(NullToText(Value::text(values.PickedMechanicName)).toDisplayText());
+    ui().Text2->setText(NullToText(Value::text(values.PickedMechanicCode)).toDisplayText());
+    ui().Text1->setFocus();
+}
+
+void SzervizmodulFormX::jobPickCommand() {
+    ProgramValues& values = programValues();
+    values.PickedJobText.clear();
+    openModal(QStringLiteral("MunkakFormX"), ui::CallAttitude::Stay);
+    if (!isLoaded() || Window::programEnding() || values.PickedJobText.isEmpty())
+        return;
+    ui().Text3->setText(NullToText(Value::text(values.PickedJobText)).toDisplayText());
+    ui().Text3->setFocus();
+}
+
+void SzervizmodulFormX::importCommand() {
+    setEnabled(false);
+    openModal(QStringLiteral("RaktarKivetFormX"), ui::CallAttitude::Disable);
+    if (!isLoaded() || Window::programEnding())
+        return;
+    setEnabled(true);
+    ReloadServiceEvents();
+    ui::Seam::current().setBusyPointer(false);
+}
+
+void SzervizmodulFormX::newPartLineCommand() {
+    Recordset* parts = openSet(ui().AlkatreszData);
+    if (!parts || !hasCurrentRow(ui().SzervizData))
+        return;
+    Status status = parts->addNew();
+    if (status)
+        status = parts->setField(QStringLiteral("JármüID"),
+                                 NullToZero(currentField(ui().SzervizData, QStringLiteral("JármüID"))));
+    if (status)
+        status = parts->setField(QStringLiteral("recordID"), Value::text(currentEventKey()));
+    if (status)
+        status = parts->update();
+    if (!status) {
+        showFailure(status);
+        selectPartLines();
+        return;
+    }
+    (void)parts->moveLast();
+    ui().DBGrid2->refresh();
+    ReloadServiceEvents();
+}
+
+void SzervizmodulFormX::deletePartLineCommand() {
+    DeleteCurrentRowOptions options;
+    options.question = QStringLiteral("Biztosan véglegesen törli az alkatrész adatsort?");
+    options.title = QStringLiteral("FIGYELEM! Végleges adattörlés!");
+    options.icon = ui::NoticeIcon::Question;
+    options.emptiedQuestion =
+        QStringLiteral("Minden alkatrész adat törölve (Deleted All)! Kér új adatsort (New)?");
+    options.emptiedTitle = kTitle;
+    options.emptiedIcon = ui::NoticeIcon::Question;
+    options.newRowCommand = [this] { newPartLineCommand(); };
+    options.requireCurrentRow = true;
+    DeleteCurrentRow(ui().AlkatreszData->dataSource(), options);
+    if (isLoaded())
+        ui().DBGrid2->refresh();
+}
+
+void SzervizmodulFormX::articleCopyCommand() {
+    ui::Seam& seam = ui::Seam::current();
+    ProgramValues& values = programValues();
+    values.PickerSelected = 0;
+    setEnabled(false);
+    openModal(QStringLiteral("cikkszamform"), ui::CallAttitude::Disable);
+    if (!isLoaded() || Window::programEnding())
+        return;
+    setEnabled(true);
+    if (values.PickerSelected == 1 &&
+        (!values.PickedArticleNumber.isEmpty() || !values.PickedArticleName.isEmpty()) &&
+        seam.showNotice(QStringLiteral("Kéri az adatok behelyettesítését egy új adatsorba?"),
+                        ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
+                        QStringLiteral("Saját cikk- alkatrész törzsből áthozat")) ==
+            ui::NoticeAnswer::Yes) {
+        seam.setBusyPointer(true);
+        ui().CikkData->setRecordSource(
+            QStringLiteral("select * from Cikkszám where cikkszám = ") +
+            sqlText(values.PickedArticleNumber) + QStringLiteral(" and megnevezés = ") +
+            sqlText(values.PickedArticleName));
+        (void)ui().CikkData->refresh();
+        Recordset* article = openSet(ui().CikkData);
+        Recordset* parts = openSet(ui().AlkatreszData);
+        if (!article || article->recordCount() == 0 || !parts) {
+            seam.showNotice(QStringLiteral("Nincs adat a kiválasztáshoz!"),
+                            ui::NoticeIcon::Exclamation, ui::NoticeButtons::Ok, kTitle);
+        } else {
+            (void)article->moveFirst();
+            Status status = parts->addNew();
+            for (int position = 0; status && position <= 57; ++position) {
+                Value value;
+                if (!article->field(position, &value) || !parts->setField(position, value))
+                    seam.beep();
+            }
+            if (status)
+                status = parts->setField(QStringLiteral("JármüID"),
+                                         NullToText(currentField(ui().SzervizData,
+                                                                 QStringLiteral("JármüID"))));
+            if (status)
+                status = parts->setField(QStringLiteral("recordID"),
+                                         NullToText(Value::text(currentEventKey())));
+            if (status)
+                status = parts->update();
+            if (!status) {
+                seam.beep();
+                // The line that could not be stored is dropped, never stored later.
+                selectPartLines();
+                ui().DBGrid2->setCaption(QStringLiteral("ADATMENTÉSI HIBA A TÁBLÁBAN!"));
+                seam.setBusyPointer(false);
+                return;
+            }
+            (void)parts->moveLast();
+            ui().DBGrid2->refresh();
+        }
+    }
+    ReloadServiceEvents();
+    seam.setBusyPointer(false);
+}
+
+void SzervizmodulFormX::filterPartKey(ui::GridKey& key) {
+    if (key.code == 8 || key.column < 0)
+        return;
+    const QChar typed(static_cast<char16_t>(key.code));
+    bool admitted = true;
+    switch (partClass(ui().DBGrid2->dataField(key.column))) {
+    case PartClass::Letters:
+        admitted = QStringLiteral("INin").contains(typed);
+        break;
+    case PartClass::DigitsPoint:
+        admitted = typed.isDigit() || typed == QLatin1Char('.');
+        break;
+    case PartClass::Other:
+        break;
+    }
+    if (!admitted) {
+        ui::Seam::current().beep();
+        key.code = 0;
+    }
+}
+
+void SzervizmodulFormX::exitCommand() {
+    ProgramValues& values = programValues();
+    values.CallingForm = kFormName;
+    if (m_ui) {
+        // An edit still in the boxes or the part grid is stored before the sets close.
+        for (ui::DataControl* control : {ui().SzervizData, ui().AlkatreszData})
+            if (Status s = storePendingEdit(control->dataSource()); !s) {
+                showFailure(s);
+                return;
+            }
+        bool failed = false;
+        for (ui::DataControl* control :
+             {ui().CikkData, ui().SzervizData, ui().RegisztData, ui().AlkatreszData})
+            failed = !control->closeRecordset() || failed;
+        if (failed)
+            ui::Seam::current().beep();
+    }
+    clearExitOnClose();
+    finishExit({});
+}
+
+} // namespace vantor::workshop

@@ -1,0 +1,66 @@
+#include "WorkshopSupport.h"
+
+#include "recordset/DataSource.h"
+#include "recordset/Recordset.h"
+#include "routines/ActivityLog.h"
+#include "ui/DataControl.h"
+#include "ui/Seam.h"
+
+namespace vantor::workshop {
+
+Recordset* openSet(ui::DataControl* control) {
+    Recordset* set = control ? control->recordset() : nullptr;
+    return set && set->isOpen() ? set : nullptr;
+}
+
+bool hasCurrentRow(ui::DataControl* control) {
+    Recordset* set = openSet(control);
+    return set && set->recordCount() > 0 && set->hasCurrentRow();
+}
+
+Status storePendingEdit(DataSource& source) {
+    Recordset* set = source.recordset();
+    if (!set || !set->isOpen() || !source.hasPendingEdit() || !set->hasCurrentRow())
+        return {};
+    if (set->editMode() == Recordset::EditMode::None)
+        if (Status s = set->edit(); !s)
+            return s;
+    return set->update();
+}
+
+Value currentField(ui::DataControl* control, const QString& field) {
+    Recordset* set = openSet(control);
+    Value value = Value::null();
+    if (!set || !set->hasCurrentRow() || !set->field(field, &value))
+        return Value::null();
+    return value;
+}
+
+QString sqlText(const QString& text) {
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+void logAction(ui::DataControl* log, const QString& formName, const QString& action,
+               const Value& key, bool beepOnFailure) {
+    LogEntry entry;
+    entry.action = action;
+    entry.formName = formName;
+    entry.key = key;
+    entry.source = QStringLiteral("Vantor");
+    entry.beepOnFailure = beepOnFailure;
+    if (log && openSet(log)) {
+        (void)LogActivity(log->dataSource(), entry);
+        return;
+    }
+    // The window has closed its log already (a command that ended in the exit): a log of
+    // its own writes the row.
+    DataSource own(QStringLiteral("RegisztData"));
+    if (openActivityLog(own))
+        (void)LogActivity(own, entry);
+    else if (beepOnFailure)
+        ui::Seam::current().beep();
+}
+
+} // namespace vantor::workshop
