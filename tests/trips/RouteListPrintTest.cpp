@@ -2,6 +2,7 @@
 
 #include "UttavNyomFormX.h"
 
+#include "core/Clock.h"
 #include "core/HungarianFormat.h"
 #include "ui/PrintModal.h"
 
@@ -130,10 +131,19 @@ TEST_F(RouteListPrintTest, CellsAndASecondRunNumberingFromOne) {
     h.closeBox(window);
 }
 
-TEST_F(RouteListPrintTest, PageLineWithTheShortDate) {
-    EXPECT_EQ(UttavNyomFormX::pageLine(1, dateSerial(QDate(2024, 3, 5))),
-              "1. oldal          " + formatDate(dateSerial(QDate(2024, 3, 5))));
+TEST_F(RouteListPrintTest, PageLineCarriesTodaysShortDate) {
+    struct ClockBack {
+        ~ClockBack() { setClock({}); }
+    } clockBack;
+    setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 30)); });
+    addRoutes(1);
+    open();
+    drive({});
+    h.trigger("GTNyom");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].line, "1. oldal          " + formatDate(dateSerial(QDate(2024, 3, 5))));
     EXPECT_EQ(UttavNyomFormX::pageLine(12, 0).left(19), "12. oldal          ");
+    h.trigger("Kilepes");
 }
 
 TEST_F(RouteListPrintTest, EmptyTableShowsThePageAsLaidOut) {
