@@ -5,6 +5,7 @@
 #include "RegisterSupport.h"
 
 #include "recordset/Recordset.h"
+#include "routines/DeleteCurrentRow.h"
 #include "routines/Failure.h"
 #include "routines/NewRows.h"
 #include "ui/DataControl.h"
@@ -98,20 +99,7 @@ void MegnevezesTorzsFormX::newRowCommand() {
 }
 
 void MegnevezesTorzsFormX::deleteCommand() {
-    Recordset* set = openSet(ui().VezetoData);
-    if (!set || set->recordCount() == 0)
-        return;
-    ui::Seam& seam = ui::Seam::current();
-    seam.setBusyPointer(false);
-    if (seam.showNotice(QStringLiteral("Valóban véglegesen törli a kijelölt adatsort?"),
-                        ui::NoticeIcon::None, ui::NoticeButtons::YesNo,
-                        QStringLiteral("FIGYELEM! Végleges törlés!")) != ui::NoticeAnswer::Yes)
-        return;
-    if (!set->edit())
-        return;
-    ui().VezetoData->dataSource().dropPendingEdit();
-    (void)set->deleteRow();
-    (void)set->moveNext();
+    DeleteLockedRow(ui().VezetoData->dataSource());
 }
 
 void MegnevezesTorzsFormX::exitCommand() {

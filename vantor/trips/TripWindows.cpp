@@ -1,6 +1,7 @@
 #include "TripWindows.h"
 
 #include "GkUtakTavolsagaTorzsFormX.h"
+#include "TripGroupRowsForm.h"
 
 #include "ui/WindowRegistry.h"
 
@@ -9,6 +10,10 @@ namespace vantor::trips {
 void registerTripWindows() {
     ui::WindowRegistry& registry = ui::WindowRegistry::instance();
     registry.registerClass<GkUtakTavolsagaTorzsFormX>(QStringLiteral("GkUtakTavolsagaTorzsFormX"));
+    registry.registerClass(QStringLiteral("UtakSzallitottSzemelyekFormX"),
+                           &TripGroupRowsForm::passengers);
+    registry.registerClass(QStringLiteral("UtakCsatoltOkmanyokFormX"),
+                           &TripGroupRowsForm::documents);
 }
 
 } // namespace vantor::trips

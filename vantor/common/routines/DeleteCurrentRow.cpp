@@ -64,4 +64,23 @@ DeleteResult DeleteCurrentRow(DataSource& source, const DeleteCurrentRowOptions&
     return DeleteResult::Deleted;
 }
 
+bool DeleteLockedRow(DataSource& source) {
+    Recordset* set = source.recordset();
+    if (!set || set->recordCount() == 0)
+        return false;
+    ui::Seam& seam = ui::Seam::current();
+    seam.setBusyPointer(false);
+    if (seam.showNotice(QStringLiteral("Valóban véglegesen törli a kijelölt adatsort?"),
+                        ui::NoticeIcon::None, ui::NoticeButtons::YesNo,
+                        QStringLiteral("FIGYELEM! Végleges törlés!")) != ui::NoticeAnswer::Yes)
+        return false;
+    if (!set->edit())
+        return false;
+    source.dropPendingEdit();
+    const bool deleted = set->deleteRow().ok();
+    if (deleted)
+        (void)set->moveNext();
+    return deleted;
+}
+
 } // namespace vantor

@@ -58,4 +58,11 @@ enum class DeleteResult {
 // Yes runs the new-row command, No the exit command. The arrow pointer at the end.
 DeleteResult DeleteCurrentRow(DataSource& source, const DeleteCurrentRowOptions& options);
 
+// The plain delete of the small lists (designations, passengers, documents): asks "Valóban
+// véglegesen törli a kijelölt adatsort?" titled "FIGYELEM! Végleges törlés!" (Yes/No, no
+// icon), locks the current row (a failed lock ends it without a word), deletes it and moves to
+// the next row, errors of these two steps ignored. Nothing happens on an empty set. True when
+// the row was deleted.
+bool DeleteLockedRow(DataSource& source);
+
 } // namespace vantor
