@@ -98,6 +98,13 @@ QString TripGroupView(const QString& groupKey) {
            QStringLiteral(" order by Dátum, IndulásIdeje");
 }
 
+QString DayView(const QDate& day) {
+    return QStringLiteral("select * from Utak where Dátum = #%1/%2/%3#")
+        .arg(day.month())
+        .arg(day.day())
+        .arg(day.year(), 4, 10, QLatin1Char('0'));
+}
+
 QString GroupDistanceTotal(const QString& groupKey) {
     return QStringLiteral("select sum(TávolságKm) as tav from Utak where CsoportAzonositó = ") +
            quotedGroupKey(groupKey);

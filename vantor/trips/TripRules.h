@@ -3,6 +3,7 @@
 #include "core/Value.h"
 #include "recordset/Status.h"
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -33,6 +34,9 @@ QString PreviousLegOrder();
 QString AllTripsView();
 // The legs of one trip group by date and departure; quotes inside the key are doubled.
 QString TripGroupView(const QString& groupKey);
+// The legs of one day, in the engine's order: the date written as #month/day/year#
+// (7 March 2024 is #3/7/2024#).
+QString DayView(const QDate& day);
 // The trip group's km total: "select sum(TávolságKm) as tav from Utak where ..." for a key.
 QString GroupDistanceTotal(const QString& groupKey);
 // The group key as a quoted SQL text literal: 'key', every single quote inside doubled.

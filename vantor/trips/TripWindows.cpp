@@ -2,6 +2,7 @@
 
 #include "GkUtakTavolsagaTorzsFormX.h"
 #include "TripGroupRowsForm.h"
+#include "UtNyilvantartasFormX.h"
 
 #include "ui/WindowRegistry.h"
 
@@ -14,6 +15,7 @@ void registerTripWindows() {
                            &TripGroupRowsForm::passengers);
     registry.registerClass(QStringLiteral("UtakCsatoltOkmanyokFormX"),
                            &TripGroupRowsForm::documents);
+    registry.registerClass<UtNyilvantartasFormX>(QStringLiteral("UtNyilvantartasFormX"));
 }
 
 } // namespace vantor::trips
