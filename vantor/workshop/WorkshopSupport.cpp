@@ -3,10 +3,38 @@
 #include "recordset/DataSource.h"
 #include "recordset/Recordset.h"
 #include "routines/ActivityLog.h"
+#include "core/HungarianFormat.h"
+#include "ui/Colors.h"
 #include "ui/DataControl.h"
 #include "ui/Seam.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QPointer>
+
 namespace vantor::workshop {
+
+namespace {
+
+class EnterPresses : public QObject {
+public:
+    EnterPresses(QWidget* box, QAbstractButton* button) : QObject(box), m_button(button) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && m_button) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QAbstractButton> m_button;
+};
+
+} // namespace
 
 Recordset* openSet(ui::DataControl* control) {
     Recordset* set = control ? control->recordset() : nullptr;
@@ -61,6 +89,20 @@ void logAction(ui::DataControl* log, const QString& formName, const QString& act
         (void)LogActivity(own, entry);
     else if (beepOnFailure)
         ui::Seam::current().beep();
+}
+
+void pressOnEnter(QWidget* box, QAbstractButton* button) {
+    if (box && button)
+        box->installEventFilter(new EnterPresses(box, button));
+}
+
+void showRunning(QAbstractButton* button, bool running) {
+    if (button)
+        ui::setBackColor(button, running ? QColor(0, 255, 0) : QColor(255, 255, 255));
+}
+
+QString todayText() {
+    return formatDate(todaySerial());
 }
 
 } // namespace vantor::workshop

@@ -14,6 +14,9 @@ namespace vantor::ui {
 class DataControl;
 } // namespace vantor::ui
 
+class QAbstractButton;
+class QWidget;
+
 namespace vantor::workshop {
 
 // The open set of a data control, or nullptr when it has none.
@@ -32,5 +35,13 @@ QString sqlText(const QString& text);
 // opened for it alone.
 void logAction(ui::DataControl* log, const QString& formName, const QString& action,
                const Value& key, bool beepOnFailure);
+
+// Makes a button the window's default button for a box that does not take Enter itself:
+// Return or Enter in the box clicks the button.
+void pressOnEnter(QWidget* box, QAbstractButton* button);
+// A command button's colour: white at rest, green while its command runs.
+void showRunning(QAbstractButton* button, bool running);
+// Today's date as report titles write it.
+QString todayText();
 
 } // namespace vantor::workshop

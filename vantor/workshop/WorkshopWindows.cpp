@@ -1,5 +1,7 @@
 #include "WorkshopWindows.h"
 
+#include "MunkakFormX.h"
+#include "SzerelokFormX.h"
 #include "SzervizmodulFormX.h"
 
 #include "ui/WindowRegistry.h"
@@ -9,6 +11,10 @@ namespace vantor::workshop {
 void registerWorkshopWindows() {
     ui::WindowRegistry& registry = ui::WindowRegistry::instance();
     registry.registerClass<SzervizmodulFormX>(QStringLiteral("SzervizmodulFormX"));
+    registry.registerClass<SzerelokFormX>(QStringLiteral("SzerelokFormX"));
+    registry.registerClass<MunkakFormX>(QStringLiteral("MunkakFormX"));
+    // No window opens the own-parts master; it stands ready by its name.
+    registry.registerClass<AlkatreszekFormX>(QStringLiteral("AlkatreszekFormX"));
 }
 
 } // namespace vantor::workshop

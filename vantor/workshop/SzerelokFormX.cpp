@@ -1,0 +1,244 @@
+#include "SzerelokFormX.h"
+
+#include "ui_SzerelokFormX.h"
+
+#include "WorkshopSupport.h"
+
+#include "core/Funcs.h"
+#include "core/ProgramValues.h"
+#include "recordset/Recordset.h"
+#include "routines/CommitBoundEdit.h"
+#include "routines/DeleteCurrentRow.h"
+#include "routines/Failure.h"
+#include "routines/RecordSearch.h"
+#include "ui/DataControl.h"
+#include "ui/DataGrid.h"
+#include "ui/PrintBoundReport.h"
+#include "ui/Seam.h"
+
+namespace vantor::workshop {
+
+namespace {
+
+const QString kFormName = QStringLiteral("SzerelokFormX");
+const QString kCodeField = QStringLiteral("SzerelöKódja");
+
+} // namespace
+
+SzerelokFormX::SzerelokFormX() = default;
+SzerelokFormX::~SzerelokFormX() = default;
+
+void SzerelokFormX::setupForm(QMainWindow* form) {
+    m_ui = std::make_unique<Ui::SzerelokFormX>();
+    m_ui->setupUi(form);
+}
+
+void SzerelokFormX::releaseForm() {
+    m_ui.reset();
+}
+
+void SzerelokFormX::onLoad() {
+    m_duplicateCodeFound = 0;
+    programValues().CallingForm = kFormName;
+    Ui::SzerelokFormX& u = ui();
+    connect(u.Command1, &QPushButton::clicked, this, &SzerelokFormX::newCommand);
+    connect(u.Command2, &QPushButton::clicked, this, &SzerelokFormX::deleteCommand);
+    connect(u.Command3, &QPushButton::clicked, this, &SzerelokFormX::handBackCommand);
+    connect(u.Mentes, &QAction::triggered, this, &SzerelokFormX::saveCommand);
+    connect(u.Nyomtat, &QAction::triggered, this, &SzerelokFormX::printCommand);
+    connect(u.Segedlet, &QAction::triggered, this, &SzerelokFormX::helpCommand);
+    connect(u.Kilepes, &QAction::triggered, this, &SzerelokFormX::exitCommand);
+    connect(u.Text1, &QLineEdit::textChanged, this, &SzerelokFormX::search);
+    for (QWidget* box : {static_cast<QWidget*>(u.Text1), static_cast<QWidget*>(u.Text2),
+                         static_cast<QWidget*>(u.Text3)})
+        pressOnEnter(box, u.Command3);
+    connect(u.DBGrid1, &QAbstractItemView::clicked, this, [this] {
+        if (hasCurrentRow(ui().NyelvData))
+            ui().Text2->setFocus();
+    });
+    connect(u.DBGrid1, &ui::DataGrid::headerClicked, this, [this](int column) {
+        m_sort.click(ui().NyelvData->dataSource(), ui().DBGrid1->dataField(column),
+                     [this] { ui().DBGrid1->refresh(); });
+    });
+}
+
+void SzerelokFormX::onActivate() {
+    programValues().CallingForm = kFormName;
+    ui().DBGrid1->refresh();
+    Recordset* set = openSet(ui().NyelvData);
+    if (!set || set->recordCount() == 0) {
+        if (ui::Seam::current().showNotice(QStringLiteral("Nincs még adat! Visz fel most új adatot?"),
+                                           ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
+                                           QStringLiteral("FIGYELEM!")) == ui::NoticeAnswer::Yes)
+            newCommand();
+        else
+            exitCommand();
+    } else {
+        (void)set->moveFirst();
+        ui().Text2->setFocus();
+    }
+    log(QStringLiteral("Járművekbe belépés"));
+}
+
+void SzerelokFormX::log(const QString& action) {
+    // The key is the code read as a number: "12" gives 12, "K12" or "" nothing.
+    const Value key = isLoaded() ? NullToZero(Value::text(ui().Label3->text())) : Value();
+    logAction(isLoaded() ? ui().RegisztData : nullptr, kFormName, action, key, false);
+}
+
+void SzerelokFormX::newCommand() {
+    showRunning(ui().Command1, true);
+    Recordset* set = openSet(ui().NyelvData);
+    Status status = set ? set->addNew() : ui().NyelvData->dataSource().lastError();
+    if (status)
+        status = set->setField(QStringLiteral("SzerelöNeve"), Value::text(QString()));
+    if (status)
+        status = set->setField(kCodeField, Value::text(QString()));
+    if (status)
+        status = set->update();
+    if (status)
+        status = set->moveLast();
+    ui().DBGrid1->refresh();
+    showRunning(ui().Command1, false);
+    if (!status) {
+        showFailure(status);
+        (void)ui().NyelvData->refresh();
+        ui().DBGrid1->refresh();
+        return;
+    }
+    log(QStringLiteral("Szerelők új adat"));
+    ui().Text2->setFocus();
+}
+
+void SzerelokFormX::deleteCommand() {
+    QPushButton* button = ui().Command2;
+    showRunning(button, true);
+    DeleteCurrentRowOptions options;
+    options.question = QStringLiteral("Biztosan véglegesen törli az adatsort (Delete)?");
+    options.title = QStringLiteral("FIGYELEM! TÖRLÉS!");
+    options.icon = ui::NoticeIcon::Question;
+    options.emptiedIcon = ui::NoticeIcon::Question;
+    options.newRowCommand = [this] { newCommand(); };
+    options.exitCommand = [this] { exitCommand(); };
+    options.disableControl = [button] { button->setEnabled(false); };
+    const DeleteResult result = DeleteCurrentRow(ui().NyelvData->dataSource(), options);
+    if (result == DeleteResult::Deleted || result == DeleteResult::Emptied)
+        log(QStringLiteral("Szerelőt töröl"));
+    if (isLoaded()) {
+        ui().DBGrid1->refresh();
+        showRunning(button, false);
+    }
+    ui::Seam::current().setBusyPointer(false);
+}
+
+void SzerelokFormX::saveCommand() {
+    Recordset* set = openSet(ui().NyelvData);
+    if (!set || set->recordCount() == 0)
+        return;
+    CommitBoundEditOptions options;
+    options.afterMoves = [this] { ui().DBGrid1->refresh(); };
+    if (CommitBoundEdit(ui().NyelvData->dataSource(), m_remembered, options) ==
+        CommitResult::StoreFailed)
+        return;
+    CheckDuplicateMechanicCode();
+    if (m_duplicateCodeFound == 1)
+        ui().Text3->setFocus();
+    else
+        ui().Text2->setFocus();
+}
+
+void SzerelokFormX::returnToRemembered(bool beep) {
+    Recordset* set = openSet(ui().NyelvData);
+    if (!set || set->setBookmark(m_remembered))
+        return;
+    if (beep)
+        ui::Seam::current().beep();
+    if (set->recordCount() > 0)
+        (void)set->moveLast();
+}
+
+int16_t SzerelokFormX::CheckDuplicateMechanicCode() {
+    ui::Seam& seam = ui::Seam::current();
+    Recordset* set = openSet(ui().NyelvData);
+    if (!set || set->recordCount() == 0) {
+        m_duplicateCodeFound = 0;
+        return 0;
+    }
+    seam.setBusyPointer(true);
+    (void)set->bookmark(&m_remembered);
+    const QString criteria = equalsCriteria(kCodeField, ui().Text3->text());
+    const auto report = [&] {
+        m_duplicateCodeFound = 1;
+        seam.showNotice(QStringLiteral("Ilyen kód már létezik!"), ui::NoticeIcon::Exclamation,
+                        ui::NoticeButtons::Ok,
+                        QStringLiteral("FIGYELEM! Adjon meg másik szerelő kódot!"));
+    };
+    if (set->findNext(criteria) && !set->noMatch()) {
+        report();
+    } else {
+        m_duplicateCodeFound = 0;
+        returnToRemembered(true);
+        if (set->findPrevious(criteria) && !set->noMatch())
+            report();
+        else
+            returnToRemembered(true);
+    }
+    returnToRemembered(false);
+    seam.setBusyPointer(false);
+    return m_duplicateCodeFound;
+}
+
+void SzerelokFormX::handBackCommand() {
+    showRunning(ui().Command3, true);
+    if (Recordset* set = openSet(ui().NyelvData); set && set->recordCount() > 0) {
+        ProgramValues& values = programValues();
+        values.PickedMechanicName = NullToText(Value::text(ui().Text2->text())).toDisplayText();
+        values.PickedMechanicCode = NullToText(Value::text(ui().Text3->text())).toDisplayText();
+        log(QStringLiteral("Szerelő kiválasztás"));
+    }
+    exitCommand();
+    if (isLoaded())
+        showRunning(ui().Command3, false);
+}
+
+void SzerelokFormX::printCommand() {
+    Recordset* set = openSet(ui().NyelvData);
+    if (!set || set->recordCount() == 0) {
+        ui::Seam::current().beep();
+        return;
+    }
+    ui::BoundReportOptions options;
+    options.caption = QStringLiteral("Szerelők adatai nyomtatás - Vantor");
+    ui::PrintBoundReport(ui().NyelvData->dataSource(), QStringLiteral("SZERELŐK ") + todayText(),
+                         options);
+}
+
+void SzerelokFormX::helpCommand() {
+    programValues().HelpTopicForm = kFormName;
+    openModal(QStringLiteral("HelpFormX"), ui::CallAttitude::Stay);
+}
+
+void SzerelokFormX::search(const QString& text) {
+    if (text.isEmpty())
+        return;
+    ui::Seam& seam = ui::Seam::current();
+    seam.setBusyPointer(true);
+    IncrementalSearchOptions options;
+    options.field = QStringLiteral("SzerelöNeve");
+    // Codes are found by their beginning, like the names.
+    options.fallbackFields = {kCodeField};
+    IncrementalSearch(ui().NyelvData->dataSource(), text, &m_remembered, options);
+    seam.setBusyPointer(false);
+}
+
+void SzerelokFormX::exitCommand() {
+    if (isLoaded()) {
+        CheckDuplicateMechanicCode();
+        if (m_duplicateCodeFound == 1)
+            return;
+    }
+    clearExitOnClose();
+    finishExit({"NyelvData", "RegisztData"});
+}
+
+} // namespace vantor::workshop
