@@ -3,6 +3,7 @@
 #include "GkUtakTavolsagaTorzsFormX.h"
 #include "TripGroupRowsForm.h"
 #include "UtNyilvantartasFormX.h"
+#include "VantorSzervizFormX.h"
 
 #include "ui/WindowRegistry.h"
 
@@ -16,6 +17,7 @@ void registerTripWindows() {
     registry.registerClass(QStringLiteral("UtakCsatoltOkmanyokFormX"),
                            &TripGroupRowsForm::documents);
     registry.registerClass<UtNyilvantartasFormX>(QStringLiteral("UtNyilvantartasFormX"));
+    registry.registerClass<VantorSzervizFormX>(QStringLiteral("VantorSzervizFormX"));
 }
 
 } // namespace vantor::trips

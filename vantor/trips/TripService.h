@@ -1,0 +1,27 @@
+#pragma once
+
+#include "recordset/Status.h"
+
+#include <functional>
+
+namespace vantor {
+class Recordset;
+} // namespace vantor
+
+namespace vantor::trips {
+
+// The two passes of the trip data service over every leg, each stored as the walk goes on,
+// in batches of write transactions. A leg that cannot be stored (locked elsewhere, refused by
+// the file) stops the pass with its failure; the legs before it stay stored.
+
+// Pass 1, in the set's order from its first leg: the litres from the consumption of the first
+// vehicle (in `vehicles`' order) whose plate equals the leg's, times the distance (a leg
+// whose plate matches no vehicle keeps its litres), the fuel cost from the litres and the
+// price, and the travel time ("0,00" when the arrival is earlier than the departure).
+Status RecalculateLegs(Recordset& legs, Recordset& vehicles);
+
+// Pass 2, over a set in PreviousLegOrder from its first leg: each leg gets the previous-leg
+// link of the leg that follows it; the last leg keeps its values.
+Status LinkPreviousLegs(Recordset& legs);
+
+} // namespace vantor::trips
