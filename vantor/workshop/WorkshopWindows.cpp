@@ -1,6 +1,7 @@
 #include "WorkshopWindows.h"
 
 #include "MunkakFormX.h"
+#include "RaktarKivetFormX.h"
 #include "SzerelokFormX.h"
 #include "SzervizmodulFormX.h"
 
@@ -13,6 +14,7 @@ void registerWorkshopWindows() {
     registry.registerClass<SzervizmodulFormX>(QStringLiteral("SzervizmodulFormX"));
     registry.registerClass<SzerelokFormX>(QStringLiteral("SzerelokFormX"));
     registry.registerClass<MunkakFormX>(QStringLiteral("MunkakFormX"));
+    registry.registerClass<RaktarKivetFormX>(QStringLiteral("RaktarKivetFormX"));
     // No window opens the own-parts master; it stands ready by its name.
     registry.registerClass<AlkatreszekFormX>(QStringLiteral("AlkatreszekFormX"));
 }
