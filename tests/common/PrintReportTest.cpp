@@ -186,7 +186,7 @@ TEST_F(PrintReportTest, DataReportReadsTheTableAfreshAndClosesItsSet) {
     const QString text = m_seam.printed()[0];
     for (const QString& expected :
          {QStringLiteral("Összes kilométer, fogyasztás: 1234 km, 92,55 L"),
-          QStringLiteral("Dátum: 2024. 03. 05."),
+          QStringLiteral("Dátum: 2024.03.05."),
           QStringLiteral("Gépkocsi vezető neve: Kiss Péter"),
           QStringLiteral("Kilométer óra állása: 44444"),
           QStringLiteral("Gépkocsi vezető neve: Nagy Éva"),

@@ -162,7 +162,7 @@ TEST_F(TranslatorTest, SelectsTheExpectedRows) {
         {"select Honnan from Utak where Dátum >= #3/8/2013# and Dátum <= #12/31/2013 23:59:59#",
          {"Győr", "Pápa"}},
         {"select str(dátum) as Nap, honnan from Utak where CsoportAzonositó = 'G2' order by Dátum",
-         {"2013. 03. 07.|Eger", "2014. 01. 01.|Zirc"}},
+         {"2013.03.07.|Eger", "2014.01.01.|Zirc"}},
         {"select honnan from Utak where year(dátum) = 2013 and month(dátum) = 12 and day(dátum) = 31"
          " order by honnan",
          {"Győr", "Pápa"}},

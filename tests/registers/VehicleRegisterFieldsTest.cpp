@@ -2,9 +2,15 @@
 
 #include "ui/BoundControls.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
+
+#include <optional>
 
 namespace vantor::registers::vehicletest {
 namespace {
@@ -82,18 +88,120 @@ TEST_F(VehicleRegisterFieldsTest, InternationalFeeHasItsOwnField) {
     leave();
 }
 
-TEST_F(VehicleRegisterFieldsTest, DatePickersKeepTheirRangeAndShowNull) {
+TEST_F(VehicleRegisterFieldsTest, TypedDatesAreReadOrRefusedAsAWhole) {
+    // DTPicker4 (last service) takes 2000-01-01 to 2030-12-31.
+    struct Case {
+        const char* name;
+        std::optional<QDate> stored;
+        const char* typed;
+        const char* shown;
+        const char* storedAfter;
+        int beeps;
+    };
+    const std::optional<QDate> blank;
+    const QDate may6(2024, 5, 6);
+    const Case cases[] = {
+        {"shown form into an empty picker", blank, "2026.01.20.", "2026.01.20.", "2026.01.20.", 0},
+        {"older spaced form", blank, "2026. 01. 20.", "2026.01.20.", "2026.01.20.", 0},
+        {"compact form", blank, "2026.01.20", "2026.01.20.", "2026.01.20.", 0},
+        {"compact form without zeros", blank, "2026.1.20", "2026.01.20.", "2026.01.20.", 0},
+        {"replaces a stored date", may6, "2025.2.3", "2025.02.03.", "2025.02.03.", 0},
+        {"impossible month beeps and keeps the date", may6, "2026.13.01", "2024.05.06.",
+         "2024.05.06.", 1},
+        {"words beep and keep the blank", blank, "tegnap", " ", "", 1},
+        {"a half date beeps", may6, "2026.01", "2024.05.06.", "2024.05.06.", 1},
+        {"before the earliest date beeps", blank, "1999.12.31.", " ", "", 1},
+        {"after the latest date beeps", may6, "2031.01.01.", "2024.05.06.", "2024.05.06.", 1},
+        {"the last day of the range passes", blank, "2030.12.31.", "2030.12.31.", "2030.12.31.",
+         0},
+        {"nothing typed leaves the blank", blank, "", " ", "", 0},
+    };
+    int key = 0;
+    for (const Case& c : cases) {
+        Fields fields;
+        if (c.stored)
+            fields.emplace_back("UtolsoSzervizDatum", day(*c.stored));
+        addVehicle(++key, QStringLiteral("P%1").arg(key), "Opel", fields);
+    }
+    GKTorzsFormX& window = open();
+    Recordset* set = window.dataControl("JarmuvekData")->recordset();
+    auto* picker = h.find<ui::BoundDatePicker>("DTPicker4");
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(set->moveTo(i));
+        const int before = h.seam().beeps();
+        h.type("DTPicker4", c.typed);
+        h.press("DTPicker4", Qt::Key_Enter);
+        EXPECT_EQ(picker->text().toStdString(), c.shown);
+        EXPECT_EQ(h.seam().beeps() - before, c.beeps);
+        h.trigger("Mentes");
+        EXPECT_EQ(current(window, "UtolsoSzervizDatum").toStdString(), c.storedAfter);
+    }
+    leave();
+}
+
+TEST_F(VehicleRegisterFieldsTest, LeavingAPickerReadsTheTypedDateAndDeleteEmptiesIt) {
+    addVehicle(1, "AAA", "Opel", {{"GkForgalombahelyezve", day(QDate(2020, 2, 2))}});
+    GKTorzsFormX& window = open();
+    h.type("DTPicker1", "1950.3.4");
+    h.focus("Text2");
+    EXPECT_EQ(h.find<ui::BoundDatePicker>("DTPicker1")->text(), "1950.03.04.");
+    h.trigger("Mentes");
+    EXPECT_EQ(current(window, "GkForgalombahelyezve"), "1950.03.04.");
+    h.press("DTPicker1", Qt::Key_Delete);
+    h.trigger("Mentes");
+    EXPECT_EQ(current(window, "GkForgalombahelyezve"), "");
+    leave();
+}
+
+TEST_F(VehicleRegisterFieldsTest, StoredDatesOutsideThePickerRangeAreShownAndKept) {
+    const QDate today = QDate::currentDate();
+    const QDate serviced(1999, 6, 1);
+    // Due by its stored date; it would not be due if the date were read as 2000-01-01.
+    const qint64 interval = serviced.daysTo(today);
+    addVehicle(1, "AAA", "Opel",
+               {{"UtolsoSzervizDatum", day(serviced)},
+                {"SzervizIntervallumNap", Value::int32(int(interval))},
+                {"TuzoltoDatum", day(QDate(2031, 5, 1))}});
+    GKTorzsFormX& window = open();
+    EXPECT_EQ(h.find<ui::BoundDatePicker>("DTPicker4")->text(), "1999.06.01.");
+    EXPECT_EQ(h.find<ui::BoundDatePicker>("DTPicker9")->text(), "2031.05.01.");
+    EXPECT_TRUE(h.find<QLabel>("Label14")->isVisibleTo(window.form()))
+        << "the service check judges the stored date";
+    h.find<QLineEdit>("Text2")->setText("Ford");
+    h.trigger("Mentes");
+    EXPECT_EQ(current(window, "UtolsoSzervizDatum"), "1999.06.01.");
+    EXPECT_EQ(current(window, "TuzoltoDatum"), "2031.05.01.");
+
+    const int before = h.seam().beeps();
+    h.press("DTPicker4", Qt::Key_Down);
+    EXPECT_EQ(h.seam().beeps() - before, 1) << "stepping further out of the range is refused";
+    EXPECT_EQ(h.find<ui::BoundDatePicker>("DTPicker4")->text(), "1999.06.01.");
+    leave();
+}
+
+TEST_F(VehicleRegisterFieldsTest, EmptyPickerCalendarOpensOnThisMonthInHungarian) {
     addVehicle(1, "AAA");
     open();
-    auto* service = h.find<ui::BoundDatePicker>("DTPicker4");
-    EXPECT_TRUE(service->isNull()) << "an empty date shows blank";
-    service->setDate(QDate(1999, 6, 1));
-    EXPECT_EQ(service->date(), QDate(2000, 1, 1));
-    service->setDate(QDate(2031, 1, 1));
-    EXPECT_EQ(service->date(), QDate(2030, 12, 31));
-    auto* registered = h.find<ui::BoundDatePicker>("DTPicker1");
-    registered->setDate(QDate(1950, 3, 4));
-    EXPECT_EQ(registered->date(), QDate(1950, 3, 4));
+    auto* picker = h.find<ui::BoundDatePicker>("DTPicker2");
+    ASSERT_TRUE(picker->isNull());
+    QStyleOptionComboBox option;
+    option.initFrom(picker);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QRect arrow = picker->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                        QStyle::SC_ComboBoxArrow, picker);
+    QTest::mouseClick(picker, Qt::LeftButton, {}, arrow.center());
+    QCalendarWidget* calendar = picker->calendarWidget();
+    ASSERT_TRUE(calendar && calendar->isVisible());
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(calendar->yearShown(), today.year());
+    EXPECT_EQ(calendar->monthShown(), today.month());
+    EXPECT_EQ(calendar->locale().standaloneMonthName(1), "január");
+    EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Monday);
+    EXPECT_TRUE(picker->isNull()) << "opening the calendar picks nothing";
+    calendar->window()->hide();
     leave();
 }
 

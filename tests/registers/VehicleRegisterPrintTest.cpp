@@ -69,7 +69,7 @@ TEST_F(VehicleRegisterPrintTest, CurrentSheetLinesWithEmptyValues) {
     EXPECT_EQ(lines[2], "Forgalomba helyezve: ") << "an empty date prints empty";
     EXPECT_EQ(lines[5], "Fogyasztás (liter/100 km): 7,5");
     EXPECT_EQ(lines[7], "Utolsó szerviz dátuma: ");
-    EXPECT_EQ(lines[11], "Műszaki vizsga lejárat dátuma: 2025. 03. 07.");
+    EXPECT_EQ(lines[11], "Műszaki vizsga lejárat dátuma: 2025.03.07.");
     EXPECT_EQ(lines[13], "CASCO havi díja: 0");
     EXPECT_EQ(lines[16], "Kiadva: " + formatDate(todaySerial()));
     EXPECT_EQ(h.seam().printed().size(), 1);

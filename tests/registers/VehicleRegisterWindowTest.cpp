@@ -85,7 +85,7 @@ TEST_F(VehicleRegisterWindowTest, DeletingTheOnlyVehicleArchivesEveryPositionAnd
     EXPECT_EQ(h.column("Vantor.nlb", "JarmuvekArchiv", "NemzetkoziBiztHaviDija"),
               QStringList{"12,5"});
     EXPECT_EQ(h.column("Vantor.nlb", "JarmuvekArchiv", "TuzoltoDatum"),
-              QStringList{"2024. 05. 06."});
+              QStringList{"2024.05.06."});
     EXPECT_EQ(h.column("Vantor.nlb", "Jarmuvek", "recordID"), QStringList{"1"})
         << "a new empty vehicle with key 1";
     EXPECT_EQ(current(window, "recordID"), "1");

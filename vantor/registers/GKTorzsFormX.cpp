@@ -163,16 +163,6 @@ void GKTorzsFormX::connectCommands() {
             [this] { warningsGridClick(true); });
     for (QLineEdit* box : {u.Text8, u.Text9, u.Text11, u.Text22})
         box->installEventFilter(this);
-    for (ui::BoundDatePicker* picker : {u.DTPicker1, u.DTPicker2, u.DTPicker3, u.DTPicker4,
-                                        u.DTPicker6, u.DTPicker7, u.DTPicker8, u.DTPicker9}) {
-        const QDate earliest =
-            QDate::fromString(picker->property("earliestDate").toString(), Qt::ISODate);
-        // A date before the picker's earliest date cannot be entered: it snaps to the earliest.
-        connect(picker, &ui::BoundDatePicker::changed, this, [picker, earliest] {
-            if (earliest.isValid() && !picker->isNull() && picker->date() < earliest)
-                picker->setDate(earliest);
-        });
-    }
     form()->installEventFilter(this);
 }
 

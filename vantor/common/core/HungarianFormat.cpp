@@ -67,7 +67,7 @@ std::optional<double> parseNumber(const QString& text) {
 
 QString formatDate(double serial, bool withTime) {
     const QDateTime dt = dateTimeFromSerial(serial);
-    QString text = dt.date().toString(QStringLiteral("yyyy. MM. dd."));
+    QString text = dt.date().toString(QStringLiteral("yyyy.MM.dd."));
     if (withTime || dt.time() != QTime(0, 0))
         text += QLatin1Char(' ') + dt.time().toString(QStringLiteral("H:mm:ss"));
     return text;

@@ -9,7 +9,7 @@
 namespace vantor {
 
 // Hungarian regional settings, fixed whatever the machine's locale: decimal comma, short
-// date "yyyy. MM. dd.", time "H:mm:ss".
+// date "yyyy.MM.dd.", time "H:mm:ss".
 
 // The serial of a date and time: days since 30 December 1899, the time as the fraction.
 double dateSerial(const QDate& date, const QTime& time = QTime(0, 0));
@@ -23,11 +23,12 @@ QString formatNumber(double value);
 // A typed number with the decimal comma ("12,5", "-3", " 7 "); nullopt when it is none.
 std::optional<double> parseNumber(const QString& text);
 
-// A date serial as the short date "2013. 03. 07.", followed by " 10:30:00" when the time
+// A date serial as the short date "2013.03.07.", followed by " 10:30:00" when the time
 // of day is not midnight (or always, with withTime).
 QString formatDate(double serial, bool withTime = false);
-// A typed date in the short date form, with or without the final point and blanks, an
-// optional time of day "H:mm[:ss]"; also "yyyy-MM-dd". nullopt when it is none.
+// A typed date in the short date form ("2013.03.07.", also the older "2013. 03. 07."), with
+// or without the final point, leading zeros or blanks ("2013.3.7"), an optional time of day
+// "H:mm[:ss]"; also "yyyy-MM-dd". nullopt when it is none.
 std::optional<double> parseDate(const QString& text);
 
 } // namespace vantor

@@ -2,10 +2,15 @@
 
 #include "core/HungarianFormat.h"
 #include "ui/DataControl.h"
+#include "ui/Seam.h"
 
 #include <QAbstractItemModel>
 #include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QDynamicPropertyChangeEvent>
 #include <QKeyEvent>
+#include <QLocale>
+#include <QSignalBlocker>
 
 #include <cmath>
 
@@ -172,16 +177,35 @@ void BoundComboBox::showRow() {
     m_binding.showing([&] { setText(text); });
 }
 
+namespace {
+
+const QLocale& hungarian() {
+    static const QLocale locale(QLocale::Hungarian, QLocale::Hungary);
+    return locale;
+}
+
+QDate isoDate(const QVariant& property) {
+    if (property.typeId() == QMetaType::QDate)
+        return property.toDate();
+    return QDate::fromString(property.toString().trimmed(), Qt::ISODate);
+}
+
+} // namespace
+
 BoundDatePicker::BoundDatePicker(QWidget* parent) : QDateEdit(parent) {
-    setDisplayFormat(QStringLiteral("yyyy. MM. dd."));
+    setLocale(hungarian());
+    setDisplayFormat(QStringLiteral("yyyy.MM.dd."));
     setCalendarPopup(true);
-    setMinimumDate(nullDate());
+    setDateRange(nullDate(), QDate(9999, 12, 31));
     setSpecialValueText(QStringLiteral(" "));
     setDate(nullDate());
-    connect(this, &QDateEdit::dateChanged, this, [this] {
-        m_binding.edit(value());
-        emit changed();
-    });
+    m_accepted = nullDate();
+    if (QCalendarWidget* calendar = calendarWidget()) {
+        calendar->setLocale(hungarian());
+        calendar->setFirstDayOfWeek(Qt::Monday);
+        calendar->installEventFilter(this);
+    }
+    connect(this, &QDateEdit::dateChanged, this, &BoundDatePicker::dateEdited);
 }
 
 QDate BoundDatePicker::nullDate() {
@@ -189,7 +213,40 @@ QDate BoundDatePicker::nullDate() {
 }
 
 void BoundDatePicker::bindDataSource(DataControl* control, const QString& dataField) {
+    adoptLayoutRange();
     m_binding.bind(control, dataField, this, [this] { showRow(); });
+}
+
+void BoundDatePicker::setEntryRange(const QDate& earliest, const QDate& latest) {
+    m_earliest = earliest;
+    m_latest = latest;
+}
+
+// A layout that narrowed the box's own range meant the entry range: the box itself keeps the
+// full range, so that a stored date outside it is shown as it is.
+void BoundDatePicker::adoptLayoutRange() {
+    if (minimumDate() != nullDate() || maximumDate() != QDate(9999, 12, 31)) {
+        if (minimumDate() > nullDate() && !m_earliest.isValid())
+            m_earliest = minimumDate();
+        if (maximumDate() < QDate(9999, 12, 31) && !m_latest.isValid())
+            m_latest = maximumDate();
+        const QDate shown = date();
+        ++m_byCode;
+        setDateRange(nullDate(), QDate(9999, 12, 31));
+        setDate(shown);
+        --m_byCode;
+    }
+}
+
+bool BoundDatePicker::event(QEvent* event) {
+    if (event->type() == QEvent::DynamicPropertyChange) {
+        const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
+        if (name == "earliestDate")
+            m_earliest = isoDate(property("earliestDate"));
+        else if (name == "latestDate")
+            m_latest = isoDate(property("latestDate"));
+    }
+    return QDateEdit::event(event);
 }
 
 bool BoundDatePicker::isNull() const {
@@ -211,7 +268,11 @@ void BoundDatePicker::setValue(const Value& value) {
                 target = date;
         }
     }
+    if (m_typing)
+        finishTyping(false);
+    ++m_byCode;
     setDate(target);
+    --m_byCode;
 }
 
 int BoundDatePicker::year() const {
@@ -224,25 +285,158 @@ int BoundDatePicker::day() const {
     return isNull() ? 0 : date().day();
 }
 
+bool BoundDatePicker::admits(const QDate& date) const {
+    return (!m_earliest.isValid() || date >= m_earliest) &&
+           (!m_latest.isValid() || date <= m_latest);
+}
+
+void BoundDatePicker::dateEdited(const QDate& date) {
+    const bool fromUser = !m_byCode && !m_binding.showing();
+    if (fromUser && date > nullDate() && !admits(date)) {
+        // Stepping, the wheel or the calendar left the entry range: back to the date shown.
+        Seam::current().beep();
+        const QSignalBlocker blocker(this);
+        setDate(m_accepted);
+        return;
+    }
+    m_accepted = date;
+    m_binding.edit(value());
+    emit changed();
+}
+
+QValidator::State BoundDatePicker::validate(QString& input, int& pos) const {
+    // A typed text is read only when the entry ends.
+    if (m_typing)
+        return QValidator::Intermediate;
+    return QDateEdit::validate(input, pos);
+}
+
 void BoundDatePicker::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Delete) {
+    const int key = event->key();
+    if (m_typing) {
+        switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            finishTyping(true);
+            event->accept();
+            return;
+        case Qt::Key_Escape:
+            finishTyping(false);
+            event->accept();
+            return;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            finishTyping(true);
+            event->accept();
+            return;
+        default:
+            typeKey(event);
+            return;
+        }
+    }
+    if (key == Qt::Key_Delete) {
         setNull();
+        return;
+    }
+    const bool step = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+                      key == Qt::Key_PageDown;
+    if (step && isNull()) {
+        // Stepping a blank box starts from today rather than from the blank minimum.
+        const QDate today = QDate::currentDate();
+        if (admits(today))
+            setDate(today);
+        else
+            Seam::current().beep();
+        return;
+    }
+    const bool plain = !(event->modifiers() &
+                         (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QString text = event->text();
+    if (plain && (key == Qt::Key_Backspace || (!text.isEmpty() && text.at(0).isPrint()))) {
+        // Typing replaces the shown date; Backspace edits it from its end.
+        const QString start = key == Qt::Key_Backspace && !isNull() ? lineEdit()->text()
+                                                                    : QString();
+        m_typing = true;
+        {
+            const QSignalBlocker blocker(lineEdit());
+            lineEdit()->setText(start);
+            lineEdit()->setCursorPosition(int(start.size()));
+        }
+        typeKey(event);
         return;
     }
     QDateEdit::keyPressEvent(event);
 }
 
+// The line edit takes the key as a plain text box; the date edit must not read the half-typed
+// text as sections, so its change signals stay blocked until the entry ends.
+void BoundDatePicker::typeKey(QKeyEvent* event) {
+    const QSignalBlocker blocker(lineEdit());
+    QCoreApplication::sendEvent(lineEdit(), event);
+    event->accept();
+}
+
+void BoundDatePicker::finishTyping(bool read) {
+    if (!m_typing)
+        return;
+    m_typing = false;
+    const QString typed = lineEdit()->text().trimmed();
+    if (!read) {
+        showAccepted();
+        return;
+    }
+    if (typed.isEmpty()) {
+        if (isNull()) {
+            showAccepted();
+        } else {
+            setDate(nullDate());
+        }
+        return;
+    }
+    QDate typedDate;
+    if (const auto serial = parseDate(typed))
+        typedDate = dateTimeFromSerial(*serial).date();
+    if (!typedDate.isValid() || typedDate <= nullDate() || !admits(typedDate)) {
+        Seam::current().beep();
+        showAccepted();
+        return;
+    }
+    if (typedDate == date())
+        showAccepted();
+    else
+        setDate(typedDate);
+}
+
+void BoundDatePicker::showAccepted() {
+    const QSignalBlocker blocker(lineEdit());
+    lineEdit()->setText(isNull() ? specialValueText() : textFromDateTime(dateTime()));
+}
+
+void BoundDatePicker::focusOutEvent(QFocusEvent* event) {
+    finishTyping(true);
+    QDateEdit::focusOutEvent(event);
+}
+
 void BoundDatePicker::mousePressEvent(QMouseEvent* event) {
-    // A Null date opens the calendar on this month rather than on the blank minimum.
-    if (isNull() && calendarWidget()) {
+    finishTyping(true);
+    QDateEdit::mousePressEvent(event);
+}
+
+bool BoundDatePicker::eventFilter(QObject* watched, QEvent* event) {
+    // The popup selects the box's date before it shows; a blank box opens on this month.
+    if (event->type() == QEvent::Show && watched == calendarWidget() && isNull()) {
         const QDate today = QDate::currentDate();
         calendarWidget()->setCurrentPage(today.year(), today.month());
     }
-    QDateEdit::mousePressEvent(event);
+    return QDateEdit::eventFilter(watched, event);
 }
 
 void BoundDatePicker::showRow() {
     const auto current = m_binding.currentValue();
+    if (m_typing)
+        finishTyping(false);
     m_binding.showing([&] { setValue(current ? *current : Value::null()); });
 }
 

@@ -124,8 +124,13 @@ private:
     QString m_textBeforeFill;
 };
 
-// A date picker with a visible Null state (a blank box): shows the field's date; a chosen date,
-// or one set by code, becomes the pending edit; Delete empties it (Null).
+// A date picker with a visible Null state (a blank box): shows the field's date as stored, in
+// the short date form "2026.01.20."; a chosen date becomes the pending edit; Delete empties it
+// (Null). Typing starts a fresh entry that Enter or leaving the box reads ("2026.01.20.",
+// "2026. 01. 20.", "2026.1.20"; an emptied text is Null); a text that is no date, or a date
+// outside the entry range, beeps and leaves the box as it was. The entry range comes from the
+// layout's "earliestDate" and "latestDate" (ISO dates); a stored date outside it is shown and
+// kept until the user changes it. An empty picker's calendar opens on today's month.
 class BoundDatePicker : public QDateEdit, public DataBindable {
     Q_OBJECT
 public:
@@ -134,13 +139,20 @@ public:
     bool isNull() const;
     // The date, or Null.
     Value value() const;
-    // Sets a date (a date value, a day count or a short-date text) or Null, as code does.
+    // Sets a date (a date value, a day count or a short-date text) or Null, as code does; code
+    // may set a date outside the entry range.
     void setValue(const Value& value);
     void setNull() { setValue(Value::null()); }
     // The parts of the date; 0 when Null.
     int year() const;
     int month() const;
     int day() const;
+    // The dates the user may enter; an invalid bound leaves that side open.
+    void setEntryRange(const QDate& earliest, const QDate& latest);
+    QDate earliestEntry() const { return m_earliest; }
+    QDate latestEntry() const { return m_latest; }
+    // True while a typed text waits for Enter or the leave that reads it.
+    bool isTyping() const { return m_typing; }
     // The date shown when the box is Null: the minimum, displayed blank.
     static QDate nullDate();
 
@@ -148,12 +160,27 @@ signals:
     void changed();
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    QValidator::State validate(QString& input, int& pos) const override;
 
 private:
     void showRow();
+    void dateEdited(const QDate& date);
+    bool admits(const QDate& date) const;
+    void adoptLayoutRange();
+    void typeKey(QKeyEvent* event);
+    void finishTyping(bool read);
+    void showAccepted();
     FieldBinding m_binding;
+    QDate m_earliest;
+    QDate m_latest;
+    QDate m_accepted;
+    bool m_typing = false;
+    int m_byCode = 0;
 };
 
 // The masked time box "óra,perc": shows an hours.minutes number as "10,30" (Null blank); the
