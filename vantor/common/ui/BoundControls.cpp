@@ -287,7 +287,8 @@ int BoundDatePicker::day() const {
 
 bool BoundDatePicker::admits(const QDate& date) const {
     return (!m_earliest.isValid() || date >= m_earliest) &&
-           (!m_latest.isValid() || date <= m_latest);
+           (!m_latest.isValid() || date <= m_latest) && date >= minimumDate() &&
+           date <= maximumDate();
 }
 
 void BoundDatePicker::dateEdited(const QDate& date) {
