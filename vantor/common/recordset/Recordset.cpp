@@ -408,6 +408,11 @@ Status Recordset::tableColumn(int position, int* column) const {
     return {};
 }
 
+void Recordset::cancelEdit() {
+    if (m_editMode == EditMode::Editing)
+        dropEdit();
+}
+
 Status Recordset::update() {
     if (Status s = checkOpen(); !s)
         return s;

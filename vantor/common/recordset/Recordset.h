@@ -71,6 +71,9 @@ public:
     // Stores the new or changed row, with the pending edit of bound controls. A new row is
     // appended to the set; the row that was current before addNew() is current again.
     Status update();
+    // Leaves an edit begun with edit() without storing it: the row lock goes, the pending
+    // edit of bound controls stays for the next store. Nothing happens while adding.
+    void cancelEdit();
     // Deletes the current row; it stays current without values until a move.
     Status deleteRow();
     // Runs the record source again: the first row becomes current; bookmarks become invalid.

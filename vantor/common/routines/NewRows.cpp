@@ -4,6 +4,8 @@
 #include "recordset/DataSource.h"
 #include "routines/Failure.h"
 
+#include <optional>
+
 namespace vantor {
 
 namespace {
@@ -76,6 +78,15 @@ NextRecordIdResult NextRecordId(DataSource& source, const NextRecordIdOptions& o
             if (Status s = (set->*move)(); !s)
                 return fail(s);
     }
+    std::optional<WriteTransaction> transaction;
+    if (options.keyInTransaction) {
+        std::shared_ptr<Database> database = source.database();
+        if (!database)
+            return fail(Status(ErrNoRecordset, QStringLiteral("Nincs rekordhalmaz.")));
+        transaction.emplace(database);
+        if (!transaction->status())
+            return fail(transaction->status());
+    }
     if (Status s = nextRecordKey(source, options.table, options.keyField, &result.key); !s)
         return fail(s);
     if (!options.recordSourceAfter.isEmpty()) {
@@ -90,6 +101,15 @@ NextRecordIdResult NextRecordId(DataSource& source, const NextRecordIdOptions& o
     if (Status s = storeNewRow(*set, options.keyField, Value::int32(result.key), options.nameField);
         !s)
         return fail(s);
+    if (transaction) {
+        if (Status s = transaction->commit(); !s) {
+            // The row went with the rolled-back transaction; the set must forget it.
+            set->requery();
+            if (options.refreshGrid)
+                options.refreshGrid();
+            return fail(s);
+        }
+    }
     result.stored = true;
     if (options.findAfterRequery) {
         set->requery();

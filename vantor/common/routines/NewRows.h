@@ -34,6 +34,9 @@ struct NextRecordIdOptions {
     std::function<void()> refreshGrid{};
     // Show a failure with showFailure; false: drop it silently (the vehicle register).
     bool reportFailure = true;
+    // Read the highest key and store the new row inside one write transaction, so that two
+    // programs adding to the same file at once never take the same key.
+    bool keyInTransaction = false;
 };
 
 // What NextRecordId did.

@@ -57,7 +57,9 @@ SearchResult PromptSearch(DataSource& source, const PromptSearchOptions& options
     }
     if (!found) {
         seam.showNotice(options.notFoundText, options.notFoundIcon, ui::NoticeButtons::Ok,
-                        options.notFoundTitle.isEmpty() ? options.title : options.notFoundTitle);
+                        options.notFoundUntitled          ? QString()
+                        : options.notFoundTitle.isEmpty() ? options.title
+                                                          : options.notFoundTitle);
         set->moveFirst();
     }
     seam.setBusyPointer(false);

@@ -40,6 +40,7 @@ struct PromptSearchOptions {
     QString title{};
     QString notFoundText{};
     QString notFoundTitle{}; // empty: the input box's title
+    bool notFoundUntitled = false; // the message has no title (the box shows the program's name)
     ui::NoticeIcon notFoundIcon = ui::NoticeIcon::Exclamation;
     SearchOrder order = SearchOrder::AfterCurrentThenTop;
 };

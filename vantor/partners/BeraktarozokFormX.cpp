@@ -1,0 +1,309 @@
+#include "BeraktarozokFormX.h"
+
+#include "ui_BeraktarozokFormX.h"
+
+#include "BeszallitoNyomFormX.h"
+#include "PartnerSupport.h"
+#include "RegisterSupport.h"
+
+#include "core/Funcs.h"
+#include "recordset/DataSource.h"
+#include "recordset/Recordset.h"
+#include "routines/ActivityLog.h"
+#include "routines/Failure.h"
+#include "routines/NewRows.h"
+#include "routines/PurgeEmptyRows.h"
+#include "routines/RecordSearch.h"
+#include "ui/DataControl.h"
+#include "ui/DataGrid.h"
+#include "ui/Seam.h"
+
+namespace vantor::partners {
+
+using registers::hasRows;
+using registers::openSet;
+
+namespace {
+
+const QString kTable = QStringLiteral("beraktar");
+const QString kKey = QStringLiteral("recordID");
+const QString kName = QStringLiteral("BerNev");
+const QString kStatusLegend =
+    QStringLiteral("0=Nincs minősítés; 1=ISO; 2=Kiemelt; 3=Figyelendő; 4=Tiltott");
+
+// The window's searches: from the top, and a not-found message without title or icon.
+SearchResult searchFromTop(DataSource& source, const QString& field, const QString& prompt,
+                           const QString& title, const QString& notFound) {
+    PromptSearchOptions options;
+    options.field = field;
+    options.prompt = prompt;
+    options.title = title;
+    options.notFoundText = notFound;
+    options.notFoundUntitled = true;
+    options.notFoundIcon = ui::NoticeIcon::None;
+    options.order = SearchOrder::FromTop;
+    return PromptSearch(source, options);
+}
+
+} // namespace
+
+BeraktarozokFormX::BeraktarozokFormX() = default;
+BeraktarozokFormX::~BeraktarozokFormX() = default;
+
+void BeraktarozokFormX::setupForm(QMainWindow* form) {
+    m_ui = std::make_unique<Ui::BeraktarozokFormX>();
+    m_ui->setupUi(form);
+}
+
+void BeraktarozokFormX::releaseForm() {
+    m_ui.reset();
+}
+
+DataSource& BeraktarozokFormX::partners() const {
+    return m_ui->Beraktarozok->dataSource();
+}
+
+Recordset* BeraktarozokFormX::partnerSet() const {
+    return openSet(m_ui->Beraktarozok);
+}
+
+bool BeraktarozokFormX::hasPartners() const {
+    return hasRows(m_ui->Beraktarozok);
+}
+
+void BeraktarozokFormX::onLoad() {
+    Ui::BeraktarozokFormX& ui = *m_ui;
+    ui.ProgressBar1->hide();
+    ui.DBGrid2->hide();
+    ui.RichTextBox1->setText(kStatusLegend);
+    for (QLineEdit* box : {ui.Text2, ui.Text4, ui.Text5, ui.Text6, ui.Text7, ui.Text8, ui.Text9,
+                           ui.Text10, ui.Text11, ui.Text12})
+        keepCaretOnTab(box);
+    selectAllOnClick(ui.Text3);
+
+    connect(ui.Command4, &QPushButton::clicked, this, &BeraktarozokFormX::storeCommand);
+    connect(ui.megse, &QPushButton::clicked, this, &BeraktarozokFormX::cancelCommand);
+    connect(ui.Command1, &QPushButton::clicked, this, &BeraktarozokFormX::countrySearchCommand);
+    connect(ui.UjAdat, &QAction::triggered, this, &BeraktarozokFormX::newPartnerCommand);
+    connect(ui.BeszallTorol, &QAction::triggered, this, &BeraktarozokFormX::deleteCommand);
+    connect(ui.Kilepes, &QAction::triggered, this, &BeraktarozokFormX::exitCommand);
+    connect(ui.BeszNyom, &QAction::triggered, this, &BeraktarozokFormX::printCommand);
+    connect(ui.DBGrid2, &QAbstractItemView::doubleClicked, this,
+            &BeraktarozokFormX::countryPickCommand);
+    onClick(ui.keres, this, [this] { nameSearchCommand(); });
+    connect(ui.DBGrid1, &ui::DataGrid::headerClicked, this, [this](int column) {
+        m_partnerSort.click(partners(), m_ui->DBGrid1->dataField(column),
+                            [this] { m_ui->DBGrid1->refresh(); });
+    });
+    connect(ui.DBGrid2, &ui::DataGrid::headerClicked, this, [this](int column) {
+        m_countrySort.click(m_ui->Data1->dataSource(), m_ui->DBGrid2->dataField(column),
+                            [this] { m_ui->DBGrid2->refresh(); });
+    });
+
+    // The first row at creation: once a run, with the empty text as its name.
+    if (!m_created) {
+        m_created = true;
+        EnsureFirstRowOptions options;
+        options.keyField = kKey;
+        options.nameField = kName;
+        options.requeryFirst = true;
+        if (ui.Beraktarozok->recordset())
+            EnsureFirstRow(partners(), options);
+        ui.DBGrid1->refresh();
+    }
+    ui::Seam::current().setBusyPointer(false);
+}
+
+void BeraktarozokFormX::onActivate() {
+    // The first row at activation: the first partner, or a row with key 1 and no name.
+    EnsureFirstRowOptions options;
+    options.keyField = kKey;
+    options.moveToFirstRow = true;
+    if (m_ui->Beraktarozok->recordset())
+        EnsureFirstRow(partners(), options);
+    m_ui->DBGrid1->refresh();
+}
+
+void BeraktarozokFormX::storeCommand() {
+    Recordset* set = partnerSet();
+    if (!set || set->recordCount() == 0 || !set->hasCurrentRow())
+        return;
+    ui::Seam& seam = ui::Seam::current();
+    if (!set->edit()) {
+        seam.showNotice(QStringLiteral("Az adat jelenleg zárolt! Próbálja újra!"),
+                        ui::NoticeIcon::None, ui::NoticeButtons::Ok,
+                        QStringLiteral("Adatzárolás!"));
+        return;
+    }
+    // A refused value is reported and stays typed in its box for the next try.
+    if (Status s = set->update(); !s) {
+        set->cancelEdit();
+        showFailure(s);
+    }
+    m_ui->DBGrid1->refresh();
+}
+
+void BeraktarozokFormX::newPartnerCommand() {
+    ui::Seam& seam = ui::Seam::current();
+    NextRecordIdOptions options;
+    options.table = kTable;
+    options.keyField = kKey;
+    options.findAfterRequery = true;
+    options.keyInTransaction = true;
+    options.refreshGrid = [this] { m_ui->DBGrid1->refresh(); };
+    const NextRecordIdResult result = NextRecordId(partners(), options);
+    m_ui->DBGrid1->refresh();
+    if (!result.stored)
+        return;
+    if (!result.current) {
+        seam.setBusyPointer(false);
+        seam.beep();
+        return;
+    }
+    m_ui->ProgressBar1->hide();
+    m_ui->Text2->setFocus();
+    LogEntry entry;
+    entry.form = LogForm::Short;
+    entry.action = QStringLiteral("Új beszállító felvitele");
+    (void)LogActivity(m_ui->Regisztrálás->dataSource(), entry);
+    seam.setBusyPointer(false);
+}
+
+void BeraktarozokFormX::deleteCommand() {
+    Recordset* set = partnerSet();
+    if (!set || set->recordCount() == 0)
+        return;
+    ui::Seam& seam = ui::Seam::current();
+    if (seam.showNotice(QStringLiteral("Biztosan törli véglegesen az adatot?"),
+                        ui::NoticeIcon::None, ui::NoticeButtons::YesNo,
+                        QStringLiteral("FIGYELEM! Végleges törlés!")) != ui::NoticeAnswer::Yes)
+        return;
+    if (!set->hasCurrentRow() || !set->edit()) {
+        seam.beep();
+        return;
+    }
+    // The typed values belong to the row that goes; they must not land on the next one.
+    partners().dropPendingEdit();
+    if (set->deleteRow())
+        (void)set->moveNext();
+    else
+        set->cancelEdit();
+    m_ui->DBGrid1->refresh();
+}
+
+void BeraktarozokFormX::nameSearchCommand() {
+    searchFromTop(
+        partners(), kName, QStringLiteral("Kérem a beraktározó nevét:"),
+        QStringLiteral("Keresés (cég)névre"),
+        QStringLiteral("Nincs ilyen beraktározó! Keressen újra, vagy válasszon a listából!"));
+}
+
+void BeraktarozokFormX::countrySearchCommand() {
+    const SearchResult result = searchFromTop(
+        m_ui->Data1->dataSource(), QStringLiteral("Ország"),
+        QStringLiteral("Kérem az ország nevét:"), QStringLiteral("Keresés országra"),
+        QStringLiteral("Nincs ilyen ország! Keressen újra, vagy válasszon a listából!"));
+    if (result != SearchResult::NoText)
+        m_ui->DBGrid2->show();
+}
+
+void BeraktarozokFormX::countryPickCommand() {
+    if (!hasPartners())
+        return;
+    Recordset* countries = openSet(m_ui->Data1);
+    Value code;
+    if (countries && countries->hasCurrentRow())
+        (void)countries->field(0, &code);
+    m_ui->Label14->setCaption(NullToText(code).toDisplayText());
+    m_ui->DBGrid2->hide();
+}
+
+void BeraktarozokFormX::showProgress(int examined, int total) {
+    QProgressBar* bar = m_ui->ProgressBar1;
+    bar->setMinimum(0);
+    bar->setMaximum(total);
+    bar->setValue(examined);
+    bar->show();
+    if (examined == 0 || examined == total || examined % 256 == 0)
+        bar->repaint();
+}
+
+void BeraktarozokFormX::exitCommand() {
+    ui::Seam& seam = ui::Seam::current();
+    clearExitOnClose();
+    if (hasPartners()) {
+        seam.setBusyPointer(true);
+        m_ui->ProgressBar1->setMinimum(0);
+        m_ui->ProgressBar1->show();
+        // "Mentés": the edit in the boxes is stored before the re-read drops it.
+        if (Status s = registers::storePendingEdit(partners()); !s) {
+            seam.setBusyPointer(false);
+            showFailure(s);
+            return;
+        }
+        const Status reread = m_ui->Beraktarozok->refresh();
+        m_ui->DBGrid1->refresh();
+        if (!reread) {
+            seam.setBusyPointer(false);
+            seam.showNotice(QStringLiteral("Lépjen ki a MÉGSE gombbal a főmenüre!"),
+                            ui::NoticeIcon::Critical, ui::NoticeButtons::Ok,
+                            QStringLiteral("FIGYELEM! HIBA!"));
+            return;
+        }
+        if (Recordset* set = partnerSet(); set && set->recordCount() > 0) {
+            (void)set->moveLast();
+            m_ui->DBGrid1->hide();
+            PurgeEmptyRowsOptions options;
+            options.nameFields = {kName};
+            options.missing = MissingName::EmptyText;
+            options.title = QStringLiteral("Ellenőrzés...");
+            options.icon = ui::NoticeIcon::Question;
+            options.progress = [this](int examined, int total) { showProgress(examined, total); };
+            purgeInOneTransaction(partners(), options);
+        }
+    }
+    if (isLoaded())
+        m_ui->ProgressBar1->hide();
+    seam.setBusyPointer(false);
+    finishExit({"Regisztrálás", "Beraktarozok"});
+}
+
+void BeraktarozokFormX::cancelCommand() {
+    ui::Seam& seam = ui::Seam::current();
+    if (hasPartners()) {
+        PurgeEmptyRowsOptions options;
+        options.nameFields = {kName};
+        options.missing = MissingName::NullOrEmptyText;
+        options.lockBeforeDelete = true;
+        options.title = QStringLiteral("Ellenőrzés");
+        options.icon = ui::NoticeIcon::None;
+        options.progress = [this](int examined, int total) {
+            m_ui->DBGrid1->setEnabled(false);
+            showProgress(examined, total);
+        };
+        const PurgeOutcome outcome = purgeInOneTransaction(partners(), options);
+        if (outcome.result == PurgeResult::FirstRowFailed) {
+            seam.showNotice(
+                QStringLiteral("Az adatok ellenőrzése nem végezhető el mezőhiba miatt!"),
+                ui::NoticeIcon::Critical, ui::NoticeButtons::Ok,
+                QStringLiteral("FIGYELEM! Később javítsa vagy törölje a hibás tétel sorát!"));
+        }
+    }
+    clearExitOnClose();
+    seam.setBusyPointer(false);
+    finishExit({"Beraktarozok", "Regisztrálás"});
+}
+
+void BeraktarozokFormX::printCommand() {
+    Recordset* set = partnerSet();
+    if (!set)
+        return;
+    printPartnerList(*set);
+    if (!isLoaded())
+        return;
+    m_ui->DBGrid1->refresh();
+    // The window becomes active again once the pages have gone.
+    onActivate();
+}
+
+} // namespace vantor::partners

@@ -1,0 +1,109 @@
+#include "PartnerSupport.h"
+
+#include "recordset/DataSource.h"
+#include "routines/Failure.h"
+#include "routines/PurgeEmptyRows.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include <optional>
+
+namespace vantor::partners {
+
+namespace {
+
+class CaretKeeper : public QObject {
+public:
+    explicit CaretKeeper(QLineEdit* box) : QObject(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
+            return false;
+        // The box selects its text in its own focus handling, after this filter.
+        QPointer<QLineEdit> box = static_cast<QLineEdit*>(watched);
+        QMetaObject::invokeMethod(
+            box,
+            [box] {
+                if (box && box->hasSelectedText())
+                    box->deselect();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+};
+
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QObject* parent, std::function<void(QObject*)> clicked)
+        : QObject(parent), m_clicked(std::move(clicked)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            m_clicked(watched);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*)> m_clicked;
+};
+
+} // namespace
+
+void keepCaretOnTab(QLineEdit* box) {
+    if (box)
+        box->installEventFilter(new CaretKeeper(box));
+}
+
+void selectAllOnClick(QLineEdit* box) {
+    if (!box)
+        return;
+    keepCaretOnTab(box);
+    box->installEventFilter(new ClickFilter(
+        box, [](QObject* watched) { static_cast<QLineEdit*>(watched)->selectAll(); }));
+}
+
+void onClick(QWidget* widget, QObject* context, std::function<void()> clicked) {
+    if (!widget)
+        return;
+    widget->installEventFilter(
+        new ClickFilter(context, [clicked = std::move(clicked)](QObject*) { clicked(); }));
+}
+
+PurgeOutcome purgeInOneTransaction(DataSource& source, const PurgeEmptyRowsOptions& options) {
+    // Begun once the user has said Yes, so that no question waits while the file is held.
+    std::optional<WriteTransaction> transaction;
+    PurgeEmptyRowsOptions walk = options;
+    walk.progress = [&](int examined, int total) {
+        if (examined == 0 && !transaction) {
+            if (std::shared_ptr<Database> database = source.database()) {
+                transaction.emplace(database);
+                if (!transaction->status())
+                    transaction.reset();
+            }
+        }
+        if (options.progress)
+            options.progress(examined, total);
+    };
+    PurgeOutcome outcome = PurgeEmptyRows(source, walk);
+    if (transaction) {
+        if (Status s = transaction->commit(); !s) {
+            showFailure(s);
+            if (Recordset* set = source.recordset())
+                set->requery();
+            outcome.deleted = 0;
+        }
+    }
+    return outcome;
+}
+
+} // namespace vantor::partners
