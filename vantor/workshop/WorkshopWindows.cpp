@@ -1,5 +1,6 @@
 #include "WorkshopWindows.h"
 
+#include "KivetFormX.h"
 #include "MunkakFormX.h"
 #include "RaktarKivetFormX.h"
 #include "SzerelokFormX.h"
@@ -15,8 +16,10 @@ void registerWorkshopWindows() {
     registry.registerClass<SzerelokFormX>(QStringLiteral("SzerelokFormX"));
     registry.registerClass<MunkakFormX>(QStringLiteral("MunkakFormX"));
     registry.registerClass<RaktarKivetFormX>(QStringLiteral("RaktarKivetFormX"));
-    // No window opens the own-parts master; it stands ready by its name.
+    // No window opens the own-parts master or the withdrawal entry window; they stand ready
+    // by their names.
     registry.registerClass<AlkatreszekFormX>(QStringLiteral("AlkatreszekFormX"));
+    registry.registerClass<KivetFormX>(QStringLiteral("KivetFormX"));
 }
 
 } // namespace vantor::workshop
