@@ -165,7 +165,7 @@ TEST_F(TripRegisterTest, NewLegTakesTheCurrentLegsVehicleDriverAndDate) {
     EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), "ABC-123");
     EXPECT_EQ(h.find<QLineEdit>("Text2")->text(), "Ford");
     EXPECT_EQ(h.find<QLineEdit>("Text3")->text(), "X");
-    EXPECT_EQ(current("ElözöDátum"), "2024. 04. 18.");
+    EXPECT_EQ(current("ElözöDátum"), "2024.04.18.");
     EXPECT_EQ(current("ElözöÉrkezés"), "17,45");
     EXPECT_EQ(current("MennyiségiEgység"), "db");
     EXPECT_EQ(current("Napidíj"), "") << "rate 0";
@@ -187,7 +187,7 @@ TEST_F(TripRegisterTest, NewLegStoresThePickedValuesWhenLeft) {
     EXPECT_EQ(stored("CsoportAzonositó", newLeg), QStringList{"G"});
     EXPECT_EQ(stored("FRSZ", newLeg), QStringList{"ABC-123"});
     EXPECT_EQ(stored("GkVezetöNeve", newLeg), QStringList{"X"});
-    EXPECT_EQ(stored("Dátum", newLeg), QStringList{"2024. 03. 07."});
+    EXPECT_EQ(stored("Dátum", newLeg), QStringList{"2024.03.07."});
     EXPECT_EQ(stored("Napidíj", newLeg), QStringList{"6000"});
     EXPECT_EQ(stored("NapidíjPénznem", newLeg), QStringList{"HUF"});
 }
@@ -259,9 +259,9 @@ TEST_F(TripRegisterTest, NewGroupCommandsRefuseDistanceZeroAndKeepTheChosenGroup
     };
     const Case cases[] = {
         {"MasikJarmu", nullptr, "FIGYELEM! Nem kérhető új adat hibás adatra!",
-         "Valóban szeretne másik csoportazonosítót adni?", "2024. 03. 07."},
+         "Valóban szeretne másik csoportazonosítót adni?", "2024.03.07."},
         {nullptr, "Command4", "FIGYELEM! Nem kérhető új adat hibásra!",
-         "Valóban szeretne másik hónappal új csoportazonosítót adni?", "2024. 04. 07."},
+         "Valóban szeretne másik hónappal új csoportazonosítót adni?", "2024.04.07."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.question);

@@ -22,7 +22,7 @@ TEST_F(TripRegisterTest, EmptyTableStartsAGroupDatedTodayWithTheDefaultUnit) {
     const QString key = current("CsoportAzonositó");
     EXPECT_TRUE(key.startsWith("2024373600")) << key.toStdString();
     EXPECT_EQ(m_window->workingGroupId(), key);
-    EXPECT_EQ(stored("Dátum"), QStringList{"2024. 03. 07."});
+    EXPECT_EQ(stored("Dátum"), QStringList{"2024.03.07."});
     EXPECT_EQ(stored("MennyiségiEgység"), QStringList{"kg"});
     EXPECT_EQ(programValues().CurrentTripGroupId, "earlier");
     EXPECT_EQ(h.find<QLabel>("Label12")->text(), key);
