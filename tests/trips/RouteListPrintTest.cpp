@@ -141,7 +141,7 @@ TEST_F(RouteListPrintTest, PageLineCarriesTodaysShortDate) {
     drive({});
     h.trigger("GTNyom");
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0].line, "1. oldal          " + formatDate(dateSerial(QDate(2024, 3, 5))));
+    EXPECT_EQ(pages[0].line, "1. oldal          2024.03.05.");
     EXPECT_EQ(UttavNyomFormX::pageLine(12, 0).left(19), "12. oldal          ");
     h.trigger("Kilepes");
 }
