@@ -237,8 +237,8 @@ TEST_F(RouteDistanceMasterTest, SaveStoresTheTypingAndFindsTheRowAgain) {
     open();
     ASSERT_TRUE(set()->moveTo(1));
     retype("Text1", "Mohács");
-    h.trigger("OKMent");
-    EXPECT_EQ(table().value(1), "Mohács>Szeged:190:~>~");
+    h.press("Text1", Qt::Key_Return);
+    EXPECT_EQ(table().value(1), "Mohács>Szeged:190:~>~") << "Enter runs the default button";
     EXPECT_EQ(currentIndex(), 1) << "the saved row is current again after the re-read";
     EXPECT_TRUE(h.seam().notices().empty());
 

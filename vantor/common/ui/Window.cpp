@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QPushButton>
 
 namespace vantor::ui {
 
@@ -24,6 +26,19 @@ protected:
             return;
         }
         event->accept();
+    }
+
+    // Enter that no control took presses the layout's default button, as in a dialog.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            for (QPushButton* button : findChildren<QPushButton*>())
+                if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+                    event->accept();
+                    button->click();
+                    return;
+                }
+        }
+        QMainWindow::keyPressEvent(event);
     }
 
 private:
