@@ -489,7 +489,6 @@ bool KilometerNytFormX::laterReadingExists(int32_t vehicleKey) const {
 void KilometerNytFormX::SaveKmEntry() {
     if (!m_ui)
         return;
-    ui::Seam& seam = ui::Seam::current();
     Recordset* readings = openSet(ui().KMData);
     if (!readings)
         return;
@@ -499,6 +498,16 @@ void KilometerNytFormX::SaveKmEntry() {
     }
     if (readings->eof() || readings->bof())
         (void)readings->moveLast();
+    // The reading and its vehicle are written in one transaction (one sync of the file
+    // instead of two); each write keeps its own outcome, so it is committed in every case.
+    WriteTransaction transaction(readings->database());
+    storeReadingAndVehicle();
+    if (transaction.status())
+        if (Status committed = transaction.commit(); !committed)
+            showFailure(committed);
+}
+
+void KilometerNytFormX::storeReadingAndVehicle() {
     CommitBoundEditOptions options;
     options.afterMoves = [this] { ui().DBGrid1->refresh(); };
     const CommitResult committed = CommitBoundEdit(ui().KMData->dataSource(), m_position, options);
@@ -515,7 +524,7 @@ void KilometerNytFormX::SaveKmEntry() {
     Recordset* vehicles = openSet(ui().FrszData);
     if (keyText.isEmpty() || !vehicles ||
         !vehicles->findFirst(QStringLiteral("[recordID] = ") + keyText) || vehicles->noMatch()) {
-        seam.beep();
+        ui::Seam::current().beep();
         return;
     }
     const int32_t key = static_cast<int32_t>(std::llround(parseNumber(keyText).value_or(0)));

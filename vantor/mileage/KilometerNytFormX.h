@@ -92,6 +92,7 @@ private:
     std::optional<KmFilter> queryFilter() const;
     void intervalRule(bool leavingTo);
     bool laterReadingExists(int32_t vehicleKey) const;
+    void storeReadingAndVehicle();
 
     std::unique_ptr<Ui::KilometerNytFormX> m_ui;
     QByteArray m_position;

@@ -1,0 +1,280 @@
+// The kilometre register on large tables, each case beside the same work done with the raw
+// SQLite API in the same run:
+//   - switching the query on over 1,000,000 readings (one driver, one plate, one month)
+//     against the filtered select run twice plus one min/max aggregate grouped by vehicle;
+//   - SaveKmEntry with its later-reading check against the indexed look-up plus the UPDATE;
+//   - the kilometre report over 100,000 readings up to its preview (time and memory).
+
+#include "KilometerNytFormX.h"
+#include "core/HungarianFormat.h"
+#include "core/ProgramValues.h"
+#include "ui/BoundControls.h"
+#include "ui/DataControl.h"
+#include "ui/PrintModal.h"
+#include "ui/Seam.h"
+#include "ui/WindowRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+constexpr int kVehicles = 1000;
+constexpr int kDrivers = 200;
+const double kFirstDay = vantor::dateSerial(QDate(2020, 1, 1));
+
+// A data folder made from the templates whose reading table holds `rows` readings, spread
+// over 1,000 vehicles, 200 drivers and about five years; made once per size for the run.
+QString readingsFolder(int rows) {
+    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+    auto& folder = folders[rows];
+    if (folder)
+        return folder->path();
+    folder = std::make_unique<QTemporaryDir>();
+    for (const QString& name : QDir(QStringLiteral(VANTOR_TEMPLATE_DIR)).entryList(QDir::Files)) {
+        QFile::copy(QStringLiteral(VANTOR_TEMPLATE_DIR "/") + name, folder->filePath(name));
+        QFile(folder->filePath(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(folder->filePath("Vantor.nlb").toUtf8().constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Jarmuvek (GkFrsz, GkTipus, recordID, \"FogyasztásLiter100\") VALUES (?,?,?,7.5)",
+                       -1, &insert, nullptr);
+    for (int i = 0; i < kVehicles; ++i) {
+        const std::string plate = "KM-" + std::to_string(1000 + i);
+        sqlite3_bind_text(insert, 1, plate.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, "Opel", -1, SQLITE_STATIC);
+        sqlite3_bind_int(insert, 3, i + 1);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_prepare_v2(db, "INSERT INTO Vezetok (\"VezetöNeve\") VALUES (?)", -1, &insert, nullptr);
+    for (int i = 0; i < kDrivers; ++i) {
+        const std::string name = "Vezető " + std::to_string(i);
+        sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO UtakKilometerNyt (\"VezetöNeve\", \"Dátum\", GkTipus, GkFrsz, GkrecordID, "
+                       "\"KMÁllás\", Honnan, Hova, \"TávolságKm\") VALUES (?,?,'Opel',?,?,?,'Győr','Pápa',45)",
+                       -1, &insert, nullptr);
+    for (int i = 0; i < rows; ++i) {
+        const int vehicle = i % kVehicles;
+        const std::string plate = "KM-" + std::to_string(1000 + vehicle);
+        const std::string driver = "Vezető " + std::to_string(vehicle % kDrivers);
+        sqlite3_bind_text(insert, 1, driver.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(insert, 2, kFirstDay + (i / kVehicles) % 1800);
+        sqlite3_bind_text(insert, 3, plate.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(insert, 4, vehicle + 1);
+        sqlite3_bind_double(insert, 5, 1000.0 + i / kVehicles * 45.0);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return folder->path();
+}
+
+long residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// The seam of the benchmark: a message is a failure of the set-up, printed and answered OK.
+class BenchSeam : public vantor::ui::Seam {
+public:
+    BenchSeam() { vantor::ui::Seam::setCurrent(this); }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    void beep() override {}
+    void setBusyPointer(bool) override {}
+    bool printText(const QString&, vantor::ui::PageOrientation) override { return true; }
+    bool printDocument(const QTextDocument&, vantor::ui::PageOrientation) override { return true; }
+    bool printImage(const QImage&, vantor::ui::PageOrientation) override { return true; }
+    bool openUrl(const QUrl&) override { return true; }
+    QString helpRoot() const override { return QString(); }
+
+protected:
+    vantor::ui::NoticeAnswer presentNotice(const vantor::ui::Notice& notice) override {
+        fprintf(stderr, "unexpected message: %s\n", qPrintable(notice.text));
+        return vantor::ui::NoticeAnswer::Ok;
+    }
+};
+
+// Runs every row of a statement; returns the rows read.
+long long drain(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& bind) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    bind(statement);
+    long long rows = 0;
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+        ++rows;
+    if (result != SQLITE_DONE)
+        fprintf(stderr, "raw statement failed: %s\n", sqlite3_errmsg(db));
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+// The window opened on a folder, with the seam's dialogs and previews answered at once.
+class OpenRegister {
+public:
+    explicit OpenRegister(const QString& folder) : m_previous(QDir::currentPath()) {
+        QDir::setCurrent(folder);
+        vantor::resetProgramValues();
+        auto& registry = vantor::ui::WindowRegistry::instance();
+        registry.registerClass<vantor::mileage::KilometerNytFormX>(QStringLiteral("KilometerNytFormX"));
+        m_window = registry.window(QStringLiteral("KilometerNytFormX"));
+        m_window->show();
+        QCoreApplication::processEvents();
+    }
+    ~OpenRegister() {
+        m_window->unload();
+        QCoreApplication::processEvents();
+        vantor::ui::WindowRegistry::instance().reset();
+        QDir::setCurrent(m_previous);
+    }
+    vantor::mileage::KilometerNytFormX& window() {
+        return static_cast<vantor::mileage::KilometerNytFormX&>(*m_window);
+    }
+    template <class T> T* child(const char* name) { return m_window->child<T>(QString::fromLatin1(name)); }
+
+private:
+    QString m_previous;
+    vantor::ui::Window* m_window = nullptr;
+};
+
+void BM_QueryOn(benchmark::State& state) {
+    const QString folder = readingsFolder(static_cast<int>(state.range(0)));
+    OpenRegister reg(folder);
+    const QDate from(2021, 3, 1);
+    const QDate to(2021, 3, 31);
+    double rawTotal = 0;
+    double ourTotal = 0;
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open(QDir(folder).filePath("Vantor.nlb").toUtf8().constData(), &db);
+        const double a = vantor::dateSerial(from);
+        const double b = vantor::dateSerial(to);
+        auto bind = [&](sqlite3_stmt* s) {
+            sqlite3_bind_double(s, 1, a);
+            sqlite3_bind_double(s, 2, b);
+            sqlite3_bind_text(s, 3, "Vezető 7", -1, SQLITE_STATIC);
+            sqlite3_bind_text(s, 4, "KM-1007", -1, SQLITE_STATIC);
+        };
+        auto start = Clock::now();
+        const char* filter = "FROM UtakKilometerNyt WHERE \"Dátum\" >= ?1 AND \"Dátum\" <= ?2 AND "
+                             "\"VezetöNeve\" = ?3 AND GkFrsz = ?4";
+        drain(db, (std::string("SELECT rowid ") + filter + " ORDER BY \"KMÁllás\"").c_str(), bind);
+        drain(db, (std::string("SELECT GkrecordID, min(\"KMÁllás\"), max(\"KMÁllás\") ") + filter +
+                   " GROUP BY GkrecordID").c_str(), bind);
+        drain(db, (std::string("SELECT rowid ") + filter + " ORDER BY \"Dátum\"").c_str(), bind);
+        const double raw = seconds(Clock::now() - start);
+        sqlite3_close(db);
+
+        reg.child<vantor::ui::BoundDatePicker>("DTPicker2")->setValue(vantor::Value::date(a));
+        reg.child<vantor::ui::BoundDatePicker>("DTPicker3")->setValue(vantor::Value::date(b));
+        reg.child<QComboBox>("Combo3")->setEditText(QStringLiteral("Vezető 7"));
+        reg.child<QComboBox>("Combo4")->setEditText(QStringLiteral("KM-1007"));
+        start = Clock::now();
+        reg.window().RunKmQuery();
+        const double ours = seconds(Clock::now() - start);
+        reg.window().RunKmQuery(); // off again
+        state.SetIterationTime(ours);
+        rawTotal += raw;
+        ourTotal += ours;
+    }
+    state.counters["raw_ms"] = rawTotal * 1000 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = ourTotal / rawTotal;
+}
+
+void BM_SaveKmEntry(benchmark::State& state) {
+    const QString folder = readingsFolder(static_cast<int>(state.range(0)));
+    OpenRegister reg(folder);
+    double odometer = 1e7;
+    double rawTotal = 0;
+    double ourTotal = 0;
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open(QDir(folder).filePath("Vantor.nlb").toUtf8().constData(), &db);
+        sqlite3_busy_timeout(db, 10000);
+        auto start = Clock::now();
+        drain(db, "SELECT 1 FROM UtakKilometerNyt WHERE GkrecordID = 500 AND \"Sorszám\" <> 1 AND "
+                  "\"Dátum\" > 46000 LIMIT 1", [](sqlite3_stmt*) {});
+        drain(db, "UPDATE Jarmuvek SET JelenlegiKmAllas = JelenlegiKmAllas + 1 WHERE recordID = 500",
+              [](sqlite3_stmt*) {});
+        const double raw = seconds(Clock::now() - start);
+        sqlite3_close(db);
+
+        odometer += 1;
+        reg.child<QLineEdit>("Text3")->setText(vantor::formatNumber(odometer));
+        start = Clock::now();
+        reg.window().SaveKmEntry();
+        const double ours = seconds(Clock::now() - start);
+        state.SetIterationTime(ours);
+        rawTotal += raw;
+        ourTotal += ours;
+    }
+    state.counters["raw_ms"] = rawTotal * 1000 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = ourTotal / rawTotal;
+}
+
+void BM_KmReport(benchmark::State& state) {
+    const QString folder = readingsFolder(static_cast<int>(state.range(0)));
+    OpenRegister reg(folder);
+    long peak = 0;
+    vantor::ui::PrintModalHook hook([&peak](QDialog& dialog) {
+        peak = std::max(peak, residentKb());
+        dialog.reject();
+    });
+    for (auto _ : state) {
+        const long before = residentKb();
+        const auto start = Clock::now();
+        reg.window().printCommand();
+        state.SetIterationTime(seconds(Clock::now() - start));
+        state.counters["rss_growth_MB"] = static_cast<double>(peak - before) / 1024;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_QueryOn)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveKmEntry)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_KmReport)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    BenchSeam seam;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
