@@ -1,6 +1,7 @@
 #include "MileageWindows.h"
 
 #include "KilometerNytFormX.h"
+#include "LekerdezesFormX.h"
 #include "UzemanyagSzamlaFormX.h"
 
 #include "ui/WindowRegistry.h"
@@ -10,6 +11,7 @@ namespace vantor::mileage {
 void registerMileageWindows() {
     ui::WindowRegistry& registry = ui::WindowRegistry::instance();
     registry.registerClass<KilometerNytFormX>(QStringLiteral("KilometerNytFormX"));
+    registry.registerClass<LekerdezesFormX>(QStringLiteral("LekerdezesFormX"));
     registry.registerClass<UzemanyagSzamlaFormX>(QStringLiteral("UzemanyagSzamlaFormX"));
 }
 

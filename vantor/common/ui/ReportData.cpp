@@ -81,8 +81,9 @@ dataReportDocument(const Recordset* rows, const DataReportLayout& layout, const 
                         .arg(formatDate(todaySerial()).toHtmlEscaped());
         html += QStringLiteral("</tr>");
     }
-    html += QStringLiteral("<tr><td align=\"%1\" style=\"font-size:12pt; font-weight:bold\"%2>"
-                           "%3</td></tr></table>")
+    // The title keeps its blanks as written ("Km: 120   Fogy.(L): 8").
+    html += QStringLiteral("<tr><td align=\"%1\" style=\"font-size:12pt; font-weight:bold; "
+                           "white-space:pre\"%2>%3</td></tr></table>")
                 .arg(align, layout.printDate ? QStringLiteral(" colspan=\"2\"") : QString(),
                      title.toHtmlEscaped());
     if (layout.ruleUnderHeader)

@@ -1,0 +1,334 @@
+#include "LekerdezesFormX.h"
+#include "WindowHarness.h"
+
+#include "../registers/RegistersTestSupport.h"
+
+#include "core/HungarianFormat.h"
+#include "core/ProgramValues.h"
+#include "recordset/Recordset.h"
+#include "ui/BoundControls.h"
+#include "ui/DataGrid.h"
+#include "ui/PrintModal.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace vantor::mileage {
+namespace {
+
+using registers::test::execRaw;
+using registers::test::setOf;
+
+QString day(int year, int month, int d) {
+    return QString::number(dateSerial(QDate(year, month, d)), 'f', 0);
+}
+
+class QueriesTest : public ::testing::Test {
+protected:
+    QueriesTest() {
+        resetProgramValues();
+        programValues().ReleaseDigits = QStringLiteral("13");
+        programValues().OperatorName = QStringLiteral("Fuvar Kft.");
+    }
+    // Trips: plate, driver, partner, day, km, litres, cost.
+    void trips(const QString& values) {
+        execRaw("Vantor.nlb", "INSERT INTO Utak (FRSZ, \"GkVezetöNeve\", \"CégNév\", \"Dátum\", \"TávolságKm\", "
+                              "\"FogyasztottLiter\", \"Üzemanyagköltség\") VALUES " + values + ";");
+    }
+    void standardTrips() {
+        trips("('ABC-123', 'Kiss Béla', 'Alfa Kft.', " + day(2024, 3, 1) + ", 100, 8, 3200), "
+              "('ABC-123', 'O''Brien', 'Béta Bt.', " + day(2024, 3, 5) + ", 50.5, 4, 1600), "
+              "('XYZ-999', 'Kiss Béla', 'Alfa Kft.', " + day(2024, 3, 9) + ", 20, NULL, NULL), "
+              "(NULL, 'Nagy Ede', NULL, " + day(2024, 4, 2) + ", 30, 2, 800)");
+    }
+    LekerdezesFormX& open() { return h.open<LekerdezesFormX>(); }
+    QString label(const char* name) { return h.find<QLabel>(name)->text(); }
+    Recordset* processed() { return setOf(*m_window, "FeldData"); }
+    void interval(const QDate& from, const QDate& to) {
+        h.find<ui::BoundDatePicker>("DTPicker2")->setValue(Value::date(dateSerial(from)));
+        h.find<ui::BoundDatePicker>("DTPicker3")->setValue(Value::date(dateSerial(to)));
+    }
+
+    test::WindowHarness h;
+    LekerdezesFormX* m_window = &h.window<LekerdezesFormX>();
+};
+
+TEST(TripQuerySourceTest, TheRightHandTexts) {
+    TripQueryChoices c{QDate(2004, 3, 5), QDate(2024, 12, 31), std::nullopt, std::nullopt, std::nullopt};
+    EXPECT_EQ(tripQuerySource(c), "select * from Utak where Dátum >= #3/5/2004# and Dátum <= #12/31/2024#");
+    const QString start = "select * from Utak where Dátum <= #12/31/2024# and Dátum >= #3/5/2004";
+    struct Case {
+        std::optional<QString> plate, driver, partner;
+        QString rest;
+    };
+    const Case cases[] = {
+        {QString("P"), std::nullopt, QString("C"), "# and FRSZ = 'P' and CégNév = 'C'"},
+        {std::nullopt, QString("O'Brien"), std::nullopt, "# and GkVezetöNeve = 'O''Brien'"},
+        {QString("P"), QString("D"), QString("C"), "# and FRSZ = 'P' and GkVezetöNeve = 'D' and CégNév = 'C'"},
+        {std::nullopt, QString("D"), QString(" "), "# and GkVezetöNeve = 'D' and CégNév = ' '"},
+    };
+    for (const Case& k : cases) {
+        c.plate = k.plate;
+        c.driver = k.driver;
+        c.partner = k.partner;
+        EXPECT_EQ(tripQuerySource(c), start + k.rest);
+    }
+    EXPECT_TRUE(yearQuerySource(2024, 3, 7)
+                    .endsWith("from Utak where year(dátum) = 2024 and month(dátum) = 3 and day(dátum) = 7 "
+                              "order by Dátum"));
+    EXPECT_TRUE(yearQuerySource(2024, std::nullopt, 7).endsWith("year(dátum) = 2024 order by Dátum"));
+    EXPECT_EQ(flaggedLegsSource(QDate(2024, 3, 7), QDate(2024, 3, 7)),
+              "select * from Utak where Napidijas = True and Dátum = #3/7/2024# order by GkVezetöNeve, Dátum");
+    EXPECT_EQ(statementDriverSource(QDate(2024, 3, 1), QDate(2024, 3, 7), "O'B"),
+              "select distinct GkVezetöNeve from Utak where Dátum >= #3/1/2024# and Dátum <=  #3/7/2024# and "
+              "GkVezetöNeve = 'O''B'");
+}
+
+TEST_F(QueriesTest, NoTripsClosesTheWindow) {
+    h.seam().answer(ui::NoticeAnswer::Ok);
+    LekerdezesFormX& window = open();
+    EXPECT_EQ(h.seam().notices().at(0).text, "Nincs lekérdezendő adat!");
+    EXPECT_FALSE(window.isLoaded());
+}
+
+TEST_F(QueriesTest, ActivationSetsTheListsIntervalAndTotals) {
+    standardTrips();
+    open();
+    EXPECT_EQ(label("Label5"), "200,5");
+    EXPECT_EQ(label("Label7"), "0");
+    EXPECT_EQ(label("Label9"), "0");
+    EXPECT_EQ(h.find<QComboBox>("Combo1")->count(), 3) << "an empty item for the trip without a plate";
+    EXPECT_EQ(h.find<QComboBox>("Combo3")->itemText(0), "");
+    EXPECT_EQ(h.find<ui::BoundDatePicker>("DTPicker2")->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(h.find<ui::BoundDatePicker>("DTPicker3")->date(), QDate(2024, 4, 2));
+    EXPECT_EQ(h.find<QLineEdit>("Text2")->text(), "4");
+    EXPECT_EQ(m_window->LeftQueryMode, 1);
+    h.trigger("Kilepes");
+}
+
+TEST_F(QueriesTest, RightHandQueries) {
+    standardTrips();
+    open();
+    h.find<QComboBox>("Combo1")->setEditText("ABC-123");
+    h.find<QComboBox>("Combo3")->setEditText("Alfa Kft.");
+    h.click("Command1");
+    EXPECT_EQ(processed()->recordCount(), 1);
+    EXPECT_EQ(m_window->LeftQueryMode, 0);
+    EXPECT_EQ(label("Label5"), "200,5") << "the totals cover every trip";
+    EXPECT_EQ(label("Label7"), "14");
+    EXPECT_EQ(label("Label9"), "5600");
+
+    for (QComboBox* box : {h.find<QComboBox>("Combo1"), h.find<QComboBox>("Combo3")})
+        box->setEditText("");
+    interval(QDate(2024, 3, 5), QDate(2024, 4, 2));
+    h.click("Command1");
+    EXPECT_EQ(processed()->recordCount(), 3) << "both ends included";
+
+    struct Empty {
+        const char* name;
+        QDate from, to;
+        QString partner;
+    };
+    for (const Empty& c : {Empty{"reversed interval", QDate(2024, 4, 2), QDate(2024, 3, 1), ""},
+                           Empty{"a blank as partner", QDate(2024, 1, 1), QDate(2024, 12, 31), " "}}) {
+        SCOPED_TRACE(c.name);
+        interval(c.from, c.to);
+        h.find<QComboBox>("Combo3")->setEditText(c.partner);
+        h.seam().answer(ui::NoticeAnswer::Ok);
+        h.click("Command1");
+        EXPECT_EQ(h.seam().notices().back().text, "A lekérdezésnek nincs eredménye!");
+        EXPECT_EQ(m_window->LeftQueryMode, 1);
+        EXPECT_EQ(processed()->recordCount(), 4) << "the reset projection shows every trip";
+    }
+    h.trigger("Kilepes");
+}
+
+TEST_F(QueriesTest, LeftHandQueries) {
+    standardTrips();
+    open();
+    struct Case {
+        const char* name;
+        QString year, month, dayText;
+        bool message;
+        int rows;
+    };
+    const Case cases[] = {
+        {"1999", "1999", "", "", true, -1},
+        {"2000", "2000", "", "", false, 0},
+        {"9999", "9999", "", "", false, 0},
+        {"month 13", "2024", "13", "", false, 0},
+        {"a day without a month", "2024", "", "5", false, 4},
+        {"a month and a day", "2024", "3", "5", false, 1},
+        {"a month that is no number", "2024", "x", "", false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = processed()->recordCount();
+        h.find<QLineEdit>("Text1")->setText(c.year);
+        h.find<QLineEdit>("Text2")->setText(c.month);
+        h.find<QLineEdit>("Text3")->setText(c.dayText);
+        if (c.message)
+            h.seam().answer(ui::NoticeAnswer::Ok);
+        const size_t notices = h.seam().notices().size();
+        h.click("Command2");
+        EXPECT_EQ(h.seam().notices().size() - notices, c.message ? 1u : 0u);
+        EXPECT_EQ(processed()->recordCount(), c.rows < 0 ? before : c.rows);
+        EXPECT_EQ(m_window->LeftQueryMode, 1);
+        EXPECT_EQ(label("Label7"), "0");
+    }
+    h.trigger("Kilepes");
+}
+
+TEST_F(QueriesTest, Spinners) {
+    standardTrips();
+    open();
+    const int year = dateTimeFromSerial(todaySerial()).date().year();
+    struct Case {
+        int box;
+        const char* before;
+        int step;
+        QString after;
+    };
+    const Case cases[] = {{1, "12", +1, "12"}, {1, "1", -1, "1"}, {2, "31", +1, "31"}, {0, "1", -1, QString::number(year)},
+                          {0, "", +1, QString::number(year)}, {1, "", +1, "1"}, {2, "abc", -1, "1"}, {0, "2024", +1, "2025"}};
+    const char* boxes[] = {"Text1", "Text2", "Text3"};
+    for (const Case& c : cases) {
+        h.find<QLineEdit>(boxes[c.box])->setText(c.before);
+        m_window->spin(c.box, c.step);
+        EXPECT_EQ(h.find<QLineEdit>(boxes[c.box])->text(), c.after) << boxes[c.box] << " from " << c.before;
+    }
+    h.click("UpDown1Up");
+    h.trigger("Kilepes");
+}
+
+class StatementTest : public QueriesTest {
+protected:
+    // Flagged legs: driver, day, travel time, gap, currency.
+    void legs(const QString& values) {
+        execRaw("Vantor.nlb", "INSERT INTO Utak (\"GkVezetöNeve\", \"Dátum\", \"ÖsszesenIdö\", \"ElözöElteltIdö\", "
+                              "\"NapidíjPénznem\", Napidijas, Honnan, Hova) VALUES " + values + ";");
+    }
+    QStringList statement(const QString& field) {
+        return h.column("VantorLekerdez.nlb", "Napidij", field);
+    }
+    void run(const QString& driver, const QDate& from, const QDate& to) {
+        h.find<QComboBox>("Combo2")->setEditText(driver);
+        interval(from, to);
+        m_window->BuildDailyAllowanceStatement();
+    }
+    ui::PrintModalHook m_closePreview{[](QDialog& dialog) { dialog.reject(); }};
+};
+
+TEST_F(StatementTest, LegsOnThreeDaysWithDayRowsAndThePerDiem) {
+    programValues().DailyAllowanceRate = 5000;
+    legs("('O''Brien', " + day(2024, 3, 1) + ", 2.3, NULL, 'EUR', -1, 'A', 'B'), "
+         "('O''Brien', " + day(2024, 3, 1) + ", 1.05, 20, 'EUR', -1, 'B', 'C'), "
+         "('O''Brien', " + day(2024, 3, 2) + ", 9.45, NULL, 'EUR', -1, 'C', 'D'), "
+         "('O''Brien', " + day(2024, 3, 3) + ", 10.3, NULL, 'EUR', -1, 'D', 'E'), "
+         "('O''Brien', " + day(2024, 3, 3) + ", 5, NULL, 'EUR', 0, 'unflagged', 'X'), "
+         "('Kiss Béla', " + day(2024, 3, 2) + ", 1, NULL, 'HUF', -1, 'K', 'L')");
+    open();
+    run("O'Brien", QDate(2024, 3, 1), QDate(2024, 3, 3));
+    EXPECT_EQ(statement("Hova"), QStringList({"B", "C", "ÖSSZESEN:", "D", "ÖSSZESEN:", "E", "ÖSSZESEN:", "5000 EUR"})) << "24 hours and 10 minutes: one day";
+    EXPECT_EQ(statement("ÖsszesenIdö"),
+              QStringList({"2,30", "1,05", "3,55", "9,45", "9,45", "10,30", "10,30", "24,10"}));
+    EXPECT_EQ(statement("Jármüvezetö").mid(2, 1), QStringList({""})) << "day rows carry no driver";
+    EXPECT_EQ(statement("Honnan").last(), "NAPIDÍJ");
+    EXPECT_EQ(statement("NapidíjPénznem").last(), "EUR");
+
+    const QStringList first = statement("Hova");
+    run("O'Brien", QDate(2024, 3, 1), QDate(2024, 3, 3));
+    EXPECT_EQ(statement("Hova"), first) << "a second run gives the same rows";
+    h.trigger("Kilepes");
+}
+
+TEST_F(StatementTest, Stops) {
+    legs("('Kiss Béla', " + day(2024, 3, 1) + ", 2, NULL, 'HUF', -1, 'A', 'B'), "
+         "('Nagy Ede', " + day(2024, 3, 1) + ", 2, NULL, 'HUF', 0, 'A', 'B')");
+    open();
+    run("Kiss Béla", QDate(2024, 3, 1), QDate(2024, 3, 1));
+    ASSERT_EQ(statement("Hova").size(), 3u);
+
+    struct Case {
+        const char* name;
+        QString driver;
+        QDate from, to;
+        QString message;
+        int rowsAfter;
+    };
+    const Case cases[] = {
+        {"no driver", "", QDate(2024, 3, 1), QDate(2024, 3, 1), "Járművezetőt kell választania a lekérdezéshez!", 3},
+        {"from after to", "Kiss Béla", QDate(2024, 3, 2), QDate(2024, 3, 1), "A lekérdezésnek nincs eredménye!", 0},
+        {"legs but none flagged", "Nagy Ede", QDate(2024, 3, 1), QDate(2024, 3, 1),
+         "Nincs lekérdezendő adat a feltételnek!", 0},
+        {"no leg in the period", "Nagy Ede", QDate(2025, 1, 1), QDate(2025, 1, 1),
+         "A lekérdezésnek nincs eredménye!", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.seam().answer(ui::NoticeAnswer::Ok);
+        run(c.driver, c.from, c.to);
+        EXPECT_EQ(h.seam().notices().back().text, c.message);
+        EXPECT_EQ(statement("Hova").size(), c.rowsAfter);
+        EXPECT_EQ(m_window->dataControl("UtakData")->recordSource(), "select * from Utak order by Dátum");
+    }
+    h.trigger("Kilepes");
+}
+
+TEST_F(QueriesTest, DetailsPrintout) {
+    standardTrips();
+    open();
+    h.seam().answer(ui::NoticeAnswer::Ok);
+    h.trigger("RNyomtat");
+    EXPECT_EQ(h.seam().notices().back().text, "A jobb oldali lekérdezést kell használnia!");
+
+    interval(QDate(2024, 3, 1), QDate(2024, 3, 9));
+    h.find<QComboBox>("Combo2")->setEditText("Kiss Béla");
+    h.click("Command1");
+    ASSERT_EQ(processed()->recordCount(), 2);
+    h.trigger("AlapAllapot");
+    QStringList printed;
+    ui::PrintModalHook hook([&printed](QDialog& dialog) {
+        printed << dialog.windowTitle();
+        dialog.findChild<QAbstractButton*>(QStringLiteral("PrintButton"))->click();
+    });
+    h.trigger("RNyomtat");
+    EXPECT_EQ(printed, QStringList({"Lekérdezés - Vantor - Ordatek"}));
+    ASSERT_EQ(h.seam().printed().size(), 1);
+    const QString text = h.seam().printed()[0];
+    EXPECT_TRUE(text.contains("ÖSSZESEN Km: 120   Fogy.(L): 8   Költség: 3200.-")) << text.toStdString();
+    EXPECT_TRUE(text.contains("XYZ-999"));
+    EXPECT_FALSE(text.contains("O'Brien"));
+    EXPECT_TRUE(h.rows("Vantor.nlb", "UtakLekerdezes").empty()) << "the work table is emptied after the preview";
+    EXPECT_EQ(h.column("Regiszt.nlb", "Regisztrálás", "NaploEsemeny"), QStringList({"Útnyt. lekérdezés nyomtatása"}));
+    EXPECT_EQ(h.column("Regiszt.nlb", "Regisztrálás", "NaploKulcs"), QStringList({"0"}));
+    h.trigger("Kilepes");
+}
+
+TEST_F(QueriesTest, ProcessedDataTitleTotalsItsRows) {
+    trips("('A', 'X', 'P', " + day(2024, 3, 1) + ", 1000, 1, 1), ('B', 'X', 'P', " + day(2024, 3, 2) + ", 234.5, 1, 1)");
+    open();
+    QStringList printed;
+    ui::PrintModalHook hook([](QDialog& dialog) {
+        dialog.findChild<QAbstractButton*>(QStringLiteral("PrintButton"))->click();
+    });
+    h.trigger("Nyomtat");
+    ASSERT_EQ(h.seam().printed().size(), 1);
+    EXPECT_TRUE(h.seam().printed()[0].startsWith("UTAK - Fuvar Kft. - Megtett Km: 1234,5"))
+        << h.seam().printed()[0].toStdString();
+    h.find<QComboBox>("Combo1")->setEditText("B");
+    h.click("Command1");
+    h.trigger("Nyomtat");
+    EXPECT_TRUE(h.seam().printed()[1].startsWith("UTAK - Fuvar Kft. - Megtett Km: 234,5"));
+    h.trigger("Kilepes");
+}
+
+} // namespace
+} // namespace vantor::mileage
