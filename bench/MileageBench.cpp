@@ -225,10 +225,12 @@ void BM_SaveKmEntry(benchmark::State& state) {
         sqlite3* db = nullptr;
         sqlite3_open(QDir(folder).filePath("Vantor.nlb").toUtf8().constData(), &db);
         sqlite3_busy_timeout(db, 10000);
+        // The same journal and sync settings as the program's connections.
+        sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
         auto start = Clock::now();
         drain(db, "SELECT 1 FROM UtakKilometerNyt WHERE GkrecordID = 500 AND \"Sorszám\" <> 1 AND "
                   "\"Dátum\" > 46000 LIMIT 1", [](sqlite3_stmt*) {});
-        drain(db, "UPDATE Jarmuvek SET JelenlegiKmAllas = JelenlegiKmAllas + 1 WHERE recordID = 500",
+        drain(db, "UPDATE Jarmuvek SET JelenlegiKmAllas = coalesce(JelenlegiKmAllas, 0) + 1 WHERE recordID = 500",
               [](sqlite3_stmt*) {});
         const double raw = seconds(Clock::now() - start);
         sqlite3_close(db);
