@@ -653,27 +653,23 @@ void UtNyilvantartasFormX::checkCells() {
     Recordset* set = tripSet();
     if (!set || !set->hasCurrentRow())
         return;
-    ui::DataGrid* grid = ui().DBGrid1;
-    ui::RecordsetModel* model = grid->recordsetModel();
+    ui::RecordsetModel* model = ui().DBGrid1->recordsetModel();
     const int row = set->currentIndex();
-    auto cellText = [&](int column) {
-        return model->data(model->index(row, column), Qt::DisplayRole).toString();
-    };
+    // An emptied cell is an edit of the cell like the user's, shown at once.
+    auto empty = [&](int column) { model->setData(model->index(row, column), QString()); };
     ui::Seam& seam = ui::Seam::current();
-    const QString date = cellText(3);
+    const QString date = model->cellText(row, 3);
     if (!date.isEmpty() && date.size() < 10) {
         seam.beep();
-        trips().setPendingValue(QStringLiteral("Dátum"), Value::null());
+        empty(3);
         ui().DTPicker1->setFocus();
     }
-    for (const auto& [column, field] : {std::pair{5, QStringLiteral("IndulásIdeje")},
-                                        std::pair{7, QStringLiteral("ÉrkezésIdeje")}}) {
-        if (boxNumber(cellText(column)) > kLatestTime) {
+    for (int column : {5, 7}) {
+        if (boxNumber(model->cellText(row, column)) > kLatestTime) {
             seam.beep();
-            trips().setPendingValue(field, Value::null());
+            empty(column);
         }
     }
-    grid->viewport()->update();
 }
 
 void UtNyilvantartasFormX::checkTime(TripTimeBox* box) {
