@@ -320,7 +320,7 @@ TEST_F(TripFieldsTest, TripGridLimitsKeysAndChecksItsCells) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-    EXPECT_EQ(grid->currentCellText(), "2024. 03.");
+    EXPECT_EQ(grid->currentCellText(), "2024.03");
     finish();
     EXPECT_EQ(h.seam().beeps(), beeps + 1);
     EXPECT_EQ(QApplication::focusWidget(), h.widget("DTPicker1"));

@@ -97,8 +97,6 @@ void UtNyilvantartasFormX::onLoad() {
     window->setWindowFlags((window->windowFlags() | Qt::CustomizeWindowHint) &
                            ~Qt::WindowMaximizeButtonHint);
     ui().DTPicker2->setValue(Value::date(todaySerial()));
-    for (ui::BoundDatePicker* picker : {ui().DTPicker1, ui().DTPicker2, ui().DTPicker3})
-        picker->setMaximumDate(kLastDate);
 
     const std::pair<QAction*, std::function<void()>> menu[] = {
         {ui().OKMent, [this] { recalculateTrip(); }},
