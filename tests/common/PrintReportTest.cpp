@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QDate>
 #include <QDialog>
+#include <QLabel>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -193,6 +194,36 @@ TEST_F(PrintReportTest, DataReportReadsTheTableAfreshAndClosesItsSet) {
           QStringLiteral("Kilométer óra állása: 45678,5"), QStringLiteral("Távolság (km):.-")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\nin:\n"
                                              << text.toStdString();
+}
+
+TEST_F(PrintReportTest, LongDataReportIsLaidOutSheetBySheet) {
+    const int rows = 2 * ui::kReportRowsPerSheet + 5;
+    db::DbError error;
+    ASSERT_TRUE(m_database->connection().exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO UtakKilometerNyt (\"VezetöNeve\", \"KMÁllás\") "
+                       "SELECT 'Vezető ' || i, i FROM n")
+            .arg(rows),
+        &error))
+        << error.message.toStdString();
+    ui::ReportCommand command(QStringLiteral("Vantor.nlb"), QStringLiteral("UtakKilometerNyt"));
+    QStringList sheets;
+    ui::PrintModalHook hook([&sheets](QDialog& dialog) {
+        auto& preview = static_cast<ui::ReportPreviewDialog&>(dialog);
+        sheets << preview.findChild<QLabel*>(QStringLiteral("SheetLabel"))->text();
+        preview.findChild<QAbstractButton*>(QStringLiteral("NextButton"))->click();
+        sheets << preview.findChild<QLabel*>(QStringLiteral("SheetLabel"))->text();
+        EXPECT_FALSE(preview.document().toPlainText().contains(QStringLiteral("ÖSSZ")))
+            << "the header stands on the first sheet only";
+        preview.findChild<QAbstractButton*>(QStringLiteral("PrintButton"))->click();
+    });
+    EXPECT_TRUE(ui::ShowDataReport(command, kmLayout(), QStringLiteral("ÖSSZES"), {}));
+    EXPECT_EQ(sheets, QStringList({QStringLiteral("1. / 3"), QStringLiteral("2. / 3")}));
+    ASSERT_EQ(m_seam.printed().size(), 3) << "every sheet is printed";
+    EXPECT_TRUE(m_seam.printed()[0].contains(QStringLiteral("ÖSSZES")));
+    EXPECT_TRUE(m_seam.printed()[0].contains(QStringLiteral("Vezető 1\n")) ||
+                m_seam.printed()[0].contains(QStringLiteral("Vezető 1 ")));
+    EXPECT_TRUE(m_seam.printed()[2].contains(QStringLiteral("Vezető %1").arg(rows)));
 }
 
 TEST_F(PrintReportTest, DataReportWithoutItsTableShowsNoPreview) {

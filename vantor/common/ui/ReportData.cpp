@@ -67,33 +67,39 @@ Status ReportCommand::close() {
     return status;
 }
 
-std::unique_ptr<QTextDocument>
-dataReportDocument(const Recordset* rows, const DataReportLayout& layout, const QString& title) {
+std::unique_ptr<QTextDocument> dataReportDocument(const Recordset* rows,
+                                                  const DataReportLayout& layout,
+                                                  const QString& title, int firstRow,
+                                                  int rowCount) {
     const QString align = layout.centred ? QStringLiteral("center") : QStringLiteral("left");
     QString html = QStringLiteral("<html><body>");
-    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
-    if (!layout.heading.isEmpty() || layout.printDate) {
-        html += QStringLiteral("<tr><td align=\"%1\" style=\"font-size:13pt; font-weight:bold\">"
+    if (firstRow == 0) {
+        html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
+        if (!layout.heading.isEmpty() || layout.printDate) {
+            html +=
+                QStringLiteral("<tr><td align=\"%1\" style=\"font-size:13pt; font-weight:bold\">"
                                "%2</td>")
                     .arg(align, layout.heading.toHtmlEscaped());
-        if (layout.printDate)
-            html += QStringLiteral("<td align=\"right\">%1</td>")
-                        .arg(formatDate(todaySerial()).toHtmlEscaped());
-        html += QStringLiteral("</tr>");
+            if (layout.printDate)
+                html += QStringLiteral("<td align=\"right\">%1</td>")
+                            .arg(formatDate(todaySerial()).toHtmlEscaped());
+            html += QStringLiteral("</tr>");
+        }
+        // The title keeps its blanks as written ("Km: 120   Fogy.(L): 8").
+        html += QStringLiteral("<tr><td align=\"%1\" style=\"font-size:12pt; font-weight:bold; "
+                               "white-space:pre\"%2>%3</td></tr></table>")
+                    .arg(align, layout.printDate ? QStringLiteral(" colspan=\"2\"") : QString(),
+                         title.toHtmlEscaped());
+        if (layout.ruleUnderHeader)
+            html += QLatin1String(kRule);
     }
-    // The title keeps its blanks as written ("Km: 120   Fogy.(L): 8").
-    html += QStringLiteral("<tr><td align=\"%1\" style=\"font-size:12pt; font-weight:bold; "
-                           "white-space:pre\"%2>%3</td></tr></table>")
-                .arg(align, layout.printDate ? QStringLiteral(" colspan=\"2\"") : QString(),
-                     title.toHtmlEscaped());
-    if (layout.ruleUnderHeader)
-        html += QLatin1String(kRule);
 
-    const int count = rows && rows->isOpen() ? rows->recordCount() : 0;
+    const int total = rows && rows->isOpen() ? rows->recordCount() : 0;
+    const int count = rowCount < 0 ? total : std::min(total, firstRow + rowCount);
     std::size_t columns = 1;
     for (const auto& line : layout.detail)
         columns = std::max(columns, line.size());
-    for (int row = 0; row < count; ++row) {
+    for (int row = firstRow; row < count; ++row) {
         html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">");
         for (const auto& line : layout.detail) {
             html += QStringLiteral("<tr>");
@@ -132,11 +138,25 @@ bool ShowDataReport(ReportCommand& command, const DataReportLayout& layout, cons
     closeCommand();
     bool printed = false;
     if (command.open()) {
-        const std::unique_ptr<QTextDocument> document =
-            dataReportDocument(command.recordset(), layout, title);
-        if (options.setPointer)
-            seam.setBusyPointer(false);
-        printed = ShowReportPreview(*document, layout.previewCaption, layout.orientation);
+        const Recordset* rows = command.recordset();
+        const int count = rows->recordCount();
+        if (count <= kReportRowsPerSheet) {
+            const std::unique_ptr<QTextDocument> document = dataReportDocument(rows, layout, title);
+            if (options.setPointer)
+                seam.setBusyPointer(false);
+            printed = ShowReportPreview(*document, layout.previewCaption, layout.orientation);
+        } else {
+            // A long report is laid out sheet by sheet as the preview shows it.
+            if (options.setPointer)
+                seam.setBusyPointer(false);
+            printed = ShowReportPreview(
+                [rows, &layout, &title](int sheet) {
+                    return dataReportDocument(rows, layout, title, sheet * kReportRowsPerSheet,
+                                              kReportRowsPerSheet);
+                },
+                (count + kReportRowsPerSheet - 1) / kReportRowsPerSheet, layout.previewCaption,
+                layout.orientation);
+        }
     }
     if (options.setPointer)
         seam.setBusyPointer(true);

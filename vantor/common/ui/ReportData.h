@@ -79,8 +79,15 @@ struct DataReportOptions {
 
 // The printout of a designer report over the rows of a set, in the set's order: the header,
 // then one block of detail lines per row; values as the program shows them.
+// firstRow and rowCount choose a run of the rows (one sheet of a long report); the report
+// header stands only on the sheet that starts with the first row. rowCount -1: to the end.
 std::unique_ptr<QTextDocument>
-dataReportDocument(const Recordset* rows, const DataReportLayout& layout, const QString& title);
+dataReportDocument(const Recordset* rows, const DataReportLayout& layout, const QString& title,
+                   int firstRow = 0, int rowCount = -1);
+
+// The rows a sheet of a long report holds: a report of more rows is laid out sheet by sheet
+// as the preview shows them.
+inline constexpr int kReportRowsPerSheet = 200;
 
 // Shows a designer report: closes the command's set so the report reads the table afresh,
 // opens it, lays out the title and the rows, shows the preview modally (the user prints from
