@@ -171,6 +171,9 @@ TEST_F(TripRegisterTest, NewLegTakesTheCurrentLegsVehicleDriverAndDate) {
     EXPECT_EQ(current("Napidíj"), "") << "rate 0";
     h.seam().answer(NoticeAnswer::No); // the exit asks: no distance yet
     h.trigger("Kilepes");
+    EXPECT_EQ(stored("FRSZ", "where CsoportAzonositó = 'G'"),
+              (QStringList{"ABC-123", "DATELESS", "ABC-123"}))
+        << "the other dateless leg keeps its own values";
 }
 
 TEST_F(TripRegisterTest, NewLegStoresThePickedValuesWhenLeft) {
@@ -311,6 +314,19 @@ TEST_F(TripRegisterTest, NextMonthPastTheLastDateBeepsAndLeavesTheDateEmpty) {
     EXPECT_EQ(current("Dátum"), "");
     h.seam().answer(NoticeAnswer::No);
     h.trigger("Kilepes");
+}
+
+TEST_F(TripRegisterTest, HeaderClicksSortTheTripGrid) {
+    leg(kColumns, "'G', 45358, 8, 'BBB', 5");
+    leg(kColumns, "'G', 45359, 8, 'AAA', 5");
+    open();
+    auto* grid = h.find<ui::DataGrid>("DBGrid1");
+    emit grid->headerClicked(0);
+    h.settle();
+    EXPECT_EQ(current("FRSZ"), "AAA");
+    emit grid->headerClicked(0);
+    h.settle();
+    EXPECT_EQ(current("FRSZ"), "BBB") << "the second click sorts descending";
 }
 
 TEST_F(TripRegisterTest, DayFilterListsTheDayOrWarnsAndListsAll) {
