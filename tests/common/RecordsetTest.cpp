@@ -317,13 +317,27 @@ TEST_F(DataSourceTest, FailedWriteBlocksTheMoveAndKeepsTheEdit) {
 
 TEST_F(DataSourceTest, RecordSourceChangesNothingUntilRefresh) {
     int notices = 0;
-    m_source.addCurrentChangedListener([&] { ++notices; });
+    const int listener = m_source.addCurrentChangedListener([&] { ++notices; });
     m_source.setRecordSource("select * from MegnevezesTorzs where Megnevezés = 'b'");
     EXPECT_EQ(m_source.recordset()->recordCount(), 3);
     ASSERT_TRUE(m_source.refresh().ok());
     EXPECT_EQ(m_source.recordset()->recordCount(), 1);
     ASSERT_TRUE(m_source.recordset()->moveFirst().ok());
     EXPECT_GE(notices, 2);
+    m_source.removeListener(listener);
+}
+
+TEST_F(DataSourceTest, ADataSourceBeingDestroyedCallsNoListener) {
+    int notices = 0;
+    {
+        DataSource source("Rovid");
+        source.setDatabaseName("Vantor.nlb");
+        source.setRecordSource("MegnevezesTorzs");
+        ASSERT_TRUE(source.refresh().ok());
+        source.addCurrentChangedListener([&] { ++notices; });
+        source.setPendingValue("Megnevezés", Value::text("függő"));
+    }
+    EXPECT_EQ(notices, 0);
 }
 
 TEST_F(DataSourceTest, MissingTableLeavesNoSet) {
@@ -331,6 +345,29 @@ TEST_F(DataSourceTest, MissingTableLeavesNoSet) {
     EXPECT_FALSE(m_source.refresh().ok());
     EXPECT_EQ(m_source.recordset(), nullptr);
     EXPECT_FALSE(m_source.close().ok());
+}
+
+TEST_F(RecordsetTest, OverlongOperatorChainsFailWithTheLayersError) {
+    const auto chain = [](int terms) {
+        QStringList ones;
+        for (int i = 0; i < terms; ++i)
+            ones << QStringLiteral("1");
+        return ones.join(QLatin1Char('+'));
+    };
+    Status status;
+    auto database = Database::open("Vantor.nlb", &status);
+    ASSERT_TRUE(database);
+    EXPECT_FALSE(database->openRecordset(
+        QString::fromUtf8("select * from Utak where TávolságKm = ") + chain(10000), &status));
+    EXPECT_EQ(status.text(), "expression too long");
+
+    auto set = open("Utak");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->findFirst(QString::fromUtf8("[TávolságKm] = ") + chain(20000)).number(),
+              ErrSyntax);
+    EXPECT_EQ(database->execute(QString::fromUtf8("update Utak set TávolságKm = ") + chain(20000))
+                  .number(),
+              ErrSyntax);
 }
 
 TEST_F(RecordsetTest, HiddenBooleanLabelSetToOneStoresTrue) {

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <tuple>
 #include <memory>
 
 using namespace vantor;
@@ -328,6 +330,78 @@ TEST_F(TranslatorTest, RefusesTextOutsideTheDialect) {
         EXPECT_FALSE(translateSelect(QString::fromUtf8(text), lookup(), &error)) << text;
         EXPECT_FALSE(error.message.isEmpty()) << text;
     }
+}
+
+// A flat chain of operators is as deep as it is long: past a limit it is refused with an
+// error, never a crash, wherever the text comes from.
+TEST_F(TranslatorTest, RefusesOverlongOperatorChains) {
+    const auto chain = [](const QString& term, const QString& op, int terms) {
+        QStringList parts;
+        for (int i = 0; i < terms; ++i)
+            parts << term;
+        return parts.join(op);
+    };
+    // A copy: the fixture's lookup replaces the table it returned before.
+    const db::TableInfo utak = table(QStringLiteral("Utak"));
+    const TableLookup tables = lookup();
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&, TranslateError*)> translate;
+        QString prefix;
+    };
+    const Case cases[] = {
+        {"record source",
+         [&](const QString& t, TranslateError* e) { return bool(translateSelect(t, tables, e)); },
+         QString::fromUtf8("select * from Utak where TávolságKm = ")},
+        {"select list",
+         [&](const QString& t, TranslateError* e) { return bool(translateSelect(t, tables, e)); },
+         QString::fromUtf8("select sum(")},
+        {"criteria",
+         [&](const QString& t, TranslateError* e) { return bool(translateCriteria(t, utak, e)); },
+         QString::fromUtf8("[TávolságKm] = ")},
+        {"sort", [&](const QString& t, TranslateError* e) { return bool(translateSort(t, utak, e)); },
+         QString()},
+        {"update",
+         [&](const QString& t, TranslateError* e) { return bool(translateStatement(t, tables, e)); },
+         QString::fromUtf8("update Utak set TávolságKm = ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString suffix = c.prefix.endsWith(QLatin1Char('(')) ? QStringLiteral(") from Utak")
+                                                                   : QString();
+        for (const auto& [term, op, terms] :
+             {std::tuple{"1", "+", 10000}, std::tuple{"1", "*", 20000},
+              std::tuple{"TávolságKm", " - ", 20000}, std::tuple{"(1+1)", "/", 300}}) {
+            const QString text =
+                c.prefix + chain(QString::fromUtf8(term), QString::fromUtf8(op), terms) + suffix;
+            TranslateError error;
+            EXPECT_FALSE(c.translate(text, &error)) << term << op << terms;
+            EXPECT_EQ(error.message, "expression too long") << term << op << terms;
+        }
+        // A long chain within the limit still translates.
+        TranslateError error;
+        EXPECT_TRUE(c.translate(c.prefix + chain(QStringLiteral("1"), QStringLiteral("+"), 200) +
+                                    suffix,
+                                &error))
+            << error.message.toStdString();
+    }
+    // Chains render flat and keep their meaning: each level associates to the left.
+    const std::pair<const char*, const char*> values[] = {
+        {"10 - 2 - 3", "5"},      {"100 / 4 / 5", "5"},      {"2 * 3 / 4", "1,5"},
+        {"7 / 2 * 2", "7"},       {"1 - (2 - 3)", "2"},      {"2 * (3 + 4) - 1", "13"},
+        {"12 / (2 * 3)", "2"},    {"'a' + 'b' + 'c'", "abc"}, {"1 + 2 * 3 - 4 / 8", "6,5"},
+    };
+    for (const auto& [expression, value] : values)
+        EXPECT_EQ(select(QStringLiteral("select top 1 %1 from Utak").arg(expression)),
+                  QStringList({value}))
+            << expression;
+    // The engine takes what the translator accepts.
+    TranslateError error;
+    auto plan = translateSelect(QString::fromUtf8("select * from Utak where TávolságKm < ") +
+                                    chain(QStringLiteral("1"), QStringLiteral("+"), 100),
+                                tables, &error);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(rows(snapshot(*plan), plan->columns).size(), 3);
 }
 
 TEST_F(TranslatorTest, TranslatesCriteriaAndSortStrings) {

@@ -5,6 +5,8 @@ namespace vantor {
 DataSource::DataSource(QString name) : m_name(std::move(name)) {}
 
 DataSource::~DataSource() {
+    // The listeners belong to controls and models that may be gone already.
+    m_listeners.clear();
     if (m_set)
         close(true);
 }

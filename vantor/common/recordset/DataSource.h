@@ -51,7 +51,8 @@ public:
     const PendingEdit& pendingEdit() const { return m_pending; }
     void dropPendingEdit() { m_pending.clear(); }
 
-    // Listeners told after every change of the current row or of the set itself.
+    // Listeners told after every change of the current row or of the set itself; a data source
+    // being destroyed tells none of them.
     int addCurrentChangedListener(std::function<void()> listener);
     void removeListener(int id);
 

@@ -2,6 +2,7 @@
 
 #include "sql/Lexer.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vantor::sql {
@@ -9,6 +10,9 @@ namespace vantor::sql {
 namespace {
 
 constexpr int kMaxDepth = 64;
+// The levels an expression tree may have: a flat chain "1+1+...+1" is as deep as it is long,
+// and everything that walks the tree (rendering, the engine's own parser) recurses per level.
+constexpr int kMaxHeight = 256;
 
 const char* const kReserved[] = {"select", "distinct", "top",   "from",   "where",  "order",
                                  "by",     "and",      "or",    "not",    "as",     "like",
@@ -133,6 +137,7 @@ public:
             auto e = std::make_unique<Expr>();
             e->kind = Expr::Kind::Negate;
             e->position = op.position;
+            e->height = operand->height + 1;
             e->args.push_back(std::move(operand));
             return e;
         }
@@ -192,6 +197,7 @@ public:
                 ExprPtr arg = expression(depth + 1);
                 if (!arg)
                     return nullptr;
+                e->height = std::max(e->height, arg->height + 1);
                 e->args.push_back(std::move(arg));
             } while (m_lex.acceptSymbol(","));
             if (!expectSymbol(")"))
@@ -213,10 +219,17 @@ public:
         return e;
     }
 
-    static ExprPtr binary(const Token& op, ExprPtr left, ExprPtr right) {
+    // The node "left op right"; nullptr after failing when the tree grows too high.
+    ExprPtr binary(const Token& op, ExprPtr left, ExprPtr right) {
+        const int height = std::max(left->height, right->height) + 1;
+        if (height > kMaxHeight) {
+            fail(QStringLiteral("expression too long"), op.position);
+            return nullptr;
+        }
         auto e = std::make_unique<Expr>();
         e->kind = Expr::Kind::Binary;
         e->position = op.position;
+        e->height = height;
         e->op = op.text.at(0);
         e->args.push_back(std::move(left));
         e->args.push_back(std::move(right));

@@ -20,6 +20,7 @@ struct Expr {
     QString qualifier;  // "t" of t.field, else empty
     Value literal;      // Text, Int32, Double, Date or Bool
     QChar op;           // '+', '-', '*' or '/' of Binary
+    int height = 1;     // the levels of the tree below and including this node
     std::vector<std::unique_ptr<Expr>> args;
 };
 using ExprPtr = std::unique_ptr<Expr>;

@@ -6,7 +6,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace vantor::sql {
@@ -128,7 +130,34 @@ struct Rendered {
     Value literal;
     bool aggregate = false;   // holds a sum
     bool bareField = false;   // holds a field outside any sum
+    // A chain of operators of one level ("a + b - c"): sql without its outer parentheses, so
+    // that the next operator of the level continues it flat instead of nesting it deeper.
+    QString open;
+    char level = 0;           // '+' (+ and -), '*' (products), '/' (real quotients), '|' (text)
 };
+
+// The engine's parser gives up on deeply nested parentheses; what is translated stays below.
+constexpr int kMaxNesting = 24;
+
+// How deep the parentheses of generated SQL go, quoted names and texts aside.
+int parenNesting(const QString& sql) {
+    int depth = 0;
+    int deepest = 0;
+    QChar quote;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        }
+    }
+    return deepest;
+}
 
 void append(Fragment& out, const QString& sql, const std::vector<Value>& params) {
     out.sql += sql;
@@ -184,6 +213,16 @@ public:
         return db::quoteIdentifier(m_table.columns[static_cast<size_t>(index)].name);
     }
 
+    // A whole expression of a statement: refused when its SQL would nest too deeply.
+    std::optional<Rendered> topExpr(const Expr& e, bool allowAggregate) {
+        auto r = expr(e, allowAggregate);
+        if (r && parenNesting(r->sql) > kMaxNesting) {
+            fail(QStringLiteral("expression nested too deeply"), e.position);
+            return std::nullopt;
+        }
+        return r;
+    }
+
     std::optional<Rendered> expr(const Expr& e, bool allowAggregate) {
         Rendered r;
         switch (e.kind) {
@@ -219,6 +258,8 @@ public:
                 return std::nullopt;
             r = std::move(*operand);
             r.sql = QStringLiteral("(-%1)").arg(r.sql);
+            r.open.clear();
+            r.level = 0;
             r.column = -1;
             r.truth.clear();
             r.isLiteral = false;
@@ -249,14 +290,32 @@ public:
         const QChar op = e.op;
         const bool leftDate = left->type == FieldType::Date;
         const bool rightDate = right->type == FieldType::Date;
+        // The left operand continues a chain of its own level without parentheses; the
+        // operators of a level associate to the left, so the meaning stays.
+        const auto continuing = [&](std::initializer_list<char> levels) {
+            for (char level : levels)
+                if (left->level == level)
+                    return left->open;
+            return left->sql;
+        };
         if (op == QLatin1Char('+') && isTextType(left->type) && isTextType(right->type)) {
-            r.sql = QStringLiteral("(%1 || %2)").arg(left->sql, right->sql);
+            r.level = '|';
+            r.open = QStringLiteral("%1 || %2").arg(continuing({'|'}), right->sql);
             r.type = FieldType::Text;
         } else if (op == QLatin1Char('/')) {
-            r.sql = QStringLiteral("(CAST(%1 AS REAL) / %2)").arg(left->sql, right->sql);
+            // A quotient chain is real from its first division on.
+            r.level = '/';
+            r.open = left->level == '/'
+                         ? QStringLiteral("%1 / %2").arg(left->open, right->sql)
+                         : QStringLiteral("CAST(%1 AS REAL) / %2").arg(continuing({'*'}), right->sql);
+            r.type = FieldType::Double;
+        } else if (op == QLatin1Char('*')) {
+            r.level = left->level == '/' ? '/' : '*';
+            r.open = QStringLiteral("%1 * %2").arg(continuing({'*', '/'}), right->sql);
             r.type = FieldType::Double;
         } else {
-            r.sql = QStringLiteral("(%1 %2 %3)").arg(left->sql, QString(op), right->sql);
+            r.level = '+';
+            r.open = QStringLiteral("%1 %2 %3").arg(continuing({'+'}), QString(op), right->sql);
             if (op == QLatin1Char('+') && (leftDate || rightDate))
                 r.type = FieldType::Date;
             else if (op == QLatin1Char('-') && leftDate && !rightDate)
@@ -264,6 +323,7 @@ public:
             else
                 r.type = FieldType::Double;
         }
+        r.sql = QLatin1Char('(') + r.open + QLatin1Char(')');
         return r;
     }
 
@@ -339,10 +399,10 @@ public:
 
     // One comparison as SQL; literals take the type of the other side.
     bool condition(const Condition& c, Fragment& out) {
-        auto left = expr(*c.left, false);
+        auto left = topExpr(*c.left, false);
         if (!left)
             return false;
-        auto right = expr(*c.right, false);
+        auto right = topExpr(*c.right, false);
         if (!right)
             return false;
         if (c.op == QLatin1String("like")) {
@@ -389,7 +449,7 @@ public:
 
     bool orderBy(const std::vector<OrderItem>& list, Fragment& out) {
         for (size_t i = 0; i < list.size(); ++i) {
-            auto term = expr(*list[i].expr, false);
+            auto term = topExpr(*list[i].expr, false);
             if (!term)
                 return false;
             if (term->isLiteral)
@@ -455,7 +515,7 @@ std::optional<SelectPlan> planSelect(const SelectStatement& s, const db::TableIn
             anyBareField = true;
             continue;
         }
-        auto r = renderer.expr(*item.expr, true);
+        auto r = renderer.topExpr(*item.expr, true);
         if (!r)
             return std::nullopt;
         plan.aggregate = plan.aggregate || r->aggregate;
@@ -521,7 +581,7 @@ std::optional<StatementPlan> planUpdate(const QString& text, const TableLookup& 
         const int index = renderer.resolveField(target.name, QString(), target.position);
         if (index < 0)
             return std::nullopt;
-        auto r = renderer.expr(*value, false);
+        auto r = renderer.topExpr(*value, false);
         if (!r)
             return std::nullopt;
         const FieldType type = table->columns[static_cast<size_t>(index)].type;
