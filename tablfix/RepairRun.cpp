@@ -1,5 +1,6 @@
 #include "RepairRun.h"
 
+#include "core/FileSystem.h"
 #include "core/FolderLock.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
@@ -9,14 +10,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <climits>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tablfix {
 
@@ -47,8 +51,71 @@ const QString kEngineSource = QStringLiteral("Adatbázis-motor");
 // The fresh file is assembled under the entry's name with this ending, beside the user's file.
 const QString kAssemblySuffix = QStringLiteral(".tablfix-uj");
 
+// A file made by the run where the user had none: readable by all, written by its owner.
+const QFileDevice::Permissions kNewFilePermissions = QFile::ReadOwner | QFile::WriteOwner |
+                                                     QFile::ReadUser | QFile::WriteUser |
+                                                     QFile::ReadGroup | QFile::ReadOther;
+
 QString systemError(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
+    return vantor::systemErrorText(code);
+}
+
+// What an engine failure during the copy-back says about the two files.
+enum class Failure {
+    SourceDamaged, // the saved copy cannot be read where the rows lie
+    Destination,   // the file being assembled cannot be written: no space, no right, I/O
+    Other,         // the fresh table refused the statement
+};
+
+Failure classify(const DbError& error) {
+    switch (error.code) {
+    case SQLITE_IOERR_READ:
+    case SQLITE_IOERR_SHORT_READ:
+        return Failure::SourceDamaged;
+    default:
+        break;
+    }
+    switch (error.code & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Failure::SourceDamaged;
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Failure::Destination;
+    default:
+        return Failure::Other;
+    }
+}
+
+// The engine's text with its cause in the user's words.
+QString engineErrorText(const DbError& error) {
+    QString cause;
+    switch (error.code & 0xff) {
+    case SQLITE_FULL:
+        cause = QStringLiteral("nincs elég hely a lemezen");
+        break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        cause = QStringLiteral("a fájl nem írható");
+        break;
+    case SQLITE_IOERR:
+        cause = QStringLiteral("a lemez olvasása vagy írása nem sikerült");
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        cause = QStringLiteral("sérült adatbázis");
+        break;
+    default:
+        return error.message;
+    }
+    return QStringLiteral("%1 (%2)").arg(cause, error.message);
 }
 
 // Flushes a file or a folder to the disk.
@@ -188,9 +255,11 @@ private:
         return false;
     }
 
-    void lose(const QString& entry, const QString& table, long long rows, bool refused,
+    using Kind = RunReport::Loss::Kind;
+
+    void lose(const QString& entry, const QString& table, long long rows, Kind kind,
               const QString& reason) {
-        m_report.losses.push_back(RunReport::Loss{entry, table, rows, refused, reason});
+        m_report.losses.push_back(RunReport::Loss{entry, table, rows, kind, reason});
     }
 
     // A new folder of its own: a run in the same second as an earlier one adds "-2", "-3", ...
@@ -218,6 +287,11 @@ private:
     bool refreshFile(const QString& entry) {
         m_window.ShowFile(entry);
         const QString relative = QString(entry).replace('\\', '/');
+        const QFileInfo entryPath(QDir(m_dataFolder).filePath(relative));
+        const QStringList alike = vantor::filesNamedAlike(entryPath.absolutePath(), entryPath.fileName());
+        if (alike.size() > 1)
+            return keepOriginal(entry,
+                                vantor::filesNamedAlikeText(entryPath.absolutePath(), alike));
         const QString original = findFile(m_dataFolder, relative);
         const QString target =
             original.isEmpty() ? QDir(m_dataFolder).filePath(relative) : original;
@@ -251,10 +325,8 @@ private:
             return keepOriginal(
                 entry, QStringLiteral("A(z) %1 sablonja nem másolható: %2").arg(entry, error));
         }
-        QFile(assembly).setPermissions(original.isEmpty() ? QFile::ReadOwner | QFile::WriteOwner |
-                                                                QFile::ReadUser | QFile::WriteUser |
-                                                                QFile::ReadGroup | QFile::ReadOther
-                                                          : QFile(original).permissions());
+        // Written by the copy-back whatever the template's or the user's file's permissions.
+        QFile(assembly).setPermissions(kNewFilePermissions);
 
         if (!original.isEmpty()) {
             const Next next = copyBack(entry, saved, assembly);
@@ -267,6 +339,9 @@ private:
             }
         }
 
+        // Only now, with every row in: a read-only user file gives a read-only fresh file.
+        QFile(assembly).setPermissions(original.isEmpty() ? kNewFilePermissions
+                                                          : QFile(original).permissions());
         if (!m_files.replaceFile(assembly, target, &error)) {
             QFile::remove(assembly);
             return keepOriginal(entry,
@@ -279,7 +354,10 @@ private:
     // The file stays as the user had it; the user decides whether the run goes on.
     bool askKeepingOriginal(const QString& source, const QString& entry,
                             const QString& description) {
-        lose(entry, QString(), -1, false,
+        // What the discarded assembly lacked no longer matters: the user's file is whole.
+        std::erase_if(m_report.losses,
+                      [&](const RunReport::Loss& loss) { return loss.entry == entry; });
+        lose(entry, QString(), -1, Kind::Failed,
              QStringLiteral("nem frissült, a régi fájl a helyén maradt (%1)").arg(description));
         return ask(source, description);
     }
@@ -305,7 +383,7 @@ private:
         DbError error;
         std::unique_ptr<Connection> saved = Connection::open(savedPath, &error);
         if (!saved) {
-            lose(entry, QString(), -1, false,
+            lose(entry, QString(), -1, Kind::Failed,
                  QStringLiteral("a mentett fájl nem olvasható, minden sora a mentésben maradt (%1)")
                      .arg(error.message));
             return ask(kEngineSource, QStringLiteral("%1: %2").arg(entry, error.message))
@@ -324,10 +402,14 @@ private:
                        : Next::Stop;
         // The file is not in place yet: a crash only loses this assembly, so the engine need
         // not journal to disk or wait for the disk; it is flushed once before it is put in place.
-        fresh->exec(QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"), &error);
+        // A damaged page of the saved copy must fail when it is read, not yield garbage rows
+        // that push real ones out; the engine checks each page's cells as it loads it.
+        fresh->exec(QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; "
+                                   "PRAGMA cell_size_check=ON;"),
+                    &error);
         if (!fresh->run(QStringLiteral("ATTACH DATABASE ?1 AS saved"), {Value::text(savedPath)},
                         &error)) {
-            lose(entry, QString(), -1, false,
+            lose(entry, QString(), -1, Kind::Failed,
                  QStringLiteral("a mentett fájl nem olvasható, minden sora a mentésben maradt (%1)")
                      .arg(error.message));
             return ask(kEngineSource, QStringLiteral("%1: %2").arg(entry, error.message))
@@ -351,11 +433,19 @@ private:
                 vantor::db::loadTable(*saved, name, &tableError);
             if (!savedTable) {
                 if (tableError.code != 0)
-                    lose(entry, name, -1, false, tableError.message);
+                    lose(entry, name, -1, Kind::Failed, tableError.message);
                 m_window.StepTable();
                 continue;
             }
-            copyTableIfDue(entry, *fresh, name, *savedTable);
+            if (const std::optional<DbError> unwritable =
+                    copyTableIfDue(entry, *fresh, name, *savedTable))
+                return askKeepingOriginal(
+                           kEngineSource, entry,
+                           QStringLiteral("A(z) %1 / %2 sorai nem írhatók az új fájlba: %3. "
+                                          "A(z) %1 nem frissült, a régi fájl a helyén maradt.")
+                               .arg(entry, name, engineErrorText(*unwritable)))
+                           ? Next::KeepOriginal
+                           : Next::Stop;
             m_window.ClearStatus();
             m_window.StepTable();
         }
@@ -363,92 +453,329 @@ private:
         return Next::Install;
     }
 
-    void copyTableIfDue(const QString& entry, const Connection& fresh, const QString& name,
-                        const TableInfo& savedTable) {
+    // Copies the saved rows of one table if its rules let it take them. A failure that leaves
+    // the file being assembled unwritable is returned: the file cannot be finished.
+    std::optional<DbError> copyTableIfDue(const QString& entry, const Connection& fresh,
+                                          const QString& name, const TableInfo& savedTable) {
         DbError error;
         const std::optional<TableInfo> freshTable = vantor::db::loadTable(fresh, name, &error);
-        const std::optional<long long> savedRows = queryNumber(
+        if (!freshTable) {
+            lose(entry, name, -1, Kind::Failed, error.message);
+            return std::nullopt;
+        }
+        // A damaged saved table may not even count its rows; its readable rows are copied all
+        // the same.
+        std::optional<long long> savedRows = queryNumber(
             fresh, QStringLiteral("SELECT count(*) FROM ") + qualified("saved", savedTable.name),
             &error);
-        if (!freshTable || !savedRows) {
-            lose(entry, name, savedRows.value_or(-1), false, error.message);
-            return;
+        if (!savedRows) {
+            switch (classify(error)) {
+            case Failure::Destination:
+                return error;
+            case Failure::Other:
+                lose(entry, name, -1, Kind::Failed, error.message);
+                return std::nullopt;
+            case Failure::SourceDamaged:
+                break;
+            }
         }
         const QString lower = name.toLower();
         const bool replace = kReplacedTableNames.contains(lower);
         if (!replace) {
             if (lower == kNeverCopiedTable)
-                return;
+                return std::nullopt;
             const std::optional<long long> templateRows = queryNumber(
                 fresh,
                 QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + qualified("main", name) + ")",
                 &error);
             if (!templateRows) {
-                lose(entry, name, *savedRows, false, error.message);
-                return;
+                if (classify(error) == Failure::Destination)
+                    return error;
+                lose(entry, name, savedRows.value_or(-1), Kind::Failed, error.message);
+                return std::nullopt;
             }
-            if (*templateRows > 0 || *savedRows == 0)
-                return;
+            if (*templateRows > 0 || savedRows == 0)
+                return std::nullopt;
         }
 
         // The fields both copies share, in the saved table's order; each side spelled its way.
+        // A Null where the fresh table wants a value and has a default takes the default, so
+        // that the row is kept.
         QStringList savedFields;
         QStringList freshFields;
+        bool defaultsTaken = false;
         for (const vantor::db::ColumnInfo& column : savedTable.columns) {
             const int index = freshTable->columnIndex(column.name);
             if (index < 0)
                 continue;
-            savedFields << vantor::db::quoteIdentifier(column.name);
-            freshFields << vantor::db::quoteIdentifier(freshTable->columns[index].name);
+            const vantor::db::ColumnInfo& target = freshTable->columns[index];
+            QString value = vantor::db::quoteIdentifier(column.name);
+            if (target.notNull && !column.notNull && !target.defaultSql.isEmpty()) {
+                value = QStringLiteral("coalesce(%1, %2)").arg(value, target.defaultSql);
+                defaultsTaken = true;
+            }
+            savedFields << value;
+            freshFields << vantor::db::quoteIdentifier(target.name);
         }
         if (savedFields.isEmpty()) {
-            if (*savedRows > 0)
-                lose(entry, name, *savedRows, false,
+            if (savedRows != 0)
+                lose(entry, name, savedRows.value_or(-1), Kind::Failed,
                      QStringLiteral("a két táblának nincs közös mezője"));
-            return;
+            return std::nullopt;
         }
 
         // When both copies have the same fields in the same order, "SELECT *" says the same and
         // lets the engine copy whole records and index entries. Otherwise the plain indexes are
         // built once after the rows are in, instead of row by row.
-        const bool sameLayout = savedFields.size() == static_cast<int>(savedTable.columns.size()) &&
+        const bool sameLayout = !defaultsTaken &&
+                                savedFields.size() == static_cast<int>(savedTable.columns.size()) &&
                                 savedFields.size() == static_cast<int>(freshTable->columns.size()) &&
                                 savedFields == freshFields;
-        const QString insert =
-            sameLayout ? QStringLiteral("INSERT OR IGNORE INTO %1 SELECT * FROM %2")
-                             .arg(qualified("main", freshTable->name),
-                                  qualified("saved", savedTable.name))
-                       : QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %3 FROM %4")
-                             .arg(qualified("main", freshTable->name),
-                                  freshFields.join(QLatin1Char(',')),
-                                  savedFields.join(QLatin1Char(',')),
-                                  qualified("saved", savedTable.name));
-        const QStringList plainIndexes = sameLayout ? QStringList() : plainIndexDefinitions(fresh, freshTable->name);
+        const QString insert = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %3 FROM %4")
+                                   .arg(qualified("main", freshTable->name),
+                                        freshFields.join(QLatin1Char(',')),
+                                        savedFields.join(QLatin1Char(',')),
+                                        qualified("saved", savedTable.name));
+        if (!savedRows)
+            return copyReadableRows(entry, fresh, *freshTable, savedTable, std::nullopt, replace,
+                                    insert, savedFields);
 
-        // One transaction: the table ends with all the rows it takes, or as the template made it.
-        bool done = fresh.exec(QStringLiteral("BEGIN"), &error);
-        if (done && replace)
-            done = fresh.exec(QStringLiteral("DELETE FROM ") + qualified("main", freshTable->name),
-                              &error);
-        for (int i = 0; done && i < plainIndexes.size(); i += 2)
-            done = fresh.exec(QStringLiteral("DROP INDEX main.") + vantor::db::quoteIdentifier(plainIndexes[i]),
-                              &error);
-        if (done)
-            done = fresh.run(insert, {}, &error);
-        const long long inserted = done ? fresh.changes() : 0;
-        for (int i = 1; done && i < plainIndexes.size(); i += 2)
-            done = fresh.exec(plainIndexes[i], &error);
-        const long long copied = inserted;
-        if (done)
-            done = fresh.exec(QStringLiteral("COMMIT"), &error);
-        if (!done) {
+        // The engine's copy of whole records checks less of each record than reading its
+        // fields does: when it fails, the fields are copied before the table counts as damaged.
+        QStringList inserts{insert};
+        if (sameLayout)
+            inserts.prepend(QStringLiteral("INSERT OR IGNORE INTO %1 SELECT * FROM %2")
+                                .arg(qualified("main", freshTable->name),
+                                     qualified("saved", savedTable.name)));
+        long long copied = 0;
+        for (const QString& attempt : inserts) {
+            const bool records = attempt != insert;
+            const QStringList plainIndexes =
+                records ? QStringList() : plainIndexDefinitions(fresh, freshTable->name);
+            // One transaction: the table ends with all the rows it takes, or as the template
+            // made it.
+            bool done = fresh.exec(QStringLiteral("BEGIN"), &error);
+            if (done && replace)
+                done = fresh.exec(
+                    QStringLiteral("DELETE FROM ") + qualified("main", freshTable->name), &error);
+            for (int i = 0; done && i < plainIndexes.size(); i += 2)
+                done = fresh.exec(QStringLiteral("DROP INDEX main.") +
+                                      vantor::db::quoteIdentifier(plainIndexes[i]),
+                                  &error);
+            if (done)
+                done = fresh.run(attempt, {}, &error);
+            copied = done ? fresh.changes() : 0;
+            for (int i = 1; done && i < plainIndexes.size(); i += 2)
+                done = fresh.exec(plainIndexes[i], &error);
+            if (done)
+                done = fresh.exec(QStringLiteral("COMMIT"), &error);
+            if (done)
+                break;
             DbError ignored;
             fresh.exec(QStringLiteral("ROLLBACK"), &ignored);
-            lose(entry, name, *savedRows, false, error.message);
-            return;
+            if (classify(error) == Failure::Destination)
+                return error;
+            if (records)
+                continue;
+            // A damaged record may fail as anything ("string or blob too big"): whether the
+            // saved table reads whole decides whether the damage is on the saved side.
+            if (classify(error) == Failure::SourceDamaged ||
+                readFailure(fresh, savedTable.name, savedFields))
+                return copyReadableRows(entry, fresh, *freshTable, savedTable, savedRows, replace,
+                                        insert, savedFields);
+            lose(entry, name, *savedRows, Kind::Failed, error.message);
+            return std::nullopt;
         }
         if (copied < *savedRows)
-            lose(entry, name, *savedRows - copied, true, QString());
+            lose(entry, name, *savedRows - copied, Kind::Refused, QString());
+        return std::nullopt;
+    }
+
+    // The rows of a damaged saved table that can still be read, copied range by range: a range
+    // that fails is halved until the rows that cannot be read are singled out and skipped.
+    std::optional<DbError> copyReadableRows(const QString& entry, const Connection& fresh,
+                                            const TableInfo& freshTable,
+                                            const TableInfo& savedTable,
+                                            std::optional<long long> savedRows, bool replace,
+                                            const QString& insert, const QStringList& savedFields) {
+        DbError error;
+        if (replace &&
+            !fresh.exec(QStringLiteral("DELETE FROM ") + qualified("main", freshTable.name),
+                        &error)) {
+            if (classify(error) == Failure::Destination)
+                return error;
+            lose(entry, freshTable.name, savedRows.value_or(-1), Kind::Failed, error.message);
+            return std::nullopt;
+        }
+        std::vector<long long> rowids;
+        DbError damage;
+        if (!readableRowids(fresh, savedTable.name, rowids, &damage)) {
+            if (classify(damage) == Failure::Destination)
+                return damage;
+            lose(entry, freshTable.name, savedRows.value_or(-1), Kind::Failed, damage.message);
+            return std::nullopt;
+        }
+        // A range reads one row past its end to know it is over; a single row is read alone,
+        // so that a damaged neighbour does not take it along.
+        vantor::db::Statement range = fresh.prepare(
+            insert + QStringLiteral(" WHERE rowid BETWEEN ?1 AND ?2"), &error);
+        vantor::db::Statement single =
+            fresh.prepare(insert + QStringLiteral(" WHERE rowid = ?1"), &error);
+        if (!range.valid() || !single.valid()) {
+            if (classify(error) == Failure::Destination)
+                return error;
+            lose(entry, freshTable.name, savedRows.value_or(-1), Kind::Failed, error.message);
+            return std::nullopt;
+        }
+
+        // Each range is a statement of its own, so a failing one leaves the others in place.
+        constexpr size_t kRangeRows = 1024;
+        std::vector<std::pair<size_t, size_t>> pending;
+        for (size_t begin = 0; begin < rowids.size(); begin += kRangeRows)
+            pending.emplace_back(begin, std::min(begin + kRangeRows, rowids.size()));
+        std::reverse(pending.begin(), pending.end());
+        long long inserted = 0;
+        long long unreadable = 0;
+        long long refused = 0;
+        while (!pending.empty()) {
+            const auto [begin, end] = pending.back();
+            pending.pop_back();
+            vantor::db::Statement& statement = end - begin > 1 ? range : single;
+            statement.reset();
+            statement.bindInt64(1, rowids[begin]);
+            if (end - begin > 1)
+                statement.bindInt64(2, rowids[end - 1]);
+            if (statement.step() == vantor::db::Statement::Step::Done) {
+                inserted += fresh.changes();
+                continue;
+            }
+            error = statement.error();
+            if (classify(error) == Failure::Destination)
+                return error;
+            if (end - begin > 1) {
+                const size_t middle = begin + (end - begin) / 2;
+                pending.emplace_back(middle, end);
+                pending.emplace_back(begin, middle);
+            } else if (const std::optional<DbError> unread =
+                           readFailure(fresh, savedTable.name, savedFields, rowids[begin])) {
+                damage = *unread;
+                ++unreadable;
+            } else {
+                ++refused;
+            }
+        }
+        refused += static_cast<long long>(rowids.size()) - unreadable - refused - inserted;
+        if (savedRows)
+            unreadable += std::max(0LL, *savedRows - static_cast<long long>(rowids.size()));
+        if (unreadable > 0 || !savedRows)
+            lose(entry, freshTable.name, savedRows ? unreadable : -1, Kind::Unreadable,
+                 damage.message);
+        if (refused > 0)
+            lose(entry, freshTable.name, refused, Kind::Refused, QString());
+        return std::nullopt;
+    }
+
+    // Why the fields of the saved table, or of one of its rows, cannot be read; nullopt when
+    // they can.
+    static std::optional<DbError> readFailure(const Connection& fresh, const QString& table,
+                                              const QStringList& fields,
+                                              std::optional<long long> rowid = std::nullopt) {
+        DbError error;
+        vantor::db::Statement read = fresh.prepare(
+            QStringLiteral("SELECT %1 FROM %2%3")
+                .arg(fields.join(QLatin1Char(',')), qualified("saved", table),
+                     rowid ? QStringLiteral(" WHERE rowid = ?1") : QString()),
+            &error);
+        if (!read.valid())
+            return error;
+        if (rowid)
+            read.bindInt64(1, *rowid);
+        vantor::db::Statement::Step step;
+        while ((step = read.step()) == vantor::db::Statement::Step::Row) {
+        }
+        if (step == vantor::db::Statement::Step::Error)
+            return read.error();
+        return std::nullopt;
+    }
+
+    // The rowids of the saved table that can be read, in order. Where reading stops at damage,
+    // it goes on from the first rowid beyond it that can be reached. False and *error when the
+    // table cannot be read for another reason; *damage receives the last damage met.
+    static bool readableRowids(const Connection& fresh, const QString& table,
+                               std::vector<long long>& rowids, DbError* damage) {
+        const QString from = QStringLiteral("SELECT rowid FROM ") + qualified("saved", table) +
+                             QStringLiteral(" WHERE rowid >= ?1 ORDER BY rowid");
+        DbError error;
+        vantor::db::Statement scan = fresh.prepare(from, &error);
+        vantor::db::Statement probe = fresh.prepare(from + QStringLiteral(" LIMIT 1"), &error);
+        if (!scan.valid() || !probe.valid()) {
+            *damage = error;
+            return false;
+        }
+        // 1: a row at or after the rowid is read, 0: there is none, -1: reading fails.
+        const auto readsFrom = [&](long long rowid) {
+            probe.reset();
+            probe.bindInt64(1, rowid);
+            switch (probe.step()) {
+            case vantor::db::Statement::Step::Row:
+                return 1;
+            case vantor::db::Statement::Step::Done:
+                return 0;
+            default:
+                return -1;
+            }
+        };
+        long long cursor = LLONG_MIN;
+        for (;;) {
+            scan.reset();
+            scan.bindInt64(1, cursor);
+            vantor::db::Statement::Step step;
+            while ((step = scan.step()) == vantor::db::Statement::Step::Row) {
+                const long long rowid = scan.columnInt64(0);
+                rowids.push_back(rowid);
+                if (rowid == LLONG_MAX)
+                    return true;
+                cursor = rowid + 1;
+            }
+            if (step == vantor::db::Statement::Step::Done)
+                return true;
+            *damage = scan.error();
+            if (classify(*damage) != Failure::SourceDamaged)
+                return false;
+            // Leap ahead in growing steps until reading works again, then close in on the first
+            // rowid from which it does. Rowids are shifted to unsigned keys in the same order.
+            constexpr unsigned long long kSign = 1ULL << 63;
+            const auto key = [](long long rowid) { return static_cast<unsigned long long>(rowid) ^ kSign; };
+            const auto rowidOf = [](unsigned long long k) { return static_cast<long long>(k ^ kSign); };
+            // Rowids are counted from 1: with the very first page damaged the leaps start there
+            // rather than at the smallest rowid there could be.
+            const unsigned long long origin = cursor == LLONG_MIN ? key(0) : key(cursor);
+            unsigned long long failing = origin;
+            unsigned long long working = 0;
+            int found = -1;
+            for (unsigned long long leap = 1; found < 0; leap *= 2) {
+                if (leap == 0 || leap > ~0ULL - origin)
+                    return true;
+                found = readsFrom(rowidOf(origin + leap));
+                if (found < 0)
+                    failing = origin + leap;
+                else
+                    working = origin + leap;
+            }
+            while (working - failing > 1) {
+                const unsigned long long middle = failing + (working - failing) / 2;
+                const int result = readsFrom(rowidOf(middle));
+                if (result < 0) {
+                    failing = middle;
+                } else {
+                    working = middle;
+                    found = result;
+                }
+            }
+            if (found == 0)
+                return true;
+            cursor = rowidOf(working);
+        }
     }
 
     RepairWindow& m_window;
@@ -481,13 +808,61 @@ bool FileOps::copyFile(const QString& source, const QString& destination, QStrin
     }
     const QString partial = destination + QStringLiteral(".part");
     QFile::remove(partial);
-    QFile input(source);
-    if (!input.copy(partial)) {
-        *error = input.errorString();
+    const int input = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (input < 0) {
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source), systemError(errno));
+        return false;
+    }
+    struct stat status {};
+    ::fstat(input, &status);
+    const int output = ::open(QFile::encodeName(partial).constData(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (output < 0) {
+        const int code = errno;
+        ::close(input);
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(partial), systemError(code));
+        return false;
+    }
+    // The system's own words for what failed: a full disk is "no space", not a "block".
+    int code = 0;
+    QString failedPath = partial;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t got = ::read(input, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            code = errno;
+            failedPath = source;
+            break;
+        }
+        if (got == 0)
+            break;
+        for (ssize_t written = 0; written < got && code == 0;) {
+            const ssize_t put = ::write(output, buffer.data() + written, got - written);
+            if (put < 0 && errno != EINTR)
+                code = errno;
+            else if (put > 0)
+                written += put;
+        }
+        if (code != 0)
+            break;
+    }
+    ::close(input);
+    // A copy keeps the mode of its source, as a moved file would.
+    if (code == 0 && ::fchmod(output, status.st_mode & 07777) != 0)
+        code = errno;
+    if (code == 0 && ::fsync(output) != 0)
+        code = errno;
+    if (::close(output) != 0 && code == 0)
+        code = errno;
+    if (code != 0) {
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(failedPath),
+                                              systemError(code));
         QFile::remove(partial);
         return false;
     }
-    if (!syncPath(partial, error) || !renameFile(partial, destination, error)) {
+    if (!renameFile(partial, destination, error)) {
         QFile::remove(partial);
         return false;
     }
@@ -539,10 +914,18 @@ QString RunReport::closingText() const {
         text += QLatin1Char('\n');
         if (loss.table.isEmpty())
             text += QStringLiteral("%1: %2").arg(loss.entry, loss.reason);
-        else if (loss.refusedRows)
+        else if (loss.kind == Loss::Kind::Refused)
             text += QStringLiteral("%1 / %2: %3 sort nem fogadott el az új tábla")
                         .arg(loss.entry, loss.table)
                         .arg(loss.rows);
+        else if (loss.kind == Loss::Kind::Unreadable && loss.rows >= 0)
+            text += QStringLiteral("%1 / %2: %3 sor nem olvasható, a mentett fájl sérült (%4)")
+                        .arg(loss.entry, loss.table)
+                        .arg(loss.rows)
+                        .arg(loss.reason);
+        else if (loss.kind == Loss::Kind::Unreadable)
+            text += QStringLiteral("%1 / %2: nem minden sora olvasható, a mentett fájl sérült (%3)")
+                        .arg(loss.entry, loss.table, loss.reason);
         else if (loss.rows >= 0)
             text += QStringLiteral("%1 / %2: a másolás nem sikerült, %3 sor maradt ki (%4)")
                         .arg(loss.entry, loss.table)
@@ -552,8 +935,14 @@ QString RunReport::closingText() const {
             text += QStringLiteral("%1 / %2: a másolás nem sikerült (%3)")
                         .arg(loss.entry, loss.table, loss.reason);
     }
+    const bool damaged = std::any_of(losses.begin(), losses.end(), [](const Loss& loss) {
+        return loss.kind == Loss::Kind::Unreadable;
+    });
     if (!backupFolder.isEmpty())
-        text += QStringLiteral("\n\nA régi adatok megmaradtak a mentési könyvtárban:\n%1")
+        text += (damaged ? QStringLiteral("\n\nA sérült eredeti fájl és a többi régi adat "
+                                          "változatlanul megvan a mentési könyvtárban:\n%1")
+                         : QStringLiteral("\n\nA régi adatok megmaradtak a mentési "
+                                          "könyvtárban:\n%1"))
                     .arg(QDir::toNativeSeparators(backupFolder));
     return text;
 }

@@ -15,11 +15,16 @@ struct RunReport {
     };
     // One place where rows were not copied, or a file that was not refreshed.
     struct Loss {
-        QString entry;            // the file of the list
-        QString table;            // empty when the loss concerns the whole file
-        long long rows = -1;      // rows not copied; -1 when not known (the file was not read)
-        bool refusedRows = false; // true: the fresh table refused the rows; false: a failure
-        QString reason;           // the system's or the engine's text, empty for refused rows
+        enum class Kind {
+            Failed,     // the copy failed, or the file was not refreshed
+            Refused,    // the fresh table refused the rows (a repeated unique key, say)
+            Unreadable, // the saved file is damaged where the rows lie
+        };
+        QString entry;          // the file of the list
+        QString table;          // empty when the loss concerns the whole file
+        long long rows = -1;    // rows not copied; -1 when not known
+        Kind kind = Kind::Failed;
+        QString reason;         // the system's or the engine's text, empty for refused rows
     };
 
     Outcome outcome = Outcome::Completed;

@@ -259,6 +259,30 @@ TEST_F(RecordsetTest, ExecuteStoresRowsAtOnce) {
     EXPECT_FALSE(database->execute("drop table MegnevezesTorzs").ok());
 }
 
+TEST_F(RecordsetTest, ACopyFromTheOpenFileItselfReadsItDirectly) {
+    Status status;
+    auto database = Database::open("kitarol.nlb", &status);
+    ASSERT_TRUE(database) << status.text().toStdString();
+    ASSERT_TRUE(database->execute("delete from Címzett").ok());
+    auto customers = database->openRecordset("Címzett", &status);
+    ASSERT_TRUE(customers);
+    for (const char* name : {"Aba Bt", "Béla Kft"}) {
+        ASSERT_TRUE(customers->addNew().ok());
+        ASSERT_TRUE(customers->setField("CimNev", Value::text(name)).ok());
+        ASSERT_TRUE(customers->update().ok());
+    }
+    // By its own name and by its full path: the engine must not wait for its own lock.
+    for (const QString& file : {QStringLiteral("KITAROL.NLB"), QDir::current().filePath("kitarol.nlb")}) {
+        SCOPED_TRACE(file.toStdString());
+        const Status copied = database->execute(
+            QStringLiteral("INSERT INTO [Címzett] ([CimNev]) SELECT [CimNev] FROM [%1].[Címzett]")
+                .arg(file));
+        EXPECT_TRUE(copied.ok()) << copied.text().toStdString();
+        EXPECT_EQ(database->rowsAffected(), file.startsWith("K") ? 2 : 4);
+    }
+    EXPECT_EQ(database->recordCount("Címzett"), 8);
+}
+
 TEST_F(RecordsetTest, FileNamesResolveWithoutRegardToCase) {
     QDir(m_folder.path()).mkdir("raktar");
     QFile::copy(m_folder.filePath("Torzsek.nlb"), m_folder.filePath("raktar/Dokmar.NLB"));
@@ -345,6 +369,20 @@ TEST_F(DataSourceTest, MissingTableLeavesNoSet) {
     EXPECT_FALSE(m_source.refresh().ok());
     EXPECT_EQ(m_source.recordset(), nullptr);
     EXPECT_FALSE(m_source.close().ok());
+}
+
+TEST_F(RecordsetTest, TwoFilesNamedAlikeAreBothRefused) {
+    ASSERT_TRUE(QFile::copy("Vantor.nlb", "VANTOR.NLB"));
+    for (const char* name : {"Vantor.nlb", "vantor.nlb", "VANTOR.NLB"}) {
+        Status status;
+        EXPECT_FALSE(Database::open(name, &status)) << name;
+        EXPECT_TRUE(status.text().contains("VANTOR.NLB, Vantor.nlb") ||
+                    status.text().contains("Vantor.nlb, VANTOR.NLB"))
+            << status.text().toStdString();
+    }
+    ASSERT_TRUE(QFile::remove("VANTOR.NLB"));
+    Status status;
+    EXPECT_TRUE(Database::open("vantor.nlb", &status)) << status.text().toStdString();
 }
 
 TEST_F(RecordsetTest, OverlongOperatorChainsFailWithTheLayersError) {

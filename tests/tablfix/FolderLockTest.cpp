@@ -2,6 +2,8 @@
 
 #include "core/FolderLock.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -62,6 +64,27 @@ TEST(FolderLockTest, aMissingFolderFailsWithTheSystemsText) {
     EXPECT_EQ(lock.acquire("/nonexistent/folder", FolderLock::Mode::Shared, &error),
               FolderLock::Result::Failed);
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(FolderLockTest, aReadOnlyFolderWithoutALockFileNamesTheMissingRight) {
+    QTemporaryDir root;
+    const QString folder = root.filePath("csak-olvashato");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile(root.path()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                      QFile::ReadOther | QFile::ExeOther);
+    QFile(folder).setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                 QFile::ExeOther);
+
+    const std::optional<QString> outcome = runAsOrdinaryUser(root.path(), [&] {
+        FolderLock lock;
+        QString error;
+        const bool failed =
+            lock.acquire(folder, FolderLock::Mode::Shared, &error) == FolderLock::Result::Failed;
+        return (failed ? QStringLiteral("Failed: ") : QStringLiteral("not failed: ")) + error;
+    });
+
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->startsWith("Failed: nincs hozzá jogosultság")) << outcome->toStdString();
 }
 
 } // namespace

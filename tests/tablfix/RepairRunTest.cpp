@@ -91,10 +91,10 @@ TEST_F(CopyBackTest, eachTableTakesTheSavedRowsItsRulesAllow) {
     // The refused row of U and the row of NoShared, which shares no field, are named.
     ASSERT_EQ(report.losses.size(), 2u);
     EXPECT_EQ(report.losses[0].table, "U");
-    EXPECT_TRUE(report.losses[0].refusedRows);
+    EXPECT_EQ(report.losses[0].kind, RunReport::Loss::Kind::Refused);
     EXPECT_EQ(report.losses[0].rows, 1);
     EXPECT_EQ(report.losses[1].table, "NoShared");
-    EXPECT_FALSE(report.losses[1].refusedRows);
+    EXPECT_EQ(report.losses[1].kind, RunReport::Loss::Kind::Failed);
     EXPECT_EQ(report.losses[1].rows, 1);
     const QString text = report.closingText();
     EXPECT_TRUE(text.startsWith("Karbantartás vége!"));

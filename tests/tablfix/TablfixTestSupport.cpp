@@ -114,6 +114,8 @@ bool FailingFileOps::replaceFile(const QString& source, const QString& target, Q
 #include "core/FolderLock.h"
 
 #include <csignal>
+#include <ftw.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,6 +174,53 @@ int runInChild(const std::function<void()>& body, int timeoutSeconds) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     return -1;
+}
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+int handToNobody(const char* path, const struct stat*, int, struct FTW*) {
+    return ::lchown(path, kNobody, kNobody);
+}
+
+} // namespace
+
+std::optional<QString> runAsOrdinaryUser(const QString& give, const std::function<QString()>& body) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(channel[0]);
+        if (::geteuid() == 0) {
+            const bool dropped =
+                ::nftw(QFile::encodeName(give).constData(), handToNobody, 16, FTW_PHYS) == 0 &&
+                ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+            if (!dropped)
+                ::_exit(1);
+        }
+        const QByteArray text = body().toUtf8();
+        for (qsizetype written = 0; written < text.size();) {
+            const ssize_t put = ::write(channel[1], text.constData() + written, text.size() - written);
+            if (put <= 0)
+                ::_exit(1);
+            written += put;
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray text;
+    char buffer[4096];
+    ssize_t got;
+    while (pid > 0 && (got = ::read(channel[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, got);
+    ::close(channel[0]);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return QString::fromUtf8(text);
 }
 
 } // namespace tablfix::test

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <ostream>
 
 // Lets test failures show texts as texts.
@@ -89,6 +90,11 @@ private:
     int m_pid = -1;
     bool m_holding = false;
 };
+
+// Runs `body` in a child process as an ordinary user, so that file permissions count: when the
+// tests run as root, the child first hands the tree `give` to the user "nobody" and becomes
+// that user. Returns the text body returned; nullopt when the child did not finish.
+std::optional<QString> runAsOrdinaryUser(const QString& give, const std::function<QString()>& body);
 
 // Runs `body` in a child process and waits for it; returns the signal that ended it, 0 when it
 // exited on its own, -1 when it had to be killed after the timeout.

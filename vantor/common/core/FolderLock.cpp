@@ -1,10 +1,11 @@
 #include "FolderLock.h"
 
+#include "core/FileSystem.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -36,12 +37,17 @@ FolderLock::Result FolderLock::acquire(const QString& folder, Mode mode, QString
     release();
     const QByteArray path = QFile::encodeName(QDir(folder).filePath(fileName()));
     int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int cause = errno;
     // A read-only data folder still has to be lockable when the lock file is already there.
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    if (fd < 0 && (cause == EACCES || cause == EROFS || cause == EPERM)) {
         fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        // Without a lock file the cause is that it cannot be made, not that it is missing.
+        if (fd < 0 && errno != ENOENT)
+            cause = errno;
+    }
     if (fd < 0) {
         if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
+            *error = systemErrorText(cause);
         return Result::Failed;
     }
     // flock() locks belong to the open file description: a second open of the same file, even
@@ -57,7 +63,7 @@ FolderLock::Result FolderLock::acquire(const QString& folder, Mode mode, QString
         if (code == EWOULDBLOCK)
             return Result::Busy;
         if (error)
-            *error = QString::fromLocal8Bit(std::strerror(code));
+            *error = systemErrorText(code);
         return Result::Failed;
     }
     m_fd = fd;

@@ -68,7 +68,8 @@ std::optional<TableInfo> loadTable(const Connection& connection, const QString& 
     if (exact.isEmpty())
         return std::nullopt;
     Statement stmt = connection.prepare(
-        QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)"), error);
+        QStringLiteral("SELECT name, type, \"notnull\", pk, dflt_value FROM pragma_table_info(?1)"),
+        error);
     if (!stmt.valid())
         return std::nullopt;
     stmt.bind(1, Value::text(exact));
@@ -81,6 +82,8 @@ std::optional<TableInfo> loadTable(const Connection& connection, const QString& 
         const QString declared = stmt.columnText(1);
         column.type = fieldTypeFromDeclared(declared, &column.maxLength);
         column.notNull = stmt.columnInt64(2) != 0;
+        if (!stmt.columnIsNull(4))
+            column.defaultSql = stmt.columnText(4);
         if (stmt.columnInt64(3) > 0) {
             primaryKey.push_back(static_cast<int>(table.columns.size()));
             column.rowIdAlias = declared.trimmed().compare(QLatin1String("INTEGER"),

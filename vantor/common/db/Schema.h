@@ -16,6 +16,7 @@ struct ColumnInfo {
     FieldType type = FieldType::Unknown;
     int maxLength = 0; // characters for TEXT(n); 0 when unlimited
     bool notNull = false;
+    QString defaultSql; // the DEFAULT expression as the definition writes it; empty for none
     bool rowIdAlias = false; // INTEGER PRIMARY KEY: the automatic counter
 };
 

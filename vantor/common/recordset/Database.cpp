@@ -1,15 +1,18 @@
 #include "Database.h"
 
+#include "core/FileSystem.h"
 #include "core/Names.h"
 #include "recordset/Recordset.h"
 #include "sql/Translator.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
 #include <map>
+#include <sys/stat.h>
 
 namespace vantor {
 
@@ -19,6 +22,15 @@ namespace {
 std::map<QString, std::weak_ptr<Database>>& openDatabases() {
     static std::map<QString, std::weak_ptr<Database>> databases;
     return databases;
+}
+
+// True when two paths reach one file (by any name or link).
+bool sameFile(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 } // namespace
@@ -45,6 +57,14 @@ Database::~Database() = default;
 
 std::shared_ptr<Database> Database::open(const QString& databaseName, Status* status) {
     const QString path = resolveDatabasePath(databaseName);
+    // Another program (Tablfix) might take the other of two names that differ only in case.
+    const QFileInfo named(path);
+    const QStringList alike = filesNamedAlike(named.absolutePath(), named.fileName());
+    if (alike.size() > 1) {
+        if (status)
+            *status = Status(ErrFileNotFound, filesNamedAlikeText(named.absolutePath(), alike));
+        return nullptr;
+    }
     const QString key = QFileInfo(path).canonicalFilePath();
     if (key.isEmpty()) {
         if (status)
@@ -163,17 +183,25 @@ Status Database::execute(const QString& statement) {
     if (!plan)
         return Status(ErrSyntax, error.message);
     db::DbError dbError;
+    bool attached = false;
+    const sql::Fragment* statementSql = &plan->sql;
     if (!plan->attachedFile.isEmpty()) {
         const QString path = resolveDatabasePath(plan->attachedFile);
         if (!QFileInfo::exists(path))
             return Status(ErrFileNotFound, QStringLiteral("Nem található a fájl: ") + plan->attachedFile);
-        if (!m_connection->run(QStringLiteral("ATTACH DATABASE ? AS src"), {Value::text(path)}, &dbError))
-            return Status(ErrEngine, dbError.message);
+        if (sameFile(path, this->path())) {
+            statementSql = &plan->sameFileSql;
+        } else {
+            if (!m_connection->run(QStringLiteral("ATTACH DATABASE ? AS src"), {Value::text(path)},
+                                   &dbError))
+                return Status(ErrEngine, dbError.message);
+            attached = true;
+        }
     }
-    const bool ok = m_connection->run(plan->sql.sql, plan->sql.params, &dbError);
+    const bool ok = m_connection->run(statementSql->sql, statementSql->params, &dbError);
     if (ok)
         m_rowsAffected = m_connection->changes();
-    if (!plan->attachedFile.isEmpty()) {
+    if (attached) {
         db::DbError detachError;
         m_connection->exec(QStringLiteral("DETACH DATABASE src"), &detachError);
     }

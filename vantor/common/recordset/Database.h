@@ -22,7 +22,8 @@ QString resolveDatabasePath(const QString& databaseName);
 // An open database file of the data folder, shared by the sets opened from it.
 class Database : public std::enable_shared_from_this<Database> {
 public:
-    // Opens an existing database file; nullptr and *status on failure.
+    // Opens an existing database file; nullptr and *status on failure, also when the folder
+    // holds another file whose name differs from it only in case.
     static std::shared_ptr<Database> open(const QString& databaseName, Status* status);
     ~Database();
 

@@ -647,10 +647,11 @@ std::optional<StatementPlan> planInsertSelect(const QString& text, const TableLo
     }
     StatementPlan plan;
     plan.attachedFile = s->sourceFile;
-    plan.sql.sql = QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM src.%4")
-                       .arg(db::quoteIdentifier(table->name), targets.join(QStringLiteral(", ")),
-                            sources.join(QStringLiteral(", ")),
-                            db::quoteIdentifier(s->sourceTable));
+    const QString copy = QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM %4.%5");
+    for (auto [fragment, schema] : {std::pair{&plan.sql, "src"}, {&plan.sameFileSql, "main"}})
+        fragment->sql = copy.arg(db::quoteIdentifier(table->name), targets.join(QStringLiteral(", ")),
+                                 sources.join(QStringLiteral(", ")), QLatin1String(schema),
+                                 db::quoteIdentifier(s->sourceTable));
     return plan;
 }
 

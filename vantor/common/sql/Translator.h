@@ -60,6 +60,9 @@ struct StatementPlan {
     // attaches it under the schema name "src" (the path travels as a parameter) and runs sql,
     // which reads src."table".
     QString attachedFile;
+    // The same copy reading the table from the open file itself, for a path that names it:
+    // attaching a file to its own connection would wait for its own lock.
+    Fragment sameFileSql;
 };
 
 // Translates a record source: a bare table name or a SELECT of the subset.

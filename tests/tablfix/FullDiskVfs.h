@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace tablfix::test {
+
+// While it lives, the engine writes every file whose name ends with `suffix` as if its disk
+// had room for only `capacity` bytes of it: a write beyond fails the way a full disk fails.
+// Every other file is written as usual.
+class FullDiskVfs {
+public:
+    FullDiskVfs(const QString& suffix, long long capacity);
+    ~FullDiskVfs();
+    FullDiskVfs(const FullDiskVfs&) = delete;
+    FullDiskVfs& operator=(const FullDiskVfs&) = delete;
+
+    // True once a write was refused.
+    bool refused() const;
+};
+
+} // namespace tablfix::test

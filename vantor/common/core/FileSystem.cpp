@@ -1,0 +1,66 @@
+#include "FileSystem.h"
+
+#include <QDir>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vantor {
+
+namespace {
+
+QString causeOf(int errorNumber) {
+    switch (errorNumber) {
+    case ENOSPC:
+        return QStringLiteral("nincs elég hely a lemezen");
+    case EDQUOT:
+        return QStringLiteral("elfogyott a felhasználó lemezkvótája");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("nincs hozzá jogosultság");
+    case EROFS:
+        return QStringLiteral("a lemez csak olvasható");
+    case EIO:
+        return QStringLiteral("a lemez olvasása vagy írása nem sikerült");
+    case ENOENT:
+        return QStringLiteral("nem létezik");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("más program használja");
+    case EFBIG:
+        return QStringLiteral("a fájl túl nagy");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+QString systemErrorText(int errorNumber) {
+    const QString system = QString::fromLocal8Bit(std::strerror(errorNumber));
+    const QString cause = causeOf(errorNumber);
+    return cause.isEmpty() ? system : QStringLiteral("%1 (%2)").arg(cause, system);
+}
+
+QStringList filesNamedAlike(const QString& folder, const QString& fileName) {
+    QStringList names;
+    const QDir dir(folder);
+    for (const QString& candidate : dir.entryList(QDir::Files | QDir::Hidden | QDir::System,
+                                                  QDir::Name))
+        if (candidate.compare(fileName, Qt::CaseInsensitive) == 0) {
+            if (candidate == fileName)
+                names.prepend(candidate);
+            else
+                names.append(candidate);
+        }
+    return names;
+}
+
+QString filesNamedAlikeText(const QString& folder, const QStringList& names) {
+    return QStringLiteral("Az adatkönyvtárban (%1) több fájl neve csak kis- és nagybetűben tér "
+                          "el: %2. Nem dönthető el, melyik az érvényes, ezért a program egyiket sem "
+                          "használja. Nevezze át vagy tegye máshová a fölöslegeset!")
+        .arg(QDir::toNativeSeparators(folder), names.join(QStringLiteral(", ")));
+}
+
+} // namespace vantor
