@@ -354,7 +354,7 @@ TEST_F(PrintListPagesTest, MegseOnTheFirstPageStopsTheRun) {
     EXPECT_EQ(result.pagesShown, 1);
     ASSERT_EQ(m_shown.size(), 1u);
     EXPECT_EQ(m_shown[0].lines, (QStringList{"P1", "P2", "P3"}));
-    EXPECT_EQ(currentName(*rows), QStringLiteral("P4")) << "the first row not placed on a page";
+    EXPECT_EQ(currentName(*rows), QStringLiteral("P3")) << "the last row of the cancelled page";
     EXPECT_EQ(programValues().PrintCancelled, 1);
 
     m_shown.clear();
@@ -370,13 +370,29 @@ TEST_F(PrintListPagesTest, MegseOnTheFirstPageStopsTheRun) {
         << "moved back from past the end to the last row";
 }
 
-TEST_F(PrintListPagesTest, MegseOnTheLastPageLeavesTheSetPastTheEnd) {
-    auto rows = partners(2);
-    auto hook = driver({3});
-    ui::ListPrintOptions options{.linesPerPage = kLines, .moveLastWhenDone = true};
-    EXPECT_EQ(ui::PrintListPages(*rows, listPage(), options).outcome,
-              ui::ListPrintOutcome::Cancelled);
-    EXPECT_TRUE(rows->eof());
+TEST_F(PrintListPagesTest, MegseOnALaterOrLastPageKeepsItsLastRowCurrent) {
+    struct Case {
+        const char* name;
+        int rows;
+        std::deque<int> buttons; // 1 "Tovább", 3 "Mégse", page by page
+        const char* current;
+    };
+    const Case cases[] = {
+        {"partial last page", 2, {3}, "P2"},
+        {"second page", 5, {1, 3}, "P5"},
+        {"empty page after a full one", 3, {1, 3}, "P3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_shown.clear();
+        ASSERT_TRUE(m_database->execute(QStringLiteral("delete from beraktar")).ok());
+        auto rows = partners(c.rows);
+        auto hook = driver(c.buttons);
+        ui::ListPrintOptions options{.linesPerPage = kLines, .moveLastWhenDone = true};
+        EXPECT_EQ(ui::PrintListPages(*rows, listPage(), options).outcome,
+                  ui::ListPrintOutcome::Cancelled);
+        EXPECT_EQ(currentName(*rows), QString::fromUtf8(c.current));
+    }
 }
 
 TEST_F(PrintListPagesTest, CurrentRowOnlyAndOneRowPerPage) {

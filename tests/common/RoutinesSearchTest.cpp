@@ -56,9 +56,12 @@ protected:
 
 TEST_F(RoutinesSearchTest, PromptSearchFindsBelowAndWrapsToTheTop) {
     m_seam.answerInput("AB").answerInput("ab");
-    EXPECT_EQ(PromptSearch(m_source, plateSearch()), SearchResult::Found);
+    QString typed;
+    EXPECT_EQ(PromptSearch(m_source, plateSearch(), &typed), SearchResult::Found);
+    EXPECT_EQ(typed, "AB") << "the typed text goes back to the window";
     EXPECT_EQ(current(m_source, "GkFrsz"), "AB-303") << "the current row itself is not examined";
-    EXPECT_EQ(PromptSearch(m_source, plateSearch()), SearchResult::Found);
+    EXPECT_EQ(PromptSearch(m_source, plateSearch(), &typed), SearchResult::Found);
+    EXPECT_EQ(typed, "ab");
     EXPECT_EQ(current(m_source, "GkFrsz"), "AB-101") << "from the last match it wraps to the top";
     EXPECT_EQ(m_seam.prompts(),
               QStringList({"Kérem a forgalmi rendszámot:", "Kérem a forgalmi rendszámot:"}));

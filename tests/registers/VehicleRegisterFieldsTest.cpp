@@ -1,6 +1,7 @@
 #include "VehicleRegisterTestSupport.h"
 
 #include "ui/BoundControls.h"
+#include "ui/Colors.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -211,6 +212,8 @@ TEST_F(VehicleRegisterFieldsTest, PlateQuickSearchMovesAndKeepsTheLastFind) {
     addVehicle(3, "XYA333");
     GKTorzsFormX& window = open();
     h.type("Text21", "XY");
+    EXPECT_EQ(ui::backColor(h.find<QLineEdit>("Text21")), QColor(192, 192, 255))
+        << "the quick search keeps its colour while it has the focus";
     EXPECT_EQ(current(window, "recordID"), "2");
     h.type("Text21", "Q");
     EXPECT_EQ(current(window, "recordID"), "2") << "no plate goes on with XYQ";
@@ -229,6 +232,7 @@ TEST_F(VehicleRegisterFieldsTest, OwnerPicksFromPartnersAndCustomers) {
     auto* owners = h.find<QComboBox>("Combo1");
     ASSERT_EQ(owners->count(), 3);
     EXPECT_EQ(owners->itemText(0), "Alfa");
+    EXPECT_EQ(owners->currentText(), "") << "no partner shows as if it were the owner";
 
     h.whenShown("CimzettForm", [&](ui::Window& customers) {
         programValues().HandOverDone = 1;
@@ -240,6 +244,7 @@ TEST_F(VehicleRegisterFieldsTest, OwnerPicksFromPartnersAndCustomers) {
     h.settle();
     EXPECT_EQ(current(window, "PartnerNeve"), "Vevő Kft") << "stored by the move to the last row";
     EXPECT_EQ(current(window, "PartnerID"), "12");
+    EXPECT_EQ(owners->currentText(), "") << "an activation shows no partner either";
 
     const int before = h.seam().beeps();
     h.press("Combo1", Qt::Key_K);
@@ -267,9 +272,14 @@ TEST_F(VehicleRegisterFieldsTest, PromptedSearchesWrapAndWarn) {
     h.seam().answerInput(QString("ab"));
     h.trigger("FrszKeres");
     EXPECT_EQ(current(window, "recordID"), "1") << "wraps to the top from the last row";
+    EXPECT_EQ(window.searchCriteria(), "[GkFrsz] like \"ab*\"");
     h.seam().answerInput(QString("vol"));
     h.trigger("GKtipusKeres");
     EXPECT_EQ(current(window, "recordID"), "2");
+    EXPECT_EQ(window.searchCriteria(), "[GkTipus] like \"vol*\"");
+    h.seam().answerInput(std::nullopt);
+    h.trigger("GKtipusKeres");
+    EXPECT_EQ(window.searchCriteria(), "[GkTipus] like \"vol*\"") << "a cancelled box builds none";
     h.seam().answerInput(QString("Nagy")).answer(NoticeAnswer::Ok);
     h.trigger("GKVezetoKeres");
     EXPECT_EQ(h.seam().notices().back().text, "Nincs ilyen gépkocsivezető! Keressen újra!");

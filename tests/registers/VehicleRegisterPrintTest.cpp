@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace vantor::registers::vehicletest {
 namespace {
@@ -77,24 +78,47 @@ TEST_F(VehicleRegisterPrintTest, CurrentSheetLinesWithEmptyValues) {
     h.trigger("Kilepes");
 }
 
-TEST_F(VehicleRegisterPrintTest, FromTheCurrentVehicleAndCancel) {
+TEST_F(VehicleRegisterPrintTest, EachWayARunEndsLeavesAVehicleCurrent) {
+    struct Case {
+        const char* name;
+        int startRow;
+        const char* command;
+        QStringList buttons;
+        QStringList shown;
+        const char* current;
+    };
+    const Case cases[] = {
+        {"current sheet accepted: the end step's last vehicle", 1, "AktLapNyom", {"Tovább"},
+         {"P2"}, "P4"},
+        {"current sheet cancelled: it stays", 1, "AktLapNyom", {"Mégse"}, {"P2"}, "P2"},
+        {"run to the end: the last vehicle", 1, "AktLapTolMindNyom", {}, {"P2", "P3", "P4"},
+         "P4"},
+        {"cancelled on the second sheet: its vehicle", 1, "AktLapTolMindNyom",
+         {"Tovább", "Mégse"}, {"P2", "P3"}, "P3"},
+        {"started and cancelled on the last vehicle", 3, "AktLapTolMindNyom", {"Mégse"}, {"P4"},
+         "P4"},
+        {"started on the last vehicle, accepted", 3, "AktLapTolMindNyom", {"Tovább"}, {"P4"},
+         "P4"},
+    };
     for (int key = 1; key <= 4; ++key)
         addVehicle(key, QStringLiteral("P%1").arg(key));
     GKTorzsFormX& window = open();
-    drive({});
-    h.trigger("AktLapTolMindNyom");
-    EXPECT_EQ(plates(), QStringList{"P4"}) << "started on the last vehicle: one sheet";
-    EXPECT_EQ(current(window, "GkFrsz"), "P4");
-
-    sheets.clear();
-    auto* list = h.find<ui::DataControl>("JarmuvekData");
-    list->moveFirstButton();
-    list->moveNextButton();
-    drive({"Tovább", "Mégse"});
-    h.trigger("AktLapTolMindNyom");
-    EXPECT_EQ(plates(), QStringList({"P2", "P3"}));
-    EXPECT_EQ(programValues().PrintCancelled, 1);
-    EXPECT_FALSE(window.showsArchive());
+    Recordset* set = window.dataControl("JarmuvekData")->recordset();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheets.clear();
+        ASSERT_TRUE(set->moveTo(c.startRow));
+        drive(c.buttons);
+        h.trigger(c.command);
+        EXPECT_EQ(plates(), c.shown);
+        EXPECT_EQ(current(window, "GkFrsz"), c.current);
+        EXPECT_FALSE(window.showsArchive());
+    }
+    // After "Mégse" on the last vehicle the boxes still edit that vehicle.
+    h.find<QLineEdit>("Text2")->setText("Skoda");
+    h.trigger("Mentes");
+    EXPECT_EQ(h.column("Vantor.nlb", "select GkTipus from Jarmuvek where recordID = 4", "GkTipus"),
+              QStringList{"Skoda"});
     h.trigger("Kilepes");
 }
 

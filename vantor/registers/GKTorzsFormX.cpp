@@ -228,6 +228,8 @@ void GKTorzsFormX::fillOwnerList() {
         m_ui->Combo1->addItem(textOf(name));
         m_partnerKeys.push_back(key.isNull() ? QString() : key.toDisplayText());
     }
+    // A pick list shows no partner until the user picks one: the owner is Text13.
+    m_ui->Combo1->setCurrentIndex(-1);
 }
 
 void GKTorzsFormX::keyLabelChanged() {
@@ -235,6 +237,7 @@ void GKTorzsFormX::keyLabelChanged() {
     if (key == m_shownKey)
         return;
     m_shownKey = key;
+    m_ui->Combo1->setCurrentIndex(-1);
     if (hasVehicles())
         checkExpiries();
 }
@@ -449,7 +452,10 @@ void GKTorzsFormX::searchBy(const QString& field, const QString& prompt, const Q
     options.prompt = prompt;
     options.title = title;
     options.notFoundText = notFoundText;
-    PromptSearch(vehicles(), options);
+    QString typed;
+    PromptSearch(vehicles(), options, &typed);
+    if (!typed.isEmpty())
+        m_criteria = likeCriteria(field, typed);
 }
 
 void GKTorzsFormX::searchByPlate() {

@@ -28,12 +28,17 @@ QString equalsCriteria(const QString& field, const QString& typedText) {
     return QLatin1Char('[') + field + QStringLiteral("] = ") + quoted(typedText);
 }
 
-SearchResult PromptSearch(DataSource& source, const PromptSearchOptions& options) {
+SearchResult PromptSearch(DataSource& source, const PromptSearchOptions& options,
+                          QString* typedText) {
+    if (typedText)
+        typedText->clear();
     if (!hasRows(source))
         return SearchResult::EmptySet;
     ui::Seam& seam = ui::Seam::current();
     seam.setBusyPointer(false);
     const std::optional<QString> answer = seam.inputBox(options.prompt, options.title);
+    if (typedText && answer)
+        *typedText = *answer;
     if (!answer || answer->isEmpty()) {
         seam.setBusyPointer(false);
         return SearchResult::NoText;

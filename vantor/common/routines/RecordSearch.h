@@ -48,7 +48,9 @@ struct PromptSearchOptions {
 // Asks for a text in an input box and moves to a row whose field begins with it. When none
 // does: a beep, the instance's message (OK only) and a move to the first row. A search that
 // fails (the edited row cannot be written) is shown and moves nothing. The arrow at the end.
-SearchResult PromptSearch(DataSource& source, const PromptSearchOptions& options);
+// typedText, when given, receives the answer (empty when nothing was asked or typed).
+SearchResult PromptSearch(DataSource& source, const PromptSearchOptions& options,
+                          QString* typedText = nullptr);
 
 // One search box of a window.
 struct IncrementalSearchOptions {

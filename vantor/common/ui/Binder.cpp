@@ -39,6 +39,8 @@ std::optional<HighlightKind> highlightFromName(const QString& name) {
         return HighlightKind::Normal;
     if (n == QLatin1String("search"))
         return HighlightKind::Search;
+    if (n == QLatin1String("staticsearch"))
+        return HighlightKind::StaticSearch;
     if (n == QLatin1String("quickfilter"))
         return HighlightKind::QuickFilter;
     if (n == QLatin1String("none") || n == QLatin1String("false"))

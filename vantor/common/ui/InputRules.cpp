@@ -89,7 +89,8 @@ private:
     }
 
     void entered() {
-        if (m_rules.highlight != HighlightKind::None)
+        if (m_rules.highlight != HighlightKind::None &&
+            m_rules.highlight != HighlightKind::StaticSearch)
             setBackColor(m_box, focusColor());
         if (m_rules.selectOnEntry) {
             // After the box's own focus handling, which may place the cursor.
@@ -110,7 +111,9 @@ private:
     void left() {
         if (m_rules.highlight != HighlightKind::None)
             setBackColor(m_box, restColor(m_rules.highlight));
-        if (m_rules.highlight == HighlightKind::Search && !boxText(m_box).isEmpty())
+        const bool search = m_rules.highlight == HighlightKind::Search ||
+                            m_rules.highlight == HighlightKind::StaticSearch;
+        if (search && !boxText(m_box).isEmpty())
             setBoxText(m_box, QString());
         if (m_rules.upperOnLeave) {
             const QString text = boxText(m_box);
@@ -198,6 +201,7 @@ QColor focusColor() {
 QColor restColor(HighlightKind kind) {
     switch (kind) {
     case HighlightKind::Search:
+    case HighlightKind::StaticSearch:
         return colorFromWindows(0x00FFC0C0u);
     case HighlightKind::QuickFilter:
         return colorFromWindows(0x00FFFFC0u);

@@ -28,9 +28,10 @@ std::optional<KeyClass> keyClassFromName(const QString& name);
 bool keyClassAdmits(KeyClass keyClass, QChar key);
 
 // How an edit box behaves on entering and leaving: Normal rests in the system window colour;
-// Search rests in &H00FFC0C0& and is emptied when left; QuickFilter rests in &H00FFFFC0& and
-// keeps its text; None leaves the colours alone.
-enum class HighlightKind { Normal, Search, QuickFilter, None };
+// Search rests in &H00FFC0C0& and is emptied when left; StaticSearch is a Search box that keeps
+// &H00FFC0C0& while it has the focus too; QuickFilter rests in &H00FFFFC0& and keeps its text;
+// None leaves the colours alone. All but None and StaticSearch take the focus colour on entry.
+enum class HighlightKind { Normal, Search, StaticSearch, QuickFilter, None };
 
 // The input rules of one edit box, as its layout gives them.
 struct InputRuleSet {

@@ -50,39 +50,50 @@ ListPrintResult PrintListPages(Recordset& rows, const ListPrintPage& page,
             page.preparePage(*opened, pageNumber);
         return opened;
     };
+    auto failed = [&](const Status& status) {
+        seam.setBusyPointer(false);
+        result.outcome = ListPrintOutcome::Failed;
+        result.status = status;
+        return result;
+    };
+    // The set moves on from a row only once the page that holds it has been accepted, so that
+    // "Mégse" leaves current the last row the user saw on the page.
     std::unique_ptr<PrintPageWindow> current = open();
     int line = 1;
-    for (;;) {
-        if (rows.eof() || !rows.hasCurrentRow())
-            break;
+    while (rows.hasCurrentRow() && !rows.eof()) {
         if (page.fillLine)
             page.fillLine(*current, line, rows);
         ++line;
         if (options.currentRowOnly)
             break;
-        if (Status moved = rows.moveNext(); !moved) {
-            seam.setBusyPointer(false);
-            result.outcome = ListPrintOutcome::Failed;
-            result.status = moved;
-            return result;
-        }
-        if (line <= linesPerPage)
+        const bool pageFull = line > linesPerPage;
+        const bool lastRow = rows.currentIndex() + 1 >= rows.recordCount();
+        if (!pageFull && !lastRow) {
+            if (Status moved = rows.moveNext(); !moved)
+                return failed(moved);
             continue;
+        }
         if (showAndCheckCancelled(*current, result)) {
             result.outcome = ListPrintOutcome::Cancelled;
             return result;
         }
         current.reset();
+        if (Status moved = rows.moveNext(); !moved)
+            return failed(moved);
         line = 1;
-        if (!options.showEmptyLastPage && rows.eof())
-            break;
-        ++pageNumber;
-        current = open();
+        const bool rowsLeft = rows.hasCurrentRow() && !rows.eof();
+        if (rowsLeft || (pageFull && options.showEmptyLastPage)) {
+            ++pageNumber;
+            current = open();
+        }
     }
 
     if (current && (line > 1 || options.showEmptyLastPage)) {
         if (showAndCheckCancelled(*current, result)) {
             result.outcome = ListPrintOutcome::Cancelled;
+            // A cancelled empty last page: the last row printed stays current.
+            if (line == 1 && rows.eof() && rows.recordCount() > 0)
+                rows.moveLast();
             return result;
         }
     }

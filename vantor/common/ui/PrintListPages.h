@@ -58,8 +58,9 @@ struct ListPrintResult {
 // Prints the rows of a set from its current row to the end, linesPerPage rows a page: each
 // page is opened, prepared and filled, shown modally when it is full and once more at the
 // end, and the run stops as soon as PrintCancelled is 1 after a page closed. A set without
-// rows gives "Nincs nyomtatandó adat!" titled "FIGYELEM!" and shows no page. The set is left
-// on the first row not placed on a page (past its last row after the last one).
+// rows gives "Nincs nyomtatandó adat!" titled "FIGYELEM!" and shows no page. The set moves on
+// from the rows of a page only after the page was accepted: a completed run leaves it past its
+// last row; "Mégse" leaves current the last row placed on that page.
 ListPrintResult PrintListPages(Recordset& rows, const ListPrintPage& page,
                                const ListPrintOptions& options = {});
 
