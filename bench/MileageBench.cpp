@@ -6,6 +6,8 @@
 //   - the kilometre report over 100,000 readings up to its preview (time and memory).
 
 #include "KilometerNytFormX.h"
+#include "LekerdezesFormX.h"
+#include "TripData.h"
 #include "core/HungarianFormat.h"
 #include "core/ProgramValues.h"
 #include "ui/BoundControls.h"
@@ -143,18 +145,23 @@ long long drain(sqlite3* db, const char* sql, const std::function<void(sqlite3_s
     return rows;
 }
 
-// The window opened on a folder, with the seam's dialogs and previews answered at once.
+// A window opened on a folder (the kilometre register unless named otherwise).
 class OpenRegister {
 public:
-    explicit OpenRegister(const QString& folder) : m_previous(QDir::currentPath()) {
+    explicit OpenRegister(const QString& folder, const QString& className = QStringLiteral("KilometerNytFormX"))
+        : m_previous(QDir::currentPath()) {
         QDir::setCurrent(folder);
         vantor::resetProgramValues();
         auto& registry = vantor::ui::WindowRegistry::instance();
         registry.registerClass<vantor::mileage::KilometerNytFormX>(QStringLiteral("KilometerNytFormX"));
-        m_window = registry.window(QStringLiteral("KilometerNytFormX"));
+        registry.registerClass<vantor::mileage::LekerdezesFormX>(QStringLiteral("LekerdezesFormX"));
+        m_window = registry.window(className);
+        const auto start = Clock::now();
         m_window->show();
         QCoreApplication::processEvents();
+        m_openSeconds = seconds(Clock::now() - start);
     }
+    double openSeconds() const { return m_openSeconds; }
     ~OpenRegister() {
         m_window->unload();
         QCoreApplication::processEvents();
@@ -166,9 +173,12 @@ public:
     }
     template <class T> T* child(const char* name) { return m_window->child<T>(QString::fromLatin1(name)); }
 
+    vantor::mileage::LekerdezesFormX& queries() { return static_cast<vantor::mileage::LekerdezesFormX&>(*m_window); }
+
 private:
     QString m_previous;
     vantor::ui::Window* m_window = nullptr;
+    double m_openSeconds = 0;
 };
 
 void BM_QueryOn(benchmark::State& state) {
@@ -265,11 +275,192 @@ void BM_KmReport(benchmark::State& state) {
     }
 }
 
+
+// A data folder from the templates whose trip table is the shared generated one, with 5,000
+// legs of "Vezető 7" flagged for the per-diem statement.
+QString tripsFolder(int rows) {
+    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+    auto& folder = folders[rows];
+    if (folder)
+        return folder->path();
+    folder = std::make_unique<QTemporaryDir>();
+    for (const QString& name : QDir(QStringLiteral(VANTOR_TEMPLATE_DIR)).entryList(QDir::Files)) {
+        const QString from = name.compare(QStringLiteral("Vantor.nlb"), Qt::CaseInsensitive) == 0
+                                 ? vantor::bench::tripTableFile(rows)
+                                 : QStringLiteral(VANTOR_TEMPLATE_DIR "/") + name;
+        QFile::copy(from, folder->filePath(name));
+        QFile(folder->filePath(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(folder->filePath("Vantor.nlb").toUtf8().constData(), &db);
+    sqlite3_exec(db,
+                 "UPDATE Utak SET Napidijas = 1, \"ÖsszesenIdö\" = 2.3, \"NapidíjPénznem\" = 'HUF' "
+                 "WHERE rowid IN (SELECT rowid FROM Utak WHERE \"GkVezetöNeve\" = 'Vezető 7' LIMIT 5000)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return folder->path();
+}
+
+sqlite3* openRaw(const QString& folder) {
+    sqlite3* db = nullptr;
+    sqlite3_open(QDir(folder).filePath("Vantor.nlb").toUtf8().constData(), &db);
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    return db;
+}
+
+const auto noBind = [](sqlite3_stmt*) {};
+
+void BM_QueriesOpen(benchmark::State& state) {
+    const QString folder = tripsFolder(static_cast<int>(state.range(0)));
+    double rawTotal = 0;
+    double ourTotal = 0;
+    for (auto _ : state) {
+        sqlite3* db = openRaw(folder);
+        auto start = Clock::now();
+        drain(db, "SELECT total(\"TávolságKm\"), total(\"KezdöZáró\") FROM Utak", noBind);
+        drain(db, "SELECT DISTINCT FRSZ FROM Utak ORDER BY FRSZ", noBind);
+        drain(db, "SELECT DISTINCT \"GkVezetöNeve\" FROM Utak ORDER BY \"GkVezetöNeve\"", noBind);
+        drain(db, "SELECT DISTINCT \"CégNév\" FROM Utak ORDER BY \"CégNév\"", noBind);
+        drain(db, "SELECT rowid FROM Utak ORDER BY \"Dátum\"", noBind);
+        const double raw = seconds(Clock::now() - start);
+        sqlite3_close(db);
+        const long before = residentKb();
+        OpenRegister window(folder, QStringLiteral("LekerdezesFormX"));
+        state.counters["rss_growth_MB"] = static_cast<double>(residentKb() - before) / 1024;
+        state.SetIterationTime(window.openSeconds());
+        rawTotal += raw;
+        ourTotal += window.openSeconds();
+    }
+    state.counters["raw_ms"] = rawTotal * 1000 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = ourTotal / rawTotal;
+}
+
+void BM_QueriesRightHand(benchmark::State& state) {
+    const QString folder = tripsFolder(static_cast<int>(state.range(0)));
+    OpenRegister window(folder, QStringLiteral("LekerdezesFormX"));
+    const double from = 45000;
+    const double to = 45030;
+    double rawTotal = 0;
+    double ourTotal = 0;
+    for (auto _ : state) {
+        sqlite3* db = openRaw(folder);
+        auto start = Clock::now();
+        drain(db, "SELECT rowid FROM Utak WHERE \"Dátum\" <= ?2 AND \"Dátum\" >= ?1 AND FRSZ = 'ABC-107' AND "
+                  "\"GkVezetöNeve\" = 'Vezető 7'",
+              [&](sqlite3_stmt* s) {
+                  sqlite3_bind_double(s, 1, from);
+                  sqlite3_bind_double(s, 2, to);
+              });
+        drain(db, "SELECT total(\"TávolságKm\"), total(\"KezdöZáró\"), total(\"FogyasztottLiter\"), "
+                  "total(\"Üzemanyagköltség\") FROM Utak", noBind);
+        const double raw = seconds(Clock::now() - start);
+        sqlite3_close(db);
+        window.child<vantor::ui::BoundDatePicker>("DTPicker2")->setValue(vantor::Value::date(from));
+        window.child<vantor::ui::BoundDatePicker>("DTPicker3")->setValue(vantor::Value::date(to));
+        window.child<QComboBox>("Combo1")->setEditText(QStringLiteral("ABC-107"));
+        window.child<QComboBox>("Combo2")->setEditText(QStringLiteral("Vezető 7"));
+        start = Clock::now();
+        window.queries().rightHandQuery();
+        const double ours = seconds(Clock::now() - start);
+        state.SetIterationTime(ours);
+        rawTotal += raw;
+        ourTotal += ours;
+    }
+    state.counters["raw_ms"] = rawTotal * 1000 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = ourTotal / rawTotal;
+}
+
+void BM_QueriesStatement(benchmark::State& state) {
+    const QString folder = tripsFolder(static_cast<int>(state.range(0)));
+    OpenRegister window(folder, QStringLiteral("LekerdezesFormX"));
+    vantor::ui::PrintModalHook hook([](QDialog& dialog) { dialog.reject(); });
+    double rawTotal = 0;
+    double ourTotal = 0;
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open(QDir(folder).filePath("VantorLekerdez.nlb").toUtf8().constData(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "ATTACH DATABASE 'Vantor.nlb' AS v", nullptr, nullptr, nullptr);
+        auto start = Clock::now();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "DELETE FROM Napidij", nullptr, nullptr, nullptr);
+        drain(db, "SELECT rowid FROM v.Utak WHERE Napidijas = 1 AND \"Dátum\" >= 45000 AND \"Dátum\" <= 45700 "
+                  "ORDER BY \"GkVezetöNeve\", \"Dátum\"", noBind);
+        drain(db, "SELECT DISTINCT \"GkVezetöNeve\" FROM v.Utak WHERE \"Dátum\" >= 45000 AND \"Dátum\" <= 45700 "
+                  "AND \"GkVezetöNeve\" = 'Vezető 7'", noBind);
+        drain(db, "INSERT INTO Napidij (\"Jármüvezetö\", \"Dátum\", Honnan, Hova, \"Indulás\", \"Érkezés\", "
+                  "\"ÖsszesenIdö\") SELECT \"GkVezetöNeve\", \"Dátum\", Honnan, Hova, \"IndulásIdeje\", "
+                  "\"ÉrkezésIdeje\", \"ÖsszesenIdö\" FROM v.Utak WHERE Napidijas = 1 AND "
+                  "\"GkVezetöNeve\" = 'Vezető 7' AND \"Dátum\" >= 45000 AND \"Dátum\" <= 45700 "
+                  "ORDER BY \"GkVezetöNeve\", \"Dátum\"", noBind);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        const double raw = seconds(Clock::now() - start);
+        sqlite3_close(db);
+        window.child<vantor::ui::BoundDatePicker>("DTPicker2")->setValue(vantor::Value::date(45000));
+        window.child<vantor::ui::BoundDatePicker>("DTPicker3")->setValue(vantor::Value::date(45700));
+        window.child<QComboBox>("Combo2")->setEditText(QStringLiteral("Vezető 7"));
+        start = Clock::now();
+        window.queries().BuildDailyAllowanceStatement();
+        const double ours = seconds(Clock::now() - start);
+        state.SetIterationTime(ours);
+        rawTotal += raw;
+        ourTotal += ours;
+    }
+    state.counters["raw_ms"] = rawTotal * 1000 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = ourTotal / rawTotal;
+}
+
+void BM_QueriesDetails(benchmark::State& state) {
+    const QString folder = tripsFolder(static_cast<int>(state.range(0)));
+    OpenRegister window(folder, QStringLiteral("LekerdezesFormX"));
+    Clock::time_point previewShown;
+    Clock::time_point previewClosed;
+    vantor::ui::PrintModalHook hook([&](QDialog& dialog) {
+        previewShown = Clock::now();
+        dialog.reject();
+        previewClosed = Clock::now();
+    });
+    double rawTotal = 0;
+    double ourTotal = 0;
+    for (auto _ : state) {
+        sqlite3* db = openRaw(folder);
+        auto start = Clock::now();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        drain(db, "INSERT INTO UtakLekerdezes (FRSZ, \"GkVezetöNeve\", \"Dátum\", Honnan, Hova, \"TávolságKm\", "
+                  "\"CégNév\", FogyLiter, \"FogyKöltség\") SELECT FRSZ, \"GkVezetöNeve\", \"Dátum\", Honnan, Hova, "
+                  "\"TávolságKm\", \"CégNév\", \"FogyasztottLiter\", \"Üzemanyagköltség\" FROM Utak WHERE "
+                  "\"Dátum\" <= 45350 AND \"Dátum\" >= 45000 AND \"GkVezetöNeve\" = 'Vezető 7'", noBind);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "DELETE FROM UtakLekerdezes", nullptr, nullptr, nullptr);
+        const double raw = seconds(Clock::now() - start);
+        sqlite3_close(db);
+        window.child<vantor::ui::BoundDatePicker>("DTPicker2")->setValue(vantor::Value::date(45000));
+        window.child<vantor::ui::BoundDatePicker>("DTPicker3")->setValue(vantor::Value::date(45350));
+        window.child<QComboBox>("Combo1")->setEditText(QString());
+        window.child<QComboBox>("Combo2")->setEditText(QStringLiteral("Vezető 7"));
+        window.queries().rightHandQuery();
+        start = Clock::now();
+        window.queries().printDetails();
+        const double ours = seconds(previewShown - start) + seconds(Clock::now() - previewClosed);
+        state.SetIterationTime(ours);
+        rawTotal += raw;
+        ourTotal += ours;
+    }
+    state.counters["raw_ms"] = rawTotal * 1000 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = ourTotal / rawTotal;
+}
+
 } // namespace
 
 BENCHMARK(BM_QueryOn)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveKmEntry)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_KmReport)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK(BM_QueriesOpen)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_QueriesRightHand)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QueriesStatement)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_QueriesDetails)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

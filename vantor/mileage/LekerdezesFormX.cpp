@@ -111,6 +111,50 @@ QString shownTravelTime(const Value& stored) {
     return QStringLiteral("%1,%2").arg(hundredths / 100).arg(hundredths % 100, 2, 10, QLatin1Char('0'));
 }
 
+// Copies the legs a right-hand query holds into UtakLekerdezes, in their order, in one write
+// transaction (one prepared INSERT, the values as NullToText, NullToZero and NullToToday give
+// them), and totals their distance, litres and cost.
+Status copyDetails(const Recordset& legs, Database& database, double* distance, double* litres,
+                   double* cost) {
+    auto position = [&legs](const char* name) { return legs.fieldIndex(QString::fromUtf8(name)); };
+    const int text[] = {position("FRSZ"), position("GkVezetöNeve")};
+    const int date = position("Dátum");
+    const int places[] = {position("Honnan"), position("Hova")};
+    const int km = position("TávolságKm");
+    const int partner = position("CégNév");
+    const int fuel = position("FogyasztottLiter");
+    const int fuelCost = position("Üzemanyagköltség");
+    WriteTransaction transaction(database.shared_from_this());
+    if (!transaction.status())
+        return transaction.status();
+    db::DbError error;
+    db::Statement insert = database.connection().prepare(
+        QStringLiteral("INSERT INTO \"UtakLekerdezes\" (\"FRSZ\", \"GkVezetöNeve\", \"Dátum\", \"Honnan\", "
+                       "\"Hova\", \"TávolságKm\", \"CégNév\", \"FogyLiter\", \"FogyKöltség\") "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        &error);
+    if (!insert.valid())
+        return Status(ErrEngine, error.message);
+    *distance = *litres = *cost = 0;
+    for (int row = 0; row < legs.recordCount(); ++row) {
+        const Value rowKm = NullToZero(fieldValue(legs, row, km));
+        const Value rowLitres = NullToZero(fieldValue(legs, row, fuel));
+        const Value rowCost = NullToZero(fieldValue(legs, row, fuelCost));
+        const std::vector<Value> values = {
+            NullToText(fieldValue(legs, row, text[0])), NullToText(fieldValue(legs, row, text[1])),
+            NullToToday(fieldValue(legs, row, date)),   NullToText(fieldValue(legs, row, places[0])),
+            NullToText(fieldValue(legs, row, places[1])), rowKm,
+            NullToText(fieldValue(legs, row, partner)), rowLitres, rowCost};
+        insert.reset();
+        if (!insert.bindAll(values) || insert.step() != db::Statement::Step::Done)
+            return Status(ErrEngine, insert.error().message);
+        *distance += rowKm.toNumber().value_or(0);
+        *litres += rowLitres.toNumber().value_or(0);
+        *cost += rowCost.toNumber().value_or(0);
+    }
+    return transaction.commit();
+}
+
 } // namespace
 
 QString tripQuerySource(const TripQueryChoices& choices) {
@@ -606,50 +650,13 @@ void LekerdezesFormX::printDetails() {
     double distance = 0;
     double litres = 0;
     double cost = 0;
-    {
-        WriteTransaction transaction(details->database());
-        auto position = [rows](const char* name) { return rows->fieldIndex(QString::fromUtf8(name)); };
-        const int plate = position("FRSZ");
-        const int driver = position("GkVezetöNeve");
-        const int date = position("Dátum");
-        const int from = position("Honnan");
-        const int to = position("Hova");
-        const int km = position("TávolságKm");
-        const int partner = position("CégNév");
-        const int fuel = position("FogyasztottLiter");
-        const int fuelCost = position("Üzemanyagköltség");
-        auto text = [&](int row, int field) { return NullToText(fieldValue(*rows, row, field)); };
-        auto number = [&](int row, int field) { return NullToZero(fieldValue(*rows, row, field)); };
-        Status s;
-        for (int row = 0; row < rows->recordCount() && s; ++row) {
-            const Value rowKm = number(row, km);
-            const Value rowLitres = number(row, fuel);
-            const Value rowCost = number(row, fuelCost);
-            s = details->addNew();
-            const std::pair<const char*, Value> values[] = {
-                {"FRSZ", text(row, plate)},           {"GkVezetöNeve", text(row, driver)},
-                {"Dátum", NullToToday(fieldValue(*rows, row, date))},
-                {"Honnan", text(row, from)},         {"Hova", text(row, to)},
-                {"TávolságKm", rowKm},               {"CégNév", text(row, partner)},
-                {"FogyLiter", rowLitres},            {"FogyKöltség", rowCost}};
-            for (const auto& [name, value] : values)
-                if (s)
-                    s = details->setField(QString::fromUtf8(name), value);
-            if (s)
-                s = details->update();
-            distance += rowKm.toNumber().value_or(0);
-            litres += rowLitres.toNumber().value_or(0);
-            cost += rowCost.toNumber().value_or(0);
-        }
-        if (s)
-            s = transaction.commit();
-        if (!s) {
-            showFailure(s);
-            (void)ui().NyomtatData->refresh();
-            ClearDetailsTable();
-            seam.setBusyPointer(false);
-            return;
-        }
+    Status s = copyDetails(*rows, *details->database(), &distance, &litres, &cost);
+    if (!s) {
+        showFailure(s);
+        (void)ui().NyomtatData->refresh();
+        ClearDetailsTable();
+        seam.setBusyPointer(false);
+        return;
     }
     (void)rows->moveFirst();
     (void)ui().NyomtatData->refresh();
