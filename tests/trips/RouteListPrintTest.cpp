@@ -80,9 +80,9 @@ TEST_F(RouteListPrintTest, PagesFromTheCurrentRow) {
         {"21 rows: a full page and an empty page 2", 21, 0, {}, {21, 0}, 21},
         {"22 rows: 21 and 1", 22, 0, {}, {21, 1}, 22},
         {"from the last row: that row alone", 5, 4, {}, {1}, 5},
-        {"Mégse on page 1 of 30 leaves its last row, the 21st, current", 30, 0, {"Mégse"}, {21},
-         20},
-        {"Mégse on the last page leaves its last row current", 3, 0, {"Mégse"}, {3}, 2},
+        {"Mégse on page 1 of 30 leaves the 22nd row, the first not printed, current", 30, 0,
+         {"Mégse"}, {21}, 21},
+        {"Mégse on the last page leaves the set past its last row", 3, 0, {"Mégse"}, {3}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

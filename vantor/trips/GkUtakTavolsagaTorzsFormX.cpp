@@ -286,6 +286,7 @@ void GkUtakTavolsagaTorzsFormX::printCommand() {
     options.noRowsNotice = std::nullopt;
     options.showEmptyLastPage = true;
     options.busyPointer = false;
+    options.moveOnAsFilled = true;
     const ui::ListPrintResult result = ui::PrintListPages(*set, page, options);
     if (!isLoaded())
         return;

@@ -67,6 +67,23 @@ ListPrintResult PrintListPages(Recordset& rows, const ListPrintPage& page,
         if (options.currentRowOnly)
             break;
         const bool pageFull = line > linesPerPage;
+        if (options.moveOnAsFilled) {
+            if (Status moved = rows.moveNext(); !moved)
+                return failed(moved);
+            if (!pageFull)
+                continue;
+            if (showAndCheckCancelled(*current, result)) {
+                result.outcome = ListPrintOutcome::Cancelled;
+                return result;
+            }
+            current.reset();
+            line = 1;
+            if ((rows.hasCurrentRow() && !rows.eof()) || options.showEmptyLastPage) {
+                ++pageNumber;
+                current = open();
+            }
+            continue;
+        }
         const bool lastRow = rows.currentIndex() + 1 >= rows.recordCount();
         if (!pageFull && !lastRow) {
             if (Status moved = rows.moveNext(); !moved)
@@ -92,7 +109,7 @@ ListPrintResult PrintListPages(Recordset& rows, const ListPrintPage& page,
         if (showAndCheckCancelled(*current, result)) {
             result.outcome = ListPrintOutcome::Cancelled;
             // A cancelled empty last page: the last row printed stays current.
-            if (line == 1 && rows.eof() && rows.recordCount() > 0)
+            if (!options.moveOnAsFilled && line == 1 && rows.eof() && rows.recordCount() > 0)
                 rows.moveLast();
             return result;
         }

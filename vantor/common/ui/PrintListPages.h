@@ -39,6 +39,9 @@ struct ListPrintOptions {
     bool busyPointer = true;
     // After a run that went to the end, move the set from past its last row to its last row.
     bool moveLastWhenDone = false;
+    // The route list's rule: the set moves past each row as it is placed on a page, so that
+    // "Mégse" leaves current the first row not placed on a page (none after the last page).
+    bool moveOnAsFilled = false;
 };
 
 enum class ListPrintOutcome {
