@@ -209,10 +209,16 @@ void SzervizmodulFormX::ReloadServiceEvents(bool toLast) {
         Recordset* set = openSet(ui().SzervizData);
         count = set ? set->recordCount() : 0;
         if (count > 0) {
-            const bool found = !kept.isEmpty() &&
-                               set->findFirst(equalsCriteria(QStringLiteral("recordID"), kept)) &&
-                               !set->noMatch();
-            if (!found)
+            // The vehicle's few events are compared in the set itself: a find would ask the
+            // engine to look through every event of every vehicle.
+            const int position = set->fieldIndex(QStringLiteral("recordID"));
+            int found = -1;
+            for (int row = count - 1; !kept.isEmpty() && row >= 0 && found < 0; --row) {
+                Value key;
+                if (set->fieldAt(row, position, &key) && NullToText(key).toDisplayText() == kept)
+                    found = row;
+            }
+            if (found < 0 || !set->moveTo(found))
                 (void)set->moveLast();
         }
         selectPartLines();
@@ -454,47 +460,52 @@ void SzervizmodulFormX::articleCopyCommand() {
                         QStringLiteral("Saját cikk- alkatrész törzsből áthozat")) ==
             ui::NoticeAnswer::Yes) {
         seam.setBusyPointer(true);
-        ui().CikkData->setRecordSource(
-            QStringLiteral("select * from Cikkszám where cikkszám = ") +
-            sqlText(values.PickedArticleNumber) + QStringLiteral(" and megnevezés = ") +
-            sqlText(values.PickedArticleName));
-        (void)ui().CikkData->refresh();
-        Recordset* article = openSet(ui().CikkData);
-        Recordset* parts = openSet(ui().AlkatreszData);
-        if (!article || article->recordCount() == 0 || !parts) {
-            seam.showNotice(QStringLiteral("Nincs adat a kiválasztáshoz!"),
-                            ui::NoticeIcon::Exclamation, ui::NoticeButtons::Ok, kTitle);
-        } else {
-            (void)article->moveFirst();
-            Status status = parts->addNew();
-            for (int position = 0; status && position <= 57; ++position) {
-                Value value;
-                if (!article->field(position, &value) || !parts->setField(position, value))
-                    seam.beep();
-            }
-            if (status)
-                status = parts->setField(QStringLiteral("JármüID"),
-                                         NullToText(currentField(ui().SzervizData,
-                                                                 QStringLiteral("JármüID"))));
-            if (status)
-                status = parts->setField(QStringLiteral("recordID"),
-                                         NullToText(Value::text(currentEventKey())));
-            if (status)
-                status = parts->update();
-            if (!status) {
-                seam.beep();
-                // The line that could not be stored is dropped, never stored later.
-                selectPartLines();
-                ui().DBGrid2->setCaption(QStringLiteral("ADATMENTÉSI HIBA A TÁBLÁBAN!"));
-                seam.setBusyPointer(false);
-                return;
-            }
-            (void)parts->moveLast();
-            ui().DBGrid2->refresh();
+        if (!copyArticle(values.PickedArticleNumber, values.PickedArticleName)) {
+            seam.setBusyPointer(false);
+            return;
         }
     }
     ReloadServiceEvents();
     seam.setBusyPointer(false);
+}
+
+bool SzervizmodulFormX::copyArticle(const QString& number, const QString& name) {
+    ui::Seam& seam = ui::Seam::current();
+    ui().CikkData->setRecordSource(QStringLiteral("select * from Cikkszám where cikkszám = ") +
+                                   sqlText(number) + QStringLiteral(" and megnevezés = ") +
+                                   sqlText(name));
+    (void)ui().CikkData->refresh();
+    Recordset* article = openSet(ui().CikkData);
+    Recordset* parts = openSet(ui().AlkatreszData);
+    if (!article || article->recordCount() == 0 || !parts) {
+        seam.showNotice(QStringLiteral("Nincs adat a kiválasztáshoz!"), ui::NoticeIcon::Exclamation,
+                        ui::NoticeButtons::Ok, kTitle);
+        return true;
+    }
+    (void)article->moveFirst();
+    Status status = parts->addNew();
+    for (int position = 0; status && position <= 57; ++position) {
+        Value value;
+        if (!article->field(position, &value) || !parts->setField(position, value))
+            seam.beep();
+    }
+    if (status)
+        status = parts->setField(QStringLiteral("JármüID"),
+                                 NullToText(currentField(ui().SzervizData, QStringLiteral("JármüID"))));
+    if (status)
+        status = parts->setField(QStringLiteral("recordID"), NullToText(Value::text(currentEventKey())));
+    if (status)
+        status = parts->update();
+    if (!status) {
+        seam.beep();
+        // The line that could not be stored is dropped, never stored later.
+        selectPartLines();
+        ui().DBGrid2->setCaption(QStringLiteral("ADATMENTÉSI HIBA A TÁBLÁBAN!"));
+        return false;
+    }
+    (void)parts->moveLast();
+    ui().DBGrid2->refresh();
+    return true;
 }
 
 void SzervizmodulFormX::filterPartKey(ui::GridKey& key) {

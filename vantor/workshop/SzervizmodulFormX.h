@@ -50,6 +50,10 @@ public:
     void newPartLineCommand();
     void deletePartLineCommand();
     void articleCopyCommand();
+    // Copies the first article of that number and name of betarol.nlb into a new part line of
+    // the current event; false when the line could not be stored (it is dropped). An unknown
+    // article is reported and copies nothing.
+    bool copyArticle(const QString& number, const QString& name);
 
 protected:
     void setupForm(QMainWindow* form) override;
