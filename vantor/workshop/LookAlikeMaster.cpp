@@ -51,7 +51,6 @@ void LookAlikeMaster::onLoad() {
             &LookAlikeMaster::exitCommand);
     auto* searchBox = child<QLineEdit>(QStringLiteral("Text1"));
     connect(searchBox, &QLineEdit::textChanged, this, &LookAlikeMaster::search);
-    pressOnEnter(searchBox, backButton);
     auto* grid = child<ui::DataGrid>(QStringLiteral("DBGrid1"));
     connect(grid, &QAbstractItemView::clicked, this, [this] {
         if (hasCurrentRow(dataControl(kData)))

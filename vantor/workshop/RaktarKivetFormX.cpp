@@ -45,7 +45,6 @@ void RaktarKivetFormX::onLoad() {
     connect(u.Segedlet, &QAction::triggered, this, &RaktarKivetFormX::helpCommand);
     connect(u.Kilepes, &QAction::triggered, this, &RaktarKivetFormX::exitCommand);
     connect(u.Text1, &QLineEdit::textChanged, this, &RaktarKivetFormX::search);
-    pressOnEnter(u.Text1, u.Command3);
     connect(u.DBGrid1, &QAbstractItemView::clicked, this, [this] {
         if (hasCurrentRow(ui().NyelvData))
             ui().Text1->setFocus();

@@ -49,9 +49,6 @@ void SzerelokFormX::onLoad() {
     connect(u.Segedlet, &QAction::triggered, this, &SzerelokFormX::helpCommand);
     connect(u.Kilepes, &QAction::triggered, this, &SzerelokFormX::exitCommand);
     connect(u.Text1, &QLineEdit::textChanged, this, &SzerelokFormX::search);
-    for (QWidget* box : {static_cast<QWidget*>(u.Text1), static_cast<QWidget*>(u.Text2),
-                         static_cast<QWidget*>(u.Text3)})
-        pressOnEnter(box, u.Command3);
     connect(u.DBGrid1, &QAbstractItemView::clicked, this, [this] {
         if (hasCurrentRow(ui().NyelvData))
             ui().Text2->setFocus();
