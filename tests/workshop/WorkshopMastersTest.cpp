@@ -5,8 +5,13 @@
 
 #include "ui/BoundMemoBox.h"
 #include "ui/DataGrid.h"
+#include "ui/PrintModal.h"
 
+#include "core/HungarianFormat.h"
+
+#include <QAbstractButton>
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -280,6 +285,41 @@ TEST_F(WorkshopMastersTest, PrintOnAnEmptyTableOnlyBeeps) {
     EXPECT_EQ(h.seam().beeps() - beeps, 1);
     EXPECT_TRUE(h.seam().printed().isEmpty());
     h.trigger("Kilepes");
+}
+
+TEST_F(WorkshopMastersTest, ReportsCarryTheirTitles) {
+    addMechanic("Kovács", "K1");
+    addJob(1, "Olajcsere");
+    addRow("Vantor.nlb", "SzervizModulAlkatreszek",
+           {{"cikkszám", Value::text("A-1")}, {"megnevezés", Value::text("Szűrő")}});
+    struct Case {
+        const char* window;
+        const char* title;
+        const char* caption;
+        const char* row;
+    };
+    for (const Case& c : {Case{"SzerelokFormX", "SZERELŐK ", "Szerelők adatai nyomtatás - Vantor", "Kovács"},
+                          Case{"MunkakFormX", "MUNKÁK TÖRZS ", "Munkák törzs adatainak nyomtatás - Vantor", "Olajcsere"},
+                          Case{"AlkatreszekFormX", "ALKATRÉSZEK TÖRZS ", "Munkák törzs adatainak nyomtatás - Vantor", "Szűrő"}}) {
+        SCOPED_TRACE(c.window);
+        QStringList captions;
+        ui::PrintModalHook hook([&](QDialog& preview) {
+            captions << preview.windowTitle();
+            preview.findChild<QAbstractButton*>(QStringLiteral("PrintButton"))->click();
+        });
+        ui::Window* window = h.open(QString::fromUtf8(c.window));
+        h.settle();
+        const int printed = h.seam().printed().size();
+        h.trigger("Nyomtat");
+        ASSERT_EQ(h.seam().printed().size(), printed + 1);
+        const QString text = h.seam().printed().last();
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.title) + formatDate(todaySerial())))
+            << text.left(40).toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.row)));
+        EXPECT_EQ(captions, QStringList({QString::fromUtf8(c.caption)}));
+        h.trigger("Kilepes");
+        EXPECT_FALSE(window->isLoaded());
+    }
 }
 
 } // namespace

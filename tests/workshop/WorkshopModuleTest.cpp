@@ -211,7 +211,11 @@ TEST_F(WorkshopModuleTest, PartGridAndTotalsFollowTheCurrentEvent) {
     EXPECT_EQ(event(), "E2") << "a reload keeps the current event";
     EXPECT_EQ(table("select * from SzervizModulAlkatreszek where recordID = 'E2'", "JármüID"),
               QStringList({"7", "7", "7"}));
-    (void)window;
+
+    execRaw("Vantor.nlb", "DELETE FROM SzervizModul WHERE recordID = 'E2'");
+    window.ReloadServiceEvents();
+    EXPECT_EQ(event(), "E3") << "an event gone behind the window gives way to the last one";
+    EXPECT_EQ(parts(), QStringList({"c1", "c2", "c3"}));
 }
 
 TEST_F(WorkshopModuleTest, DeletingAnEventDeletesOnlyItsOwnPartLines) {
