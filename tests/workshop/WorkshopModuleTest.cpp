@@ -326,3 +326,34 @@ TEST_F(WorkshopModuleTest, MenusThatDoNothing) {
 
 } // namespace
 } // namespace vantor::workshop
+
+#include "GKTorzsFormX.h"
+#include "Registers.h"
+
+namespace vantor::workshop {
+namespace {
+
+TEST_F(WorkshopModuleTest, TheVehicleRegisterOpensTheModuleForItsVehicle) {
+    registers::registerRegisterWindows();
+    addRow("Vantor.nlb", "Jarmuvek",
+           {{"recordID", Value::int32(kVehicle)}, {"GkFrsz", Value::text("ABC-123")}});
+    addEvent("E1");
+    h.open<registers::GKTorzsFormX>();
+    h.settle();
+    ui::Window* vehicles = h.current();
+    bool shown = false;
+    h.whenShown("SzervizmodulFormX", [&](ui::Window& workshop) {
+        h.settle();
+        shown = true;
+        EXPECT_EQ(currentText(workshop, "SzervizData", "recordID"), "E1");
+        EXPECT_EQ(h.find<ui::DataGrid>("DBGrid1")->width(), vehicles->form()->width() - 21);
+        h.trigger("Kilepes");
+    });
+    h.trigger("SzervizModul");
+    h.settle();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(programValues().WorkshopVehicleId, kVehicle);
+}
+
+} // namespace
+} // namespace vantor::workshop
