@@ -119,6 +119,7 @@ void SzervizmodulFormX::onLoad() {
         u.SzervizData->dataSource().addCurrentChangedListener([this] { followEvent(); });
     form()->installEventFilter(this);
     fitServiceGrid();
+    keepBackColorWhenDisabled(form());
 }
 
 void SzervizmodulFormX::onActivate() {
