@@ -1,5 +1,6 @@
 #include "TablfixMain.h"
 
+#include "ui/ProgramLook.h"
 #include "ui/Seam.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tablfix"));
+    vantor::ui::setUpProgramLook(app);
     vantor::ui::RealSeam seam;
     vantor::ui::Seam::setCurrent(&seam);
     return tablfix::Main(QApplication::arguments());

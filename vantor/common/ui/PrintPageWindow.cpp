@@ -3,8 +3,10 @@
 #include "core/ProgramValues.h"
 #include "ui/PrintModal.h"
 #include "ui/PrintPlainText.h"
+#include "ui/ProgramLook.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 
 namespace vantor::ui {
@@ -38,6 +40,7 @@ QString PrintPageWindow::labelText(const QString& name) const {
 
 void PrintPageWindow::showModal() {
     Seam::current().setBusyPointer(false);
+    placeWindow(this, QApplication::activeWindow());
     execPrintModal(*this);
 }
 
@@ -82,6 +85,7 @@ void PrintPageWindow::bindButtons(QAbstractButton* next, QAbstractButton* print,
         connect(cancel, &QAbstractButton::clicked, this, &PrintPageWindow::cancel);
     if (next)
         next->setFocus();
+    fitLayout(this);
 }
 
 void PrintPageWindow::bindButtons() {

@@ -18,6 +18,7 @@ namespace vantor::ui {
 // and stay open) and "Mégse" (set PrintCancelled to 1 and close). A page is opened afresh
 // for every sheet: constructing it is its load, which sets PrintCancelled to 0 and the arrow
 // pointer. A derived page builds its layout (its .ui file) and then calls bindButtons().
+// A page opens centred on the screen, above the window that was active.
 class PrintPageWindow : public QDialog {
     Q_OBJECT
 
@@ -55,7 +56,8 @@ public:
     QImage pageImage();
 
 protected:
-    // Wires the three buttons to next(), print() and cancel().
+    // Wires the three buttons to next(), print() and cancel(), and fits the built layout
+    // (labels marked "autoSize" follow their text).
     void bindButtons(QAbstractButton* next, QAbstractButton* print, QAbstractButton* cancel);
     // The same for the buttons named Command1 ("Tovább"), Command2 ("Nyomtat") and Command3
     // ("Mégse"), as every page lays them out.

@@ -2,6 +2,7 @@
 
 #include "ui/Binder.h"
 #include "ui/DataControl.h"
+#include "ui/ProgramLook.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ void Window::load() {
     auto* form = new FrameForm(this);
     m_form = form;
     setupForm(form);
+    fitLayout(form);
     bindLayout(form);
     if (m_hasCloseFlag)
         m_exitOnClose = -1;
@@ -87,6 +89,7 @@ void Window::show() {
     load();
     if (!m_form)
         return;
+    placeWindow(m_form, nullptr);
     m_form->show();
     runActivation();
 }
@@ -99,6 +102,8 @@ void Window::showModal() {
     if (!m_form)
         return;
     m_form->setWindowModality(Qt::ApplicationModal);
+    placeWindow(m_form, ownerForm());
+    m_caller = nullptr;
     registry.pushModal(this);
     m_form->show();
     runActivation();
@@ -130,6 +135,7 @@ void Window::openModal(Window& target, CallAttitude attitude) {
         setVisible(false);
     else if (attitude == CallAttitude::Disable)
         setEnabled(false);
+    target.m_caller = this;
     target.showModal();
     if (registry.ending())
         return;
@@ -229,6 +235,16 @@ bool Window::isEnabled() const {
 void Window::setEnabled(bool enabled) {
     if (m_form)
         m_form->setEnabled(enabled);
+}
+
+QWidget* Window::ownerForm() const {
+    if (m_caller && m_caller->m_form)
+        return m_caller->m_form;
+    const auto& stack = WindowRegistry::instance().modalStack();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (*it != this && (*it)->m_form)
+            return (*it)->m_form;
+    return QApplication::activeWindow();
 }
 
 DataControl* Window::dataControl(const QString& name) const {

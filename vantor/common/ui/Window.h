@@ -121,8 +121,11 @@ private:
     void scheduleActivation();
     void runPendingActivation();
     void runActivation();
+    // The window this one belongs to while shown modally: its caller, else the window below.
+    QWidget* ownerForm() const;
 
     QPointer<QMainWindow> m_form;
+    QPointer<Window> m_caller;
     int16_t m_exitOnClose = 0;
     bool m_hasCloseFlag = true;
     bool m_inCloseRequest = false;

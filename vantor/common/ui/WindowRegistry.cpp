@@ -28,6 +28,13 @@ bool WindowRegistry::isRegistered(const QString& className) const {
     return m_factories.count(className) > 0;
 }
 
+QStringList WindowRegistry::classNames() const {
+    QStringList names;
+    for (const auto& [name, factory] : m_factories)
+        names << name;
+    return names;
+}
+
 Window* WindowRegistry::window(const QString& className) {
     if (const auto it = m_windows.find(className); it != m_windows.end())
         return it->second.get();

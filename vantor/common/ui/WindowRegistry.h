@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -30,6 +31,8 @@ public:
         registerClass(className, [] { return std::make_unique<T>(); });
     }
     bool isRegistered(const QString& className) const;
+    // The registered class names, in alphabetical order.
+    QStringList classNames() const;
 
     // The one instance of a registered class, created at this first reference; nullptr when
     // the class is not registered.

@@ -1,0 +1,117 @@
+#include "FrameTestWindow.h"
+#include "WindowHarness.h"
+
+#include "ui/ProgramLook.h"
+
+#include <QDialogButtonBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace vantor::test {
+namespace {
+
+// The test main sets the program's look up as the programs do.
+TEST(ProgramLook, WindowsFontsBecomeLiberationAtNinetySixDotsPerInch) {
+    struct Case {
+        const char* family;
+        int points;
+        const char* shownAs;
+        int pixels;
+    };
+    const Case cases[] = {
+        {"MS Sans Serif", 8, "Liberation Sans", 11},  {"Arial", 10, "Liberation Sans", 13},
+        {"Times New Roman", 12, "Liberation Serif", 16}, {"Courier New", 9, "Liberation Mono", 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        const QFontInfo shown(QFont(QString::fromLatin1(c.family), c.points));
+        EXPECT_EQ(shown.family(), QString::fromLatin1(c.shownAs));
+        EXPECT_EQ(shown.pixelSize(), c.pixels);
+    }
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("Liberation Sans"));
+}
+
+TEST(ProgramLook, QtSpeaksHungarianWhateverTheSystemLocale) {
+    EXPECT_EQ(QLocale().name(), QStringLiteral("hu_HU"));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("FIGYELEM!"), QStringLiteral("?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Igen"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text(), QStringLiteral("&Nem"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Mégse"));
+    QDialogButtonBox okCancel(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(okCancel.button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
+}
+
+// Labels marked to size themselves follow every new text from the edge they lean on; other
+// labels tall enough for two lines wrap.
+TEST(ProgramLook, LabelsSizeThemselvesOrWrapAsMarked) {
+    QWidget page;
+    page.resize(400, 200);
+    auto* left = new QLabel(QStringLiteral("A"), &page);
+    left->setGeometry(10, 10, 20, 20);
+    left->setProperty("autoSize", true);
+    auto* right = new QLabel(QStringLiteral("B"), &page);
+    right->setGeometry(100, 40, 200, 20);
+    right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    right->setProperty("autoSize", true);
+    auto* tall = new QLabel(QStringLiteral("Tulajdonos- vagy alvállalkozó neve:"), &page);
+    tall->setObjectName(QStringLiteral("tall"));
+    tall->setGeometry(10, 80, 100, 40);
+    ui::fitLayout(&page);
+    page.show();
+
+    left->setText(QStringLiteral("JÁRMŰ TÖRZSLAP"));
+    right->setText(QStringLiteral("Műszaki vizsga dátuma (lejárat dátuma):"));
+    QApplication::processEvents();
+    EXPECT_EQ(left->x(), 10);
+    EXPECT_GE(left->width(), left->fontMetrics().horizontalAdvance(left->text()));
+    EXPECT_EQ(right->geometry().right(), 299);
+    EXPECT_GE(right->width(), right->fontMetrics().horizontalAdvance(right->text()));
+    EXPECT_TRUE(tall->wordWrap());
+}
+
+TEST(ProgramLook, MainWindowKeepsItsDesignedClientAreaBelowTheMenuBar) {
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    window.menuBar()->addMenu(QStringLiteral("&Adatműveletek"));
+    window.resize(600, 400);
+    ui::fitLayout(&window);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(window.centralWidget()->size(), QSize(600, 400));
+    EXPECT_EQ(window.height(), 400 + window.menuBar()->height());
+}
+
+// A window opened modally belongs to its caller and opens centred on the screen.
+TEST(ProgramLook, ModalWindowBelongsToItsCallerAndOpensCentred) {
+    WindowHarness h;
+    FrameTestWindow& caller = h.open<FrameTestWindow>();
+    h.whenShown("FrameTestChild", [&](ui::Window& child) {
+        QWindow* handle = child.form()->windowHandle();
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(handle->transientParent(), caller.form()->windowHandle());
+        const QRect screen = child.form()->screen()->availableGeometry();
+        // Centred up to the frame's margins, which the platform adds once the window shows.
+        EXPECT_LE((child.form()->geometry().center() - screen.center()).manhattanLength(), 10);
+        h.closeBox(child);
+    });
+    h.click("Command3");
+}
+
+} // namespace
+} // namespace vantor::test

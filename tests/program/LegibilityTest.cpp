@@ -1,0 +1,116 @@
+#include "Legibility.h"
+#include "WindowHarness.h"
+
+#include "Form1.h"
+#include "GKTorzsFormX.h"
+#include "ProgramWindows.h"
+
+#include "ui/Window.h"
+#include "ui/WindowRegistry.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Test names and failures show a window's name as text.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << text.toStdString();
+}
+
+namespace vantor::test {
+namespace {
+
+// Answers every question with its most harmless button and every input box with Cancel, so
+// that any window can be opened and looked at whatever it asks on the way.
+class HarmlessSeam : public ScriptedSeam {
+public:
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+
+protected:
+    ui::NoticeAnswer presentNotice(const ui::Notice& notice) override {
+        switch (notice.buttons) {
+        case ui::NoticeButtons::Ok:
+            return ui::NoticeAnswer::Ok;
+        case ui::NoticeButtons::YesNo:
+            return ui::NoticeAnswer::No;
+        default:
+            return ui::NoticeAnswer::Cancel;
+        }
+    }
+};
+
+QStringList programWindowNames() {
+    registerProgramWindows();
+    return ui::WindowRegistry::instance().classNames();
+}
+
+class EveryWindow : public ::testing::TestWithParam<QString> {};
+
+// Each window of the program, opened on a fresh data folder as the program opens it: every
+// text whole, every control inside the client area; so is every window it opens on the way.
+TEST_P(EveryWindow, ShowsEveryTextWholeInsideItsClientArea) {
+    registerProgramWindows();
+    WindowHarness harness;
+    HarmlessSeam seam;
+    QStringList faults;
+    harness.registry().setModalShownHook([&](ui::Window& shown) {
+        faults << legibilityFaults(shown.form());
+        shown.unload();
+    });
+    ui::Window* window = harness.registry().window(GetParam());
+    ASSERT_NE(window, nullptr);
+    window->show();
+    harness.settle();
+    if (window->isLoaded() && !harness.programEnded())
+        faults << legibilityFaults(window->form());
+    else
+        faults << GetParam() + QStringLiteral(": did not open on a fresh data folder");
+    harness.registry().reset();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, EveryWindow, ::testing::ValuesIn(programWindowNames()),
+                         [](const ::testing::TestParamInfo<QString>& info) {
+                             return info.param.toStdString();
+                         });
+
+// The client area keeps the size the layout gives it: the menu bar is added to the window.
+TEST(WindowFrame, MenuBarIsAddedAboveTheDesignedClientArea) {
+    registerProgramWindows();
+    WindowHarness harness;
+    HarmlessSeam seam;
+    ui::Window* window = harness.registry().window(QStringLiteral("GKTorzsFormX"));
+    window->show();
+    harness.settle();
+    QMainWindow* form = window->form();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->menuWidget(), nullptr);
+    EXPECT_EQ(form->centralWidget()->size(), QSize(994, 725));
+    EXPECT_GE(form->centralWidget()->y(), form->menuWidget()->height());
+    harness.registry().reset();
+}
+
+TEST(TablfixWindow, ShowsEveryTextWhole) {
+    DataFolder folder;
+    tablfix::Form1 window;
+    window.show();
+    QApplication::processEvents();
+    const QStringList faults = legibilityFaults(&window);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(DataSheet, ShowsItsTitleAndCaptionsWhole) {
+    registers::GKTorzsNyomFormX page;
+    page.show();
+    QApplication::processEvents();
+    const QStringList faults = legibilityFaults(&page);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+} // namespace vantor::test

@@ -1,0 +1,219 @@
+#include "Legibility.h"
+
+#include "ui/DataControl.h"
+
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QToolBar>
+
+namespace vantor::test {
+
+namespace {
+
+QString sizeText(const QSize& size) {
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+QString rectText(const QRect& rect) {
+    return QStringLiteral("%1,%2 %3").arg(rect.x()).arg(rect.y()).arg(sizeText(rect.size()));
+}
+
+// Controls that draw their own insides: checked as one box, never looked into.
+bool isWholeControl(const QWidget* widget) {
+    return qobject_cast<const QAbstractScrollArea*>(widget) ||
+           qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const QComboBox*>(widget) || qobject_cast<const QTabBar*>(widget) ||
+           qobject_cast<const QCalendarWidget*>(widget) ||
+           qobject_cast<const QProgressBar*>(widget) || qobject_cast<const QMenuBar*>(widget) ||
+           qobject_cast<const QToolBar*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+           qobject_cast<const ui::DataControl*>(widget);
+}
+
+class Checker {
+public:
+    Checker(QWidget* window, QWidget* client) : m_window(window), m_client(client) {}
+
+    QStringList run() {
+        visit(m_client);
+        return m_faults;
+    }
+
+private:
+    void fault(const QWidget* widget, const QString& what) {
+        m_faults << QStringLiteral("%1: %2 (%3) %4")
+                        .arg(m_window->objectName(), widget->objectName(),
+                             QString::fromLatin1(widget->metaObject()->className()), what);
+    }
+
+    void visit(QWidget* container) {
+        for (QObject* object : container->children()) {
+            auto* widget = qobject_cast<QWidget*>(object);
+            if (!widget || widget->isWindow() || !widget->isVisibleTo(m_window))
+                continue;
+            checkPlace(widget, container);
+            checkText(widget);
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                checkCovered(label, container);
+            if (!isWholeControl(widget))
+                visit(widget);
+        }
+    }
+
+    // Where a label draws its text, in its container's coordinates; empty for no plain text.
+    static QRect textPlace(const QLabel* label) {
+        if (label->text().trimmed().isEmpty() || !label->pixmap().isNull() ||
+            Qt::mightBeRichText(label->text()))
+            return {};
+        int flags = int(label->alignment());
+        if (label->wordWrap())
+            flags |= Qt::TextWordWrap;
+        const QRect inside = label->contentsRect();
+        return label->fontMetrics()
+            .boundingRect(inside, flags, label->text())
+            .intersected(inside)
+            .translated(label->pos());
+    }
+
+    // A label's text must not run under or over another control: neighbouring texts and boxes
+    // would hide it or garble it. Plain frames and lines drawn around controls do not count.
+    void checkCovered(const QLabel* label, QWidget* container) {
+        const QRect text = textPlace(label);
+        if (text.isEmpty())
+            return;
+        for (QObject* object : container->children()) {
+            auto* other = qobject_cast<QWidget*>(object);
+            if (!other || other == label || other->isWindow() || !other->isVisibleTo(m_window))
+                continue;
+            const QMetaObject* kind = other->metaObject();
+            if (kind == &QFrame::staticMetaObject || kind == &QWidget::staticMetaObject)
+                continue;
+            const auto* otherLabel = qobject_cast<const QLabel*>(other);
+            const QRect place = otherLabel ? textPlace(otherLabel) : other->geometry();
+            // Two labels that cover each other are reported once.
+            if (otherLabel && otherLabel < label && textPlace(otherLabel).intersects(text))
+                continue;
+            if (place.intersects(text))
+                fault(label, QStringLiteral("text \"%1\" at %2 runs into %3 at %4")
+                                 .arg(label->text(), rectText(text), other->objectName(),
+                                      rectText(place)));
+        }
+    }
+
+    void checkPlace(QWidget* widget, QWidget* container) {
+        const QRect place = widget->geometry();
+        if (!container->rect().contains(place)) {
+            const bool inClient = container == m_client;
+            fault(widget, QStringLiteral("at %1 lies outside %2 (%3)")
+                              .arg(rectText(place),
+                                   inClient ? QStringLiteral("the client area")
+                                            : QStringLiteral("its container ") +
+                                                  container->objectName(),
+                                   sizeText(container->size())));
+        }
+    }
+
+    void checkText(QWidget* widget) {
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            checkLabel(label);
+        else if (auto* button = qobject_cast<QPushButton*>(widget))
+            checkButton(button, QStyle::SE_PushButtonContents);
+        else if (auto* box = qobject_cast<QCheckBox*>(widget))
+            checkButton(box, QStyle::SE_CheckBoxContents);
+        else if (auto* option = qobject_cast<QRadioButton*>(widget))
+            checkButton(option, QStyle::SE_RadioButtonContents);
+        else if (auto* picker = qobject_cast<QDateTimeEdit*>(widget))
+            checkPicker(picker);
+    }
+
+    void checkLabel(QLabel* label) {
+        if (label->text().isEmpty() || !label->pixmap().isNull())
+            return;
+        const QSize has = label->size();
+        QSize needs = label->sizeHint();
+        if (label->wordWrap())
+            needs = QSize(std::min(needs.width(), has.width()), label->heightForWidth(has.width()));
+        if (needs.width() > has.width() || needs.height() > has.height())
+            fault(label, QStringLiteral("text \"%1\" needs %2, has %3")
+                             .arg(label->text(), sizeText(needs), sizeText(has)));
+    }
+
+    void checkButton(QAbstractButton* button, QStyle::SubElement contents) {
+        if (button->text().isEmpty())
+            return;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.icon = button->icon();
+        option.iconSize = button->iconSize();
+        const QRect room = button->style()->subElementRect(contents, &option, button);
+        QSize needs = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+        if (!button->icon().isNull())
+            needs.rwidth() += button->iconSize().width() + 4;
+        if (needs.width() > room.width() || needs.height() > room.height())
+            fault(button, QStringLiteral("text \"%1\" needs %2, has %3")
+                              .arg(button->text(), sizeText(needs), sizeText(room.size())));
+    }
+
+    // The picker must show its whole date: the one it shows and the widest of its format.
+    void checkPicker(QDateTimeEdit* picker) {
+        const QLineEdit* edit = picker->findChild<QLineEdit*>();
+        if (!edit)
+            return;
+        const QMargins margins = edit->textMargins();
+        const int room = edit->contentsRect().width() - margins.left() - margins.right() - 4;
+        const QFontMetrics metrics = edit->fontMetrics();
+        QString widest = edit->text();
+        for (const QDate& date : {QDate(2028, 9, 28), QDate(2028, 12, 28)}) {
+            const QString text =
+                picker->locale().toString(QDateTime(date, QTime(23, 58, 58)), picker->displayFormat());
+            if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest))
+                widest = text;
+        }
+        const int needs = metrics.horizontalAdvance(widest);
+        if (needs > room)
+            fault(picker, QStringLiteral("date \"%1\" needs %2 px, has %3 px")
+                              .arg(widest)
+                              .arg(needs)
+                              .arg(room));
+    }
+
+    QWidget* m_window;
+    QWidget* m_client;
+    QStringList m_faults;
+};
+
+} // namespace
+
+QStringList legibilityFaults(QWidget* window) {
+    if (!window)
+        return {QStringLiteral("no window")};
+    QWidget* client = window;
+    QStringList faults;
+    if (auto* main = qobject_cast<QMainWindow*>(window); main && main->centralWidget()) {
+        client = main->centralWidget();
+        if (!window->rect().contains(client->geometry()))
+            faults << QStringLiteral("%1: the client area %2 reaches beyond the window (%3)")
+                          .arg(window->objectName(), rectText(client->geometry()),
+                               sizeText(window->size()));
+    }
+    return faults + Checker(window, client).run();
+}
+
+} // namespace vantor::test

@@ -1,0 +1,191 @@
+#include "ProgramLook.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFont>
+#include <QLabel>
+#include <QLayout>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMainWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTranslator>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace vantor::ui {
+
+namespace {
+
+// The Windows families the layouts name, with the Liberation family that shares its metrics.
+constexpr const char* kFontFamilies[][2] = {
+    {"MS Sans Serif", "Liberation Sans"},     {"Microsoft Sans Serif", "Liberation Sans"},
+    {"Arial", "Liberation Sans"},             {"Times New Roman", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+};
+
+void loadQtTranslations(QApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Hungarian, QLocale::Hungary), QStringLiteral("qtbase"),
+                         QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+constexpr const char* kAutoSize = "autoSize";
+
+// Sizes a label to its text, keeping the edge its alignment leans on.
+void fitLabel(QLabel* label) {
+    const QRect was = label->geometry();
+    QSize size = label->sizeHint();
+    if (label->wordWrap())
+        size = QSize(was.width(), std::max(was.height(), label->heightForWidth(was.width())));
+    else
+        size.setHeight(std::max(was.height(), size.height()));
+    int left = was.left();
+    const Qt::Alignment horizontal = label->alignment() & Qt::AlignHorizontal_Mask;
+    if (horizontal & Qt::AlignRight)
+        left = was.right() + 1 - size.width();
+    else if (horizontal & Qt::AlignHCenter)
+        left = was.center().x() + 1 - size.width() / 2;
+    const QRect now(QPoint(left, was.top()), size);
+    if (now != was)
+        label->setGeometry(now);
+}
+
+// Keeps the "autoSize" labels sized to their text: a label's new text or font makes its
+// parent lay out again (a layout request), and a label shown after its text changed while
+// hidden gets a show event.
+class LabelSizer : public QObject {
+public:
+    explicit LabelSizer(QObject* parent) : QObject(parent) {}
+
+    static LabelSizer* of(QWidget* root) {
+        static const QString name = QStringLiteral("vantorLabelSizer");
+        if (QObject* sizer = root->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
+            return static_cast<LabelSizer*>(sizer);
+        auto* sizer = new LabelSizer(root);
+        sizer->setObjectName(name);
+        return sizer;
+    }
+
+    void watch(QLabel* label) {
+        label->installEventFilter(this);
+        if (QWidget* parent = label->parentWidget())
+            parent->installEventFilter(this);
+        fitLabel(label);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::LayoutRequest:
+            for (QLabel* label : watched->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+                if (label->property(kAutoSize).toBool())
+                    fitLabel(label);
+            break;
+        case QEvent::Show:
+        case QEvent::FontChange:
+            if (auto* label = qobject_cast<QLabel*>(watched);
+                label && label->property(kAutoSize).toBool())
+                fitLabel(label);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// The height the window's bars take above and below its client area.
+int barsHeight(QMainWindow* window, int width) {
+    int height = 0;
+    if (QWidget* menu = window->menuWidget(); menu && !menu->isHidden())
+        height += menu->hasHeightForWidth() ? menu->heightForWidth(width)
+                                            : menu->sizeHint().height();
+    for (QToolBar* bar : window->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+        const Qt::ToolBarArea area = window->toolBarArea(bar);
+        if (!bar->isHidden() && (area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea))
+            height += bar->sizeHint().height();
+    }
+    if (QStatusBar* status = window->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+        status && !status->isHidden())
+        height += status->sizeHint().height();
+    return height;
+}
+
+} // namespace
+
+void setUpProgramLook(QApplication& app) {
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    loadQtTranslations(app);
+    // Points are converted to pixels at 96 dots per inch, whatever the screen reports.
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
+    for (const auto& [windows, liberation] : kFontFamilies)
+        QFont::insertSubstitution(QString::fromLatin1(windows), QString::fromLatin1(liberation));
+    // One style everywhere, so that a control takes the room on every desktop that it takes
+    // in the tests.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(8.0);
+    QApplication::setFont(font);
+}
+
+void fitLayout(QWidget* root) {
+    if (!root)
+        return;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (label->property(kAutoSize).toBool())
+            LabelSizer::of(root)->watch(label);
+        else if (!label->objectName().isEmpty() && !label->wordWrap() &&
+                 label->height() >= 2 * label->fontMetrics().lineSpacing())
+            label->setWordWrap(true);
+    }
+
+    auto* window = qobject_cast<QMainWindow*>(root);
+    if (!window || !window->centralWidget())
+        return;
+    const QSize client = window->size();
+    window->centralWidget()->setMinimumSize(client);
+    window->resize(client.width(), client.height() + barsHeight(window, client.width()));
+}
+
+void placeWindow(QWidget* window, QWidget* owner) {
+    if (!window)
+        return;
+    if (owner)
+        owner = owner->window();
+    if (owner && owner != window && owner->windowHandle()) {
+        window->winId();
+        if (QWindow* handle = window->windowHandle())
+            handle->setTransientParent(owner->windowHandle());
+    }
+    const QString position = window->property("startUpPosition").toString().toLower();
+    if (position == QLatin1String("manual"))
+        return;
+    // The window takes its final size (its layout's minimum) before it is centred.
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    QRect area;
+    if (position == QLatin1String("centerowner") && owner && owner->isVisible()) {
+        area = owner->frameGeometry();
+    } else {
+        QScreen* screen = owner ? owner->screen() : window->screen();
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        area = screen->availableGeometry();
+    }
+    QRect frame = window->geometry();
+    frame.moveCenter(area.center());
+    window->move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
+}
+
+} // namespace vantor::ui

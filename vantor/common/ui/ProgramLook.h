@@ -1,0 +1,32 @@
+#pragma once
+
+class QApplication;
+class QWidget;
+
+namespace vantor::ui {
+
+// Sets up what every window of a program run shares, whatever the machine's settings: the
+// Hungarian locale as the default and Qt's own texts (Yes/No, Cancel, the calendar, the input
+// box) in Hungarian; fonts sized for 96 dots per inch, the density the layouts were drawn
+// for; the Windows font families the layouts name (MS Sans Serif, Arial, Times New Roman,
+// Courier New) taken from the metric-compatible Liberation families; and the windows' default
+// font, MS Sans Serif 8 points; and one widget style (Fusion) on every desktop. Call it once, right after the application object is made and
+// before any window is built.
+void setUpProgramLook(QApplication& app);
+
+// Fits a built layout to this platform. Labels whose layout sets "autoSize" follow their
+// text (the left edge stays, or the right edge for right-aligned labels, or the centre for
+// centred ones), now and whenever their text or font changes; other labels tall enough for
+// two lines wrap their text at word boundaries, as the layouts expect. A main window keeps its
+// designed size as its client area: the menu bar and tool strips are added to the window's
+// height, and the client area does not shrink below the designed size.
+void fitLayout(QWidget* root);
+
+// Places a window before it shows. It belongs to its owner (nullptr: none), the window that
+// opened it: it stays above the owner and is not a window of its own on the task bar. Its
+// layout's "startUpPosition" says where it opens: "centerScreen" (the default) centres it on
+// the screen, "centerOwner" on its owner (on the screen when it has none), "manual" leaves it
+// where the layout put it.
+void placeWindow(QWidget* window, QWidget* owner);
+
+} // namespace vantor::ui
