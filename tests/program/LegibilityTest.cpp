@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 // Test names and failures show a window's name as text.
@@ -24,15 +25,19 @@ namespace vantor::test {
 namespace {
 
 // Answers every question with its most harmless button and every input box with Cancel, so
-// that any window can be opened and looked at whatever it asks on the way.
+// that any window can be opened and looked at whatever it asks on the way; before each answer
+// it lets the test look at the window that asks (it may close itself after the answer).
 class HarmlessSeam : public ScriptedSeam {
 public:
+    std::function<void()> beforeAnswer = [] {};
+
     std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
         return std::nullopt;
     }
 
 protected:
     ui::NoticeAnswer presentNotice(const ui::Notice& notice) override {
+        beforeAnswer();
         switch (notice.buttons) {
         case ui::NoticeButtons::Ok:
             return ui::NoticeAnswer::Ok;
@@ -64,11 +69,18 @@ TEST_P(EveryWindow, ShowsEveryTextWholeInsideItsClientArea) {
     });
     ui::Window* window = harness.registry().window(GetParam());
     ASSERT_NE(window, nullptr);
+    bool looked = false;
+    auto lookOnce = [&] {
+        if (looked || !window->isVisible())
+            return;
+        looked = true;
+        faults << legibilityFaults(window->form());
+    };
+    seam.beforeAnswer = lookOnce;
     window->show();
     harness.settle();
-    if (window->isLoaded() && !harness.programEnded())
-        faults << legibilityFaults(window->form());
-    else
+    lookOnce();
+    if (!looked)
         faults << GetParam() + QStringLiteral(": did not open on a fresh data folder");
     harness.registry().reset();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
