@@ -86,15 +86,21 @@ TEST(ProgramLook, LabelsSizeThemselvesOrWrapAsMarked) {
 }
 
 TEST(ProgramLook, MainWindowKeepsItsDesignedClientAreaBelowTheMenuBar) {
-    QMainWindow window;
-    window.setCentralWidget(new QWidget);
-    window.menuBar()->addMenu(QStringLiteral("&Adatműveletek"));
-    window.resize(600, 400);
-    ui::fitLayout(&window);
-    window.show();
-    QApplication::processEvents();
-    EXPECT_EQ(window.centralWidget()->size(), QSize(600, 400));
-    EXPECT_EQ(window.height(), 400 + window.menuBar()->height());
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "fixed size" : "sizable");
+        QMainWindow window;
+        window.setCentralWidget(new QWidget);
+        window.menuBar()->addMenu(QStringLiteral("&Adatműveletek"));
+        window.resize(600, 400);
+        if (fixed)
+            window.setFixedSize(window.size());
+        ui::fitLayout(&window);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(window.centralWidget()->size(), QSize(600, 400));
+        EXPECT_EQ(window.height(), 400 + window.menuBar()->height());
+        EXPECT_EQ(window.minimumSize() == window.maximumSize(), fixed);
+    }
 }
 
 // A window opened modally belongs to its caller and opens centred on the screen.

@@ -148,12 +148,23 @@ void fitLayout(QWidget* root) {
             label->setWordWrap(true);
     }
 
+    // A window fixed at its designed size (by its layout or its code) stays fixed, at its
+    // grown size.
+    const bool fixed = root->property("fixedBorder").toBool() ||
+                       (root->minimumSize() == root->maximumSize() && root->minimumWidth() > 0);
+    if (fixed) {
+        root->setMinimumSize(0, 0);
+        root->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        root->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    }
     auto* window = qobject_cast<QMainWindow*>(root);
-    if (!window || !window->centralWidget())
-        return;
-    const QSize client = window->size();
-    window->centralWidget()->setMinimumSize(client);
-    window->resize(client.width(), client.height() + barsHeight(window, client.width()));
+    if (window && window->centralWidget()) {
+        const QSize client = window->size();
+        window->centralWidget()->setMinimumSize(client);
+        window->resize(client.width(), client.height() + barsHeight(window, client.width()));
+    }
+    if (fixed)
+        root->setFixedSize(root->size());
 }
 
 void placeWindow(QWidget* window, QWidget* owner) {

@@ -19,7 +19,9 @@ void setUpProgramLook(QApplication& app);
 // centred ones), now and whenever their text or font changes; other labels tall enough for
 // two lines wrap their text at word boundaries, as the layouts expect. A main window keeps its
 // designed size as its client area: the menu bar and tool strips are added to the window's
-// height, and the client area does not shrink below the designed size.
+// height, and the client area does not shrink below the designed size. A window whose layout
+// sets "fixedBorder" (or whose size is already fixed) keeps its grown size fixed, without a
+// maximise button.
 void fitLayout(QWidget* root);
 
 // Places a window before it shows. It belongs to its owner (nullptr: none), the window that
