@@ -9,6 +9,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -104,6 +105,21 @@ TEST(WindowFrame, MenuBarIsAddedAboveTheDesignedClientArea) {
     ASSERT_NE(form->menuWidget(), nullptr);
     EXPECT_EQ(form->centralWidget()->size(), QSize(994, 725));
     EXPECT_GE(form->centralWidget()->y(), form->menuWidget()->height());
+    harness.registry().reset();
+}
+
+// The calculator's result box shows a seven-figure cost whole, leading digits included.
+TEST(Calculator, ShowsALargeCostWhole) {
+    registerProgramWindows();
+    WindowHarness harness;
+    harness.open(QStringLiteral("VantorForm"));
+    harness.type(QStringLiteral("TxtBenzinar"), QStringLiteral("650"));
+    harness.type(QStringLiteral("TxtFogyasztas"), QStringLiteral("10"));
+    harness.type(QStringLiteral("TxtTavolsag"), QStringLiteral("32000"));
+    const QString shown = harness.find<QLineEdit>(QStringLiteral("TxtEredmeny"))->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("2"))) << shown.toStdString();
+    const QStringList faults = legibilityFaults(harness.current()->form());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     harness.registry().reset();
 }
 

@@ -140,6 +140,22 @@ private:
             checkButton(option, QStyle::SE_RadioButtonContents);
         else if (auto* picker = qobject_cast<QDateTimeEdit*>(widget))
             checkPicker(picker);
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && edit->isReadOnly())
+            checkResult(edit);
+    }
+
+    // A box that shows a result (read-only) shows all of it: a cut amount reads as another.
+    void checkResult(QLineEdit* edit) {
+        if (edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal)
+            return;
+        const QMargins margins = edit->textMargins();
+        const int room = edit->contentsRect().width() - margins.left() - margins.right() - 4;
+        const int needs = edit->fontMetrics().horizontalAdvance(edit->text());
+        if (needs > room)
+            fault(edit, QStringLiteral("result \"%1\" needs %2 px, has %3 px")
+                            .arg(edit->text())
+                            .arg(needs)
+                            .arg(room));
     }
 
     void checkLabel(QLabel* label) {
