@@ -77,8 +77,10 @@ protected:
             auto table = db::loadTable(*m_conn, name, nullptr);
             if (!table)
                 return nullptr;
+            // A table looked up again keeps its first description: callers hold references.
             auto& slot = m_tables[table->name];
-            slot = std::make_unique<db::TableInfo>(*table);
+            if (!slot)
+                slot = std::make_unique<db::TableInfo>(*table);
             return slot.get();
         };
     }
