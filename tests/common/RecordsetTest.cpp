@@ -166,6 +166,49 @@ TEST_F(RecordsetTest, SortOrdersOnlySetsOpenedAfterwards) {
     EXPECT_FALSE(set->openRecordset(&status));
 }
 
+TEST_F(RecordsetTest, SortTakesTheNamesTheSelectGivesItsColumns) {
+    auto writer = open("Jarmuvek");
+    for (const auto& [plate, type] :
+         {std::pair{"BBB-200", "Ópel"}, {"ÁAA-300", "Opel"}, {"AAA-100", "Zetor"}}) {
+        ASSERT_TRUE(writer->addNew().ok());
+        ASSERT_TRUE(writer->setField("GkFrsz", Value::text(plate)).ok());
+        ASSERT_TRUE(writer->setField("GkTipus", Value::text(type)).ok());
+        ASSERT_TRUE(writer->update().ok());
+    }
+    auto set = open("select GkFrsz as Rendszam, left(GkTipus, 2) as Tipus from Jarmuvek");
+    ASSERT_TRUE(set);
+    const struct {
+        const char* sort;
+        QStringList plates;
+    } cases[] = {
+        {"Rendszam", {"AAA-100", "ÁAA-300", "BBB-200"}},
+        {"[rendszam] DESC", {"BBB-200", "ÁAA-300", "AAA-100"}},
+        {"Tipus DESC, Rendszam", {"AAA-100", "BBB-200", "ÁAA-300"}},
+        {"GkFrsz", {"AAA-100", "ÁAA-300", "BBB-200"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sort);
+        set->setSort(c.sort);
+        Status status;
+        auto sorted = set->openRecordset(&status);
+        ASSERT_TRUE(sorted) << status.text().toStdString();
+        QStringList plates;
+        for (sorted->moveFirst(); !sorted->eof(); sorted->moveNext())
+            plates << text(*sorted, "Rendszam");
+        EXPECT_EQ(plates, c.plates);
+    }
+    set->setSort("Rendszam");
+    Status status;
+    auto sorted = set->openRecordset(&status);
+    ASSERT_TRUE(sorted->moveFirst().ok());
+    ASSERT_TRUE(sorted->edit().ok());
+    ASSERT_TRUE(sorted->setField("Rendszam", Value::text("AAA-101")).ok());
+    EXPECT_TRUE(sorted->update().ok()) << "a set sorted by an alias stays updatable";
+    set->setSort("Nincsilyen");
+    EXPECT_EQ(set->openRecordset(&status), nullptr);
+    EXPECT_EQ(status.number(), ErrItemNotFound);
+}
+
 TEST_F(RecordsetTest, FieldNamesIgnoreCaseButNotAccents) {
     auto set = open("Jarmuvek");
     ASSERT_TRUE(set->addNew().ok());
@@ -337,6 +380,33 @@ TEST_F(DataSourceTest, FailedWriteBlocksTheMoveAndKeepsTheEdit) {
     ASSERT_TRUE(set->moveNext().ok());
     ASSERT_TRUE(set->movePrevious().ok());
     EXPECT_EQ(text(*set, "Megnevezés"), "rövid");
+}
+
+TEST_F(DataSourceTest, CancelUpdateEndsAFailedAddNewAndAnEdit) {
+    Recordset* set = m_source.recordset();
+    ASSERT_TRUE(set->moveNext().ok());
+    EXPECT_FALSE(set->cancelUpdate().ok()) << "nothing to cancel";
+
+    ASSERT_TRUE(set->addNew().ok());
+    m_source.setPendingValue("Megnevezés", Value::text(QString(101, 'x')));
+    EXPECT_EQ(set->update().number(), ErrTextTooLong);
+    EXPECT_EQ(set->editMode(), Recordset::EditMode::Adding) << "kept for the user to correct";
+    ASSERT_TRUE(set->cancelUpdate().ok());
+    EXPECT_EQ(set->editMode(), Recordset::EditMode::None);
+    EXPECT_FALSE(m_source.hasPendingEdit());
+    EXPECT_EQ(text(*set, "Megnevezés"), "b") << "the row current before AddNew";
+    EXPECT_EQ(set->recordCount(), 3);
+    ASSERT_TRUE(set->moveNext().ok());
+    ASSERT_TRUE(set->moveNext().ok());
+    EXPECT_TRUE(set->eof());
+
+    auto other = open("MegnevezesTorzs");
+    ASSERT_TRUE(set->moveFirst().ok());
+    ASSERT_TRUE(set->edit().ok());
+    ASSERT_TRUE(set->setField("Megnevezés", Value::text("eldobva")).ok());
+    ASSERT_TRUE(set->cancelUpdate().ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "a");
+    EXPECT_TRUE(other->edit().ok()) << "the row lock is released";
 }
 
 TEST_F(DataSourceTest, RecordSourceChangesNothingUntilRefresh) {

@@ -33,6 +33,14 @@ bool sameFile(const QString& a, const QString& b) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+Status engineStatus(const db::DbError& error) {
+    const int primary = error.code & 0xFF;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return Status(ErrRowLocked,
+                      QStringLiteral("Az adatbázist egy másik folyamat zárolta: ") + error.message);
+    return Status(ErrEngine, error.message);
+}
+
 } // namespace
 
 QString resolveDatabasePath(const QString& databaseName) {
@@ -123,34 +131,79 @@ long long Database::recordCount(const QString& tableName) const {
 }
 
 Status Database::beginTransaction() {
-    if (inTransaction())
+    if (m_transactionOpen)
         return Status(ErrEngine, QStringLiteral("Már folyamatban van egy tranzakció: ") + path());
     db::DbError error;
     if (!m_connection->exec(QStringLiteral("BEGIN IMMEDIATE"), &error))
-        return Status(ErrEngine, error.message);
+        return engineStatus(error);
+    m_transactionOpen = true;
+    m_transactionLost = false;
+    ++m_transactionSerial;
     return {};
 }
 
 Status Database::commitTransaction() {
-    if (!inTransaction())
+    if (!m_transactionOpen)
         return Status(ErrEngine, QStringLiteral("Nincs folyamatban tranzakció: ") + path());
+    settleTransaction();
+    if (m_transactionLost) {
+        endTransaction();
+        return transactionLost();
+    }
     db::DbError error;
-    if (!m_connection->exec(QStringLiteral("COMMIT"), &error))
-        return Status(ErrEngine, error.message);
-    return {};
+    if (m_connection->exec(QStringLiteral("COMMIT"), &error)) {
+        endTransaction();
+        return {};
+    }
+    // A commit that could not finish (another program reading too long) leaves the
+    // transaction open: undo it, so that a failed commit never stores half of it later.
+    db::DbError rollbackError;
+    if (!sqlite3_get_autocommit(m_connection->handle()))
+        m_connection->exec(QStringLiteral("ROLLBACK"), &rollbackError);
+    settleTransaction();
+    endTransaction();
+    return engineStatus(error);
 }
 
 Status Database::rollbackTransaction() {
-    if (!inTransaction())
+    if (!m_transactionOpen)
         return {};
     db::DbError error;
-    if (!m_connection->exec(QStringLiteral("ROLLBACK"), &error))
-        return Status(ErrEngine, error.message);
-    return {};
+    Status result;
+    if (!sqlite3_get_autocommit(m_connection->handle()) &&
+        !m_connection->exec(QStringLiteral("ROLLBACK"), &error))
+        result = engineStatus(error);
+    settleTransaction();
+    endTransaction();
+    return result;
 }
 
 bool Database::inTransaction() const {
-    return sqlite3_get_autocommit(m_connection->handle()) == 0;
+    return m_transactionOpen;
+}
+
+Status Database::checkWritable() const {
+    settleTransaction();
+    return m_transactionLost ? transactionLost() : Status();
+}
+
+Status Database::transactionLost() const {
+    return Status(ErrEngine, QStringLiteral("A tranzakciót egy hiba miatt visszavonta az "
+                                            "adatbázis-kezelő: ") +
+                                 path());
+}
+
+void Database::settleTransaction() const {
+    if (m_transactionOpen && !m_transactionLost && sqlite3_get_autocommit(m_connection->handle())) {
+        m_transactionLost = true;
+        for (Recordset* set : m_sets)
+            set->afterRollback(m_transactionSerial);
+    }
+}
+
+void Database::endTransaction() {
+    m_transactionOpen = false;
+    m_transactionLost = false;
 }
 
 std::unique_ptr<Recordset> Database::openRecordset(const QString& recordSource, Status* status) {
@@ -177,6 +230,8 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& recordSource, 
 
 Status Database::execute(const QString& statement) {
     m_rowsAffected = 0;
+    if (Status s = checkWritable(); !s)
+        return s;
     sql::TranslateError error;
     const auto plan = sql::translateStatement(
         statement, [this](const QString& name) { return table(name); }, &error);
@@ -192,6 +247,11 @@ Status Database::execute(const QString& statement) {
         if (sameFile(path, this->path())) {
             statementSql = &plan->sameFileSql;
         } else {
+            // The engine attaches another file only outside a transaction.
+            if (inTransaction())
+                return Status(ErrEngine, QStringLiteral("Másik adatbázisfájlból tranzakció közben "
+                                                        "nem lehet másolni: ") +
+                                             plan->attachedFile);
             if (!m_connection->run(QStringLiteral("ATTACH DATABASE ? AS src"), {Value::text(path)},
                                    &dbError))
                 return Status(ErrEngine, dbError.message);

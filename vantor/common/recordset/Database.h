@@ -30,7 +30,8 @@ public:
     // A new updatable set over a table name or a SELECT, in the record source's own order.
     std::unique_ptr<Recordset> openRecordset(const QString& recordSource, Status* status);
     // Runs an UPDATE, a DELETE or an INSERT ... SELECT ... FROM [file].[table]. Rows that the
-    // target refuses (duplicate keys, too long texts) are left out without an error.
+    // target refuses (duplicate keys, too long texts) are left out without an error. Copying
+    // from another file attaches it, which the engine refuses inside a transaction.
     Status execute(const QString& statement);
     // Rows changed by the last execute().
     int rowsAffected() const { return m_rowsAffected; }
@@ -38,8 +39,13 @@ public:
     // Write transactions: between begin and commit every store, delete and execute on this
     // file (by any set opened from it) is kept or undone together. Not nested: a second
     // begin fails. begin waits for the file like any write (busy timeout) and then holds it
-    // against other programs' writes until commit or rollback, so keep transactions short.
-    // After a rollback, sets that stored rows inside it must be requeried.
+    // against other programs' writes until commit or rollback, so keep transactions short
+    // (StoreBatch splits a long walk). A commit that fails rolls back. When the engine itself
+    // undoes the transaction after a failed write, further writes fail until rollback.
+    // After any rollback every set of this file forgets the values it read, and a set that
+    // stored, deleted or loaded rows inside the transaction reads its rows again: rows added
+    // in it disappear, deleted ones return, the current row stays current when it still
+    // exists (else the first row), and the set's bookmarks become invalid.
     Status beginTransaction();
     Status commitTransaction();
     Status rollbackTransaction();
@@ -57,7 +63,18 @@ public:
 
 private:
     explicit Database(std::unique_ptr<db::Connection> connection);
+    // Notices a rollback the engine made on its own (after a failed write) and tells the
+    // sets; the caller's transaction stays begun, refusing writes, until commit or rollback.
+    void settleTransaction() const;
+    Status checkWritable() const;
+    Status transactionLost() const;
+    void endTransaction();
+
     std::unique_ptr<db::Connection> m_connection;
+    std::vector<Recordset*> m_sets; // every set opened from this file, open or closed
+    bool m_transactionOpen = false;
+    mutable bool m_transactionLost = false;
+    uint64_t m_transactionSerial = 0;
     mutable std::vector<std::unique_ptr<db::TableInfo>> m_tables;
     mutable bool m_tablesLoaded = false;
     int m_rowsAffected = 0;

@@ -56,9 +56,39 @@ void PendingEdit::set(const QString& field, const Value& value) {
 }
 
 Recordset::Recordset(std::shared_ptr<Database> database, QString source, sql::SelectPlan plan)
-    : m_database(std::move(database)), m_source(std::move(source)), m_plan(std::move(plan)) {}
+    : m_database(std::move(database)), m_source(std::move(source)), m_plan(std::move(plan)) {
+    m_database->m_sets.push_back(this);
+}
 
-Recordset::~Recordset() = default;
+Recordset::~Recordset() {
+    std::erase(m_database->m_sets, this);
+}
+
+void Recordset::noteTouched() {
+    if (m_database->m_transactionOpen)
+        m_touchedTransaction = m_database->m_transactionSerial;
+}
+
+void Recordset::afterRollback(uint64_t transaction) {
+    m_cache.clear();
+    m_blockStart = -1;
+    if (!m_open || m_touchedTransaction != transaction)
+        return;
+    const bool hadRow = hasCurrentRow();
+    const long long current = hadRow ? m_keys[m_pos] : 0;
+    const bool atEof =
+        !m_currentDeleted && !m_keys.empty() && m_pos >= static_cast<int>(m_keys.size());
+    if (!load().ok())
+        return;
+    const auto it = hadRow ? std::find(m_keys.begin(), m_keys.end(), current) : m_keys.end();
+    if (it != m_keys.end())
+        m_pos = static_cast<int>(it - m_keys.begin());
+    else if (atEof)
+        m_pos = static_cast<int>(m_keys.size());
+    if (m_editMode == EditMode::Editing && it == m_keys.end())
+        dropEdit();
+    notifyCurrentChanged();
+}
 
 void Recordset::attach(PendingEdit* pending, std::function<void()> currentChanged) {
     m_pending = pending;
@@ -119,6 +149,7 @@ Status Recordset::load() {
     m_currentDeleted = false;
     m_generation = g_generation.fetch_add(1);
     m_open = true;
+    noteTouched();
     return {};
 }
 
@@ -469,9 +500,24 @@ Status Recordset::update() {
     return {};
 }
 
+Status Recordset::cancelUpdate() {
+    if (Status s = checkOpen(); !s)
+        return s;
+    if (m_editMode == EditMode::None)
+        return Status(ErrNotEditing,
+                      QStringLiteral("Frissítés vagy visszavonás AddNew vagy Edit nélkül."));
+    dropEdit();
+    if (m_pending)
+        m_pending->clear();
+    notifyCurrentChanged();
+    return {};
+}
+
 Status Recordset::storeRow(const std::vector<std::pair<int, Value>>& changes) {
     if (changes.empty())
         return {};
+    if (Status s = m_database->checkWritable(); !s)
+        return s;
     QString text = QStringLiteral("UPDATE ") + m_plan.from + QStringLiteral(" SET ");
     std::vector<Value> params;
     for (size_t i = 0; i < changes.size(); ++i) {
@@ -491,10 +537,13 @@ Status Recordset::storeRow(const std::vector<std::pair<int, Value>>& changes) {
     stmt.bindInt64(static_cast<int>(params.size()), m_keys[m_pos]);
     if (stmt.step() == db::Statement::Step::Error)
         return engineError(stmt.error());
+    noteTouched();
     return {};
 }
 
 Status Recordset::insertRow(const std::vector<Value>& values, long long* rowId) {
+    if (Status s = m_database->checkWritable(); !s)
+        return s;
     QString names;
     QString marks;
     std::vector<Value> params;
@@ -525,6 +574,7 @@ Status Recordset::insertRow(const std::vector<Value>& values, long long* rowId) 
     if (stmt.step() == db::Statement::Step::Error)
         return engineError(stmt.error());
     *rowId = sqlite3_last_insert_rowid(m_database->connection().handle());
+    noteTouched();
     return {};
 }
 
@@ -536,6 +586,8 @@ Status Recordset::deleteRow() {
     if (m_editMode == EditMode::Adding || !hasCurrentRow())
         return noCurrentRecord();
     const long long key = m_keys[m_pos];
+    if (Status s = m_database->checkWritable(); !s)
+        return s;
     if (m_editMode != EditMode::Editing &&
         !m_lock.acquire(m_database->path(), m_plan.table->name, key))
         return Status(ErrRowLocked, QStringLiteral("Az adatot egy másik felhasználó zárolta."));
@@ -554,6 +606,7 @@ Status Recordset::deleteRow() {
             m_lock.release();
         return failure;
     }
+    noteTouched();
     dropEdit();
     if (m_pending)
         m_pending->clear();
@@ -782,7 +835,7 @@ std::unique_ptr<Recordset> Recordset::openRecordset(Status* status) const {
     sql::SelectPlan plan = m_plan;
     if (!m_sort.trimmed().isEmpty()) {
         sql::TranslateError error;
-        const auto order = sql::translateSort(m_sort, *m_plan.table, &error);
+        const auto order = sql::translateSort(m_sort, *m_plan.table, &error, &m_plan);
         if (!order) {
             if (status)
                 *status = Status(ErrItemNotFound, error.message);

@@ -69,11 +69,16 @@ public:
     // Locks the current row against every other set and program.
     Status edit();
     // Stores the new or changed row, with the pending edit of bound controls. A new row is
-    // appended to the set; the row that was current before addNew() is current again.
+    // appended to the set; the row that was current before addNew() is current again. When
+    // it fails the set stays adding or editing, so that the values can be corrected.
     Status update();
     // Leaves an edit begun with edit() without storing it: the row lock goes, the pending
     // edit of bound controls stays for the next store. Nothing happens while adding.
     void cancelEdit();
+    // Ends addNew() or edit() without storing: the new row, the values set through fields and
+    // the bound controls' pending edit are dropped, the row lock is released, and the row
+    // that was current before addNew() is current again. Fails when nothing is being edited.
+    Status cancelUpdate();
     // Deletes the current row; it stays current without values until a move.
     Status deleteRow();
     // Runs the record source again: the first row becomes current; bookmarks become invalid.
@@ -138,6 +143,8 @@ private:
     Status storeRow(const std::vector<std::pair<int, Value>>& changes);
     Status insertRow(const std::vector<Value>& values, long long* rowId);
     Status tableColumn(int position, int* column) const;
+    void noteTouched();
+    void afterRollback(uint64_t transaction);
 
     std::shared_ptr<Database> m_database;
     QString m_source;
@@ -162,6 +169,7 @@ private:
     mutable db::Statement m_rangeQuery;
     mutable int m_blockStart = -1;
     bool m_returnToEof = false;
+    uint64_t m_touchedTransaction = 0; // the last transaction this set loaded or wrote in
 };
 
 } // namespace vantor

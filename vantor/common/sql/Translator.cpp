@@ -182,7 +182,8 @@ const FunctionShape kFunctions[] = {
 // Renders the expressions of one statement against one table; the first failure sticks.
 class Renderer {
 public:
-    Renderer(const db::TableInfo& table, TranslateError* error) : m_table(table), m_error(error) {}
+    Renderer(const db::TableInfo& table, TranslateError* error, const SelectPlan* set = nullptr)
+        : m_table(table), m_error(error), m_set(set) {}
 
     bool failed() const { return m_failed; }
 
@@ -227,7 +228,18 @@ public:
         Rendered r;
         switch (e.kind) {
         case Expr::Kind::Field: {
-            const int index = resolveField(e.name, e.qualifier, e.position);
+            const int named = setColumn(e);
+            const OutputColumn* output =
+                named >= 0 ? &m_set->columns[static_cast<size_t>(named)] : nullptr;
+            if (output && output->tableColumn < 0) {
+                const Fragment& expression = m_set->expressions[static_cast<size_t>(named)];
+                r.sql = QStringLiteral("(%1)").arg(expression.sql);
+                r.params = expression.params;
+                r.type = output->type;
+                return r;
+            }
+            const int index =
+                output ? output->tableColumn : resolveField(e.name, e.qualifier, e.position);
             if (index < 0)
                 return std::nullopt;
             const db::ColumnInfo& column = m_table.columns[static_cast<size_t>(index)];
@@ -467,8 +479,19 @@ public:
     }
 
 private:
+    // The position of a column of the set being sorted by that name; -1 when none.
+    int setColumn(const Expr& e) const {
+        if (!m_set || !e.qualifier.isEmpty() || m_set->expressions.size() != m_set->columns.size())
+            return -1;
+        for (size_t i = 0; i < m_set->columns.size(); ++i)
+            if (sameName(m_set->columns[i].name, e.name))
+                return static_cast<int>(i);
+        return -1;
+    }
+
     const db::TableInfo& m_table;
     TranslateError* m_error;
+    const SelectPlan* m_set;
     bool m_failed = false;
 };
 
@@ -491,6 +514,7 @@ void addStarColumns(const db::TableInfo& table, SelectPlan& plan, QStringList& l
     for (size_t i = 0; i < table.columns.size(); ++i) {
         const db::ColumnInfo& c = table.columns[i];
         plan.columns.push_back(OutputColumn{c.name, c.type, static_cast<int>(i), c.maxLength});
+        plan.expressions.push_back(Fragment{db::quoteIdentifier(c.name), {}});
         QString sql = db::quoteIdentifier(c.name);
         if (plan.distinct && isTextLike(c.type))
             sql += kCollate + QStringLiteral(" AS ") + db::quoteIdentifier(c.name);
@@ -522,6 +546,7 @@ std::optional<SelectPlan> planSelect(const SelectStatement& s, const db::TableIn
         anyBareField = anyBareField || r->bareField;
         OutputColumn column;
         column.type = r->type;
+        plan.expressions.push_back(Fragment{r->sql, r->params});
         QString sql = r->sql;
         if (r->column >= 0) {
             const db::ColumnInfo& c = table.columns[static_cast<size_t>(r->column)];
@@ -698,13 +723,13 @@ std::optional<Fragment> translateCriteria(const QString& text, const db::TableIn
 }
 
 std::optional<Fragment> translateSort(const QString& text, const db::TableInfo& table,
-                                      TranslateError* error) {
+                                      TranslateError* error, const SelectPlan* set) {
     if (text.trimmed().isEmpty())
         return Fragment{};
     auto list = parseSort(text, error);
     if (!list)
         return std::nullopt;
-    Renderer renderer(table, error);
+    Renderer renderer(table, error, set);
     Fragment out;
     if (!renderer.orderBy(*list, out))
         return std::nullopt;

@@ -44,6 +44,7 @@ struct SelectPlan {
     const db::TableInfo* table = nullptr;
     QString from;               // the quoted exact table name
     std::vector<OutputColumn> columns;
+    std::vector<Fragment> expressions; // per column: its SQL without its name (for sorting)
     Fragment selectList;        // the output columns, in order, without "SELECT"
     Fragment where;             // empty when the SELECT has no WHERE
     Fragment orderBy;           // empty when it has no ORDER BY
@@ -74,9 +75,11 @@ std::optional<SelectPlan> translateSelect(const QString& text, const TableLookup
 std::optional<Fragment> translateCriteria(const QString& text, const db::TableInfo& table,
                                           TranslateError* error);
 
-// Translates a sort string ("GkFrsz", "[Név] DESC, Dátum") into an ORDER BY list.
+// Translates a sort string ("GkFrsz", "[Név] DESC, Dátum") into an ORDER BY list. A name is
+// first looked up among the columns of the set being sorted, when given (so the names a
+// SELECT gives its columns sort too), then among the table's fields.
 std::optional<Fragment> translateSort(const QString& text, const db::TableInfo& table,
-                                      TranslateError* error);
+                                      TranslateError* error, const SelectPlan* set = nullptr);
 
 // Translates an UPDATE, a DELETE or an INSERT ... SELECT for Execute.
 std::optional<StatementPlan> translateStatement(const QString& text, const TableLookup& tables,
