@@ -6,6 +6,7 @@
 #include "core/HungarianFormat.h"
 #include "recordset/Database.h"
 #include "recordset/Recordset.h"
+#include "recordset/StoreBatch.h"
 #include "routines/RecordSearch.h"
 
 #include <QHash>
@@ -16,9 +17,6 @@
 namespace vantor::trips {
 
 namespace {
-
-// Legs stored in one write transaction.
-constexpr int kBatchRows = 500;
 
 double numberOf(const Value& value) {
     return NullToZero(value).toNumber().value_or(0.0);
@@ -38,72 +36,40 @@ Status fieldPositions(const Recordset& set, const std::array<const char*, N>& na
     return {};
 }
 
-// Stores the walk's legs in write transactions of kBatchRows legs. A leg's own failure is
-// not the batch's: the legs stored before it are committed, so that they stay recomputed.
-class LegBatch {
-public:
-    explicit LegBatch(std::shared_ptr<Database> database) : m_database(std::move(database)) {}
-    ~LegBatch() {
-        if (m_open)
-            (void)m_database->rollbackTransaction();
-    }
-
-    // Opens a transaction when none is open.
-    Status begin() {
-        if (m_open)
-            return {};
-        if (Status s = m_database->beginTransaction(); !s)
-            return s;
-        m_open = true;
-        m_rows = 0;
-        return {};
-    }
-    // Counts a stored leg and commits when the batch is full.
-    Status stored() {
-        if (++m_rows < kBatchRows)
-            return {};
-        return finish();
-    }
-    Status finish() {
-        if (!m_open)
-            return {};
-        m_open = false;
-        return m_database->commitTransaction();
-    }
-
-private:
-    std::shared_ptr<Database> m_database;
-    bool m_open = false;
-    int m_rows = 0;
-};
-
 // Stores one leg: locks the current row, sets the fields and stores them.
 Status storeLeg(Recordset& legs, const std::vector<std::pair<int, Value>>& values) {
     if (Status s = legs.edit(); !s)
         return s;
+    Status status;
     for (const auto& [position, value] : values)
-        if (Status s = legs.setField(position, value); !s)
-            return s;
-    return legs.update();
+        if (status = legs.setField(position, value); !status)
+            break;
+    if (status)
+        status = legs.update();
+    // A leg that cannot be stored is let go, lock and all.
+    if (!status)
+        (void)legs.cancelUpdate();
+    return status;
 }
 
-// Walks a set from its first row: `step` stores the current leg; the batch ends cleanly
-// before a failing leg, whose failure is returned.
+// Walks a set from its first row in the layer's batches: `step` stores the current leg. A
+// leg's own failure does not undo its batch: the legs stored before it are committed, so that
+// they stay recomputed, and the leg's failure is returned.
 Status walk(Recordset& legs, const std::function<Status(int row)>& step) {
     if (legs.recordCount() == 0)
         return {};
-    LegBatch batch(legs.database());
+    StoreBatch batch(legs.database());
+    Status legFailure;
     Status status = legs.moveFirst();
-    for (int row = 0; status && !legs.eof(); ++row) {
-        status = batch.begin();
-        if (status)
-            status = step(row);
-        if (status)
-            status = batch.stored();
-        if (status)
-            status = legs.moveNext();
+    for (int row = 0; status && legFailure && !legs.eof(); ++row) {
+        status = batch.store([&]() -> Status {
+            legFailure = step(row);
+            return legFailure ? legs.moveNext() : Status();
+        });
     }
     const Status finished = batch.finish();
+    if (!legFailure)
+        return legFailure;
     return status ? finished : status;
 }
 

@@ -11,7 +11,7 @@ class Recordset;
 namespace vantor::trips {
 
 // The two passes of the trip data service over every leg, each stored as the walk goes on,
-// in batches of write transactions. A leg that cannot be stored (locked elsewhere, refused by
+// in the layer's batches of write transactions (StoreBatch). A leg that cannot be stored (locked elsewhere, refused by
 // the file) stops the pass with its failure; the legs before it stay stored.
 
 // Pass 1, in the set's order from its first leg: the litres from the consumption of the first
