@@ -5,6 +5,7 @@
 #include "ui/InputRules.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -156,6 +157,49 @@ TEST_F(InputRulesBoxTest, MaximumLengthLimitsTypingOnly) {
     EXPECT_EQ(box->text(), "x") << "a selection is replaced";
     box->setText("hosszabb szöveg");
     EXPECT_EQ(box->text(), "hosszabb szöveg") << "code is not limited";
+}
+
+TEST_F(InputRulesBoxTest, PasteThatBreaksTheClassOrTheLengthIsRefusedWithABeep) {
+    struct Case {
+        const char* name;
+        std::optional<KeyClass> keyClass;
+        int maxLength;
+        const char* before;
+        bool selectAll;
+        const char* pasted;
+        const char* after;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"digits into digits", KeyClass::DigitsOnly, 0, "12", false, "345", "12345", 0},
+        {"a comma into digits", KeyClass::DigitsOnly, 0, "12", false, "3,5", "12", 1},
+        {"a negative amount into a decimal box", KeyClass::DecimalComma, 0, "", false, "-12,5",
+         "", 1},
+        {"signed amount into a signed box", KeyClass::SignedDecimal, 0, "", false, "-12,5",
+         "-12,5", 0},
+        {"nothing at all into no typing", KeyClass::NoTyping, 0, "", false, "1", "", 1},
+        {"beyond the maximum length", std::nullopt, 5, "abc", false, "def", "abc", 1},
+        {"up to the maximum length", std::nullopt, 5, "abc", false, "de", "abcde", 0},
+        {"over a selection that makes room", std::nullopt, 5, "abcde", true, "vwxyz", "vwxyz", 0},
+        {"class and length together", KeyClass::DigitsOnly, 3, "1", false, "234", "1", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::InputRuleSet rules;
+        rules.keyClass = c.keyClass;
+        rules.maxLength = c.maxLength;
+        ui::installInputRules(box, rules);
+        box->setText(c.before);
+        focus(box);
+        box->end(false);
+        if (c.selectAll)
+            box->selectAll();
+        QGuiApplication::clipboard()->setText(c.pasted);
+        const int before = seam.beeps();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text().toStdString(), c.after);
+        EXPECT_EQ(seam.beeps() - before, c.beeps);
+    }
 }
 
 TEST_F(InputRulesBoxTest, NoTypingComboTakesNothingButArrowKeys) {

@@ -206,6 +206,25 @@ TEST_F(VehicleRegisterFieldsTest, EmptyPickerCalendarOpensOnThisMonthInHungarian
     leave();
 }
 
+TEST_F(VehicleRegisterFieldsTest, MenuShortcutsWinOverTheBoxesEditingKeys) {
+    addVehicle(1, "AAA", "Opel");
+    GKTorzsFormX& window = open();
+    auto* type = h.find<QLineEdit>("Text2");
+    h.press("Text2", Qt::Key_End);
+    h.press("Text2", Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(window.dataControl("JarmuvekData")->recordset()->recordCount(), 2)
+        << "Ctrl+U is the menu's new vehicle";
+    EXPECT_EQ(h.column("Vantor.nlb", "select GkTipus from Jarmuvek where recordID = 1", "GkTipus"),
+              QStringList{"Opel"}) << "the box of the first vehicle was not cleared";
+    EXPECT_EQ(current(window, "recordID"), "2");
+    h.type("Text2", "Volvo");
+    ASSERT_EQ(type->text(), "Volvo");
+    h.press("Text2", Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(type->text(), "Volvo") << "a key no menu item claims keeps its editing meaning";
+    h.seam().answer(NoticeAnswer::No);
+    leave();
+}
+
 TEST_F(VehicleRegisterFieldsTest, PlateQuickSearchMovesAndKeepsTheLastFind) {
     addVehicle(1, "ABC111");
     addVehicle(2, "XYZ222");

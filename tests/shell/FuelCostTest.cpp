@@ -24,6 +24,8 @@ TEST(FuelCostTest, CostsAsTyped) {
         {"negative distance keeps the result", "400", "7", "-100", std::nullopt},
         {"not a number keeps the result", "abc", "7", "250", std::nullopt},
         {"large inputs are not cut to 16 bits", "40000", "10", "100000", "400" + nbsp + "000" + nbsp + "000,00 Ft"},
+        {"a cost beyond the currency range keeps the result", "1e15", "100", "1000", std::nullopt},
+        {"an overflowing cost keeps the result", "1e300", "1e300", "1e300", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -199,6 +199,26 @@ TEST_F(MainWindowTest, EveryReturnFromAMenuWindowRunsTheStartUpAgain) {
     EXPECT_EQ(listedPlates(), QStringList({"AAA-000", "AAA-111"}));
 }
 
+TEST_F(MainWindowTest, SettingsStoredMeanwhileTakeEffectAtTheNextActivation) {
+    registerStandIn("VantorSzervizFormX");
+    VantorX& main = openMain();
+    EXPECT_EQ(programValues().MotWarningDays, 0);
+    h.whenShown("VantorSzervizFormX", [&](ui::Window& window) {
+        // What the parameters window stores while the main window waits below it.
+        setMotWarningDays(45);
+        exec("parameter.nlb",
+             "INSERT INTO Egyebek (\"Napidíj\", \"NapidíjDevizanem\") VALUES (55, 'CHF')");
+        exec("parameter.nlb", "INSERT INTO Path (DokmarPath, VoltrinPath) VALUES ('/d', '/v')");
+        h.closeBox(window);
+    });
+    h.click("Command3");
+    EXPECT_EQ(main.activationCount(), 2);
+    EXPECT_EQ(programValues().MotWarningDays, 45);
+    EXPECT_EQ(programValues().DailyAllowanceRate, 55);
+    EXPECT_EQ(programValues().DailyAllowanceCurrency, "CHF");
+    EXPECT_EQ(programValues().DokmarPath, "/d");
+}
+
 TEST_F(MainWindowTest, ModalAttitudesOfTheMenuAndTheToolbar) {
     struct Case {
         const char* name;

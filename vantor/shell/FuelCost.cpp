@@ -25,7 +25,9 @@ std::optional<QString> fuelCost(const QString& price, const QString& consumption
     if (!p || !c || !d || !(*p > 0) || !(*c > 0) || !(*d > 0))
         return std::nullopt;
     const double cost = *c / 100.0 * *p * *d;
-    if (!std::isfinite(cost))
+    // A cost that the currency cannot hold is no figure to show: the result keeps its text.
+    constexpr double kLargestCurrency = 922337203685477.0;
+    if (!std::isfinite(cost) || cost > kLargestCurrency)
         return std::nullopt;
     return formatForint(cost);
 }

@@ -185,6 +185,11 @@ bool runStartup(StartupSources& sources, StartupView& view, const QDate& today) 
     programValues().OperatorName =
         keeper->hasCurrentRow() ? textOf(*keeper, QStringLiteral("UzNev")) : QString();
 
+    // The settings are read afresh at every activation, so that what the parameters window
+    // stored takes effect at once; a set that cannot be read is passed over like an empty one.
+    for (DataSource* settings : {&sources.parameterData, &sources.egyebParameterData,
+                                 &sources.pathData, &sources.mennyEgysData})
+        (void)settings->refresh();
     loadThresholds(sources.parameterData);
     view.setWorkingDate(today);
     runDueWarnings(sources.jarmuData, view, today);

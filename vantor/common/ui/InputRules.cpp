@@ -4,14 +4,24 @@
 #include "ui/Seam.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMetaObject>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 namespace vantor::ui {
 
@@ -62,6 +72,26 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_box && watched != editorOf(m_box))
+            return false;
+        if (limitsInserts()) {
+            switch (event->type()) {
+            case QEvent::ContextMenu:
+                return contextMenu(static_cast<QContextMenuEvent*>(event));
+            case QEvent::MouseButtonRelease:
+                // The X11 selection is pasted by the middle button.
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
+                    return !insertAllowed(
+                        QGuiApplication::clipboard()->text(QClipboard::Selection));
+                break;
+            case QEvent::Drop: {
+                const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
+                return data && !insertAllowed(data->text());
+            }
+            default:
+                break;
+            }
+        }
         if (watched != m_box)
             return false;
         switch (event->type()) {
@@ -123,7 +153,38 @@ private:
         }
     }
 
+    bool limitsInserts() const { return m_rules.keyClass || m_rules.maxLength > 0; }
+
+    // Whether a text may be inserted over the selection; a refusal beeps.
+    bool insertAllowed(const QString& inserted) {
+        const QLineEdit* edit = editorOf(m_box);
+        const int selection = edit ? int(edit->selectedText().size()) : 0;
+        if (inserted.isEmpty() || acceptBoxInsert(m_rules, boxText(m_box), selection, inserted))
+            return true;
+        Seam::current().beep();
+        return false;
+    }
+
+    // The box's own menu, with its paste checked like Ctrl+V.
+    bool contextMenu(QContextMenuEvent* event) {
+        QPointer<QLineEdit> edit = editorOf(m_box);
+        if (!edit)
+            return false;
+        std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+        if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+            paste->disconnect();
+            QObject::connect(paste, &QAction::triggered, edit, [this, edit] {
+                if (edit && insertAllowed(QGuiApplication::clipboard()->text()))
+                    edit->paste();
+            });
+        }
+        menu->exec(event->globalPos());
+        return true;
+    }
+
     bool keyPassed(QKeyEvent* event) {
+        if (event->matches(QKeySequence::Paste))
+            return !limitsInserts() || insertAllowed(QGuiApplication::clipboard()->text());
         QChar key;
         if (event->key() == Qt::Key_Backspace) {
             key = kBackspace;
@@ -219,7 +280,10 @@ void installInputRules(QWidget* box, const InputRuleSet& rules) {
         filter->setRules(rules);
         return;
     }
-    box->installEventFilter(new InputRuleFilter(box, rules));
+    auto* filter = new InputRuleFilter(box, rules);
+    box->installEventFilter(filter);
+    if (QLineEdit* editor = editorOf(box); editor && editor != box)
+        editor->installEventFilter(filter);
     if (rules.highlight != HighlightKind::None && rules.highlight != HighlightKind::Normal &&
         !box->hasFocus())
         setBackColor(box, restColor(rules.highlight));
@@ -242,6 +306,15 @@ bool acceptBoxKey(const InputRuleSet& rules, const QString& text, int selectionL
         text.size() - selectionLength >= rules.maxLength)
         return false;
     return true;
+}
+
+bool acceptBoxInsert(const InputRuleSet& rules, const QString& text, int selectionLength,
+                     const QString& inserted) {
+    if (rules.keyClass)
+        for (const QChar c : inserted)
+            if (!keyClassAdmits(*rules.keyClass, c))
+                return false;
+    return rules.maxLength <= 0 || text.size() - selectionLength + inserted.size() <= rules.maxLength;
 }
 
 bool acceptGridKey(const GridColumnLimit& column, const std::optional<QString>& cellText,

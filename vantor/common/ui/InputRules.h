@@ -60,6 +60,11 @@ std::optional<InputRuleSet> inputRules(const QWidget* box);
 bool acceptBoxKey(const InputRuleSet& rules, const QString& text, int selectionLength, QChar key,
                   bool* beep);
 
+// Whether a pasted or dropped text may enter a box: every character of it in the class, and the
+// text with the selection replaced no longer than the maximum length. A refusal beeps.
+bool acceptBoxInsert(const InputRuleSet& rules, const QString& text, int selectionLength,
+                     const QString& inserted);
+
 // The characters that a grid column still takes once its cell is at the limit.
 enum class AtLimitSet { Empty, BackspaceComma, BackspaceCommaPoint };
 

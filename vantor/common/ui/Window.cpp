@@ -2,6 +2,7 @@
 
 #include "ui/Binder.h"
 #include "ui/DataControl.h"
+#include "ui/MenuShortcuts.h"
 #include "ui/ProgramLook.h"
 #include "ui/WindowRegistry.h"
 
@@ -69,6 +70,7 @@ void Window::created() {
 void Window::load() {
     if (m_form || WindowRegistry::instance().ending())
         return;
+    enableMenuShortcutPriority();
     auto* form = new FrameForm(this);
     m_form = form;
     setupForm(form);
