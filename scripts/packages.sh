@@ -14,9 +14,30 @@ vantor_install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
 }
 
+# One build configuration for both scripts (same folder, same cache options), so that running
+# one after the other rebuilds nothing. vantor_build <folder> [targets...] builds everything,
+# or only the targets named.
 vantor_build() {
     local build_dir="$1"
     shift
-    cmake -S "$vantor_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-    cmake --build "$build_dir" -j"$(nproc)"
+    local targets=()
+    for target in "$@"; do
+        targets+=(--target "$target")
+    done
+    cmake -S "$vantor_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVANTOR_BUILD_TESTS=ON -DVANTOR_BUILD_BENCH=ON
+    cmake --build "$build_dir" -j"$(nproc)" "${targets[@]}"
+}
+
+# The same build with its output in <folder>/build.log; a failure shows the log's errors.
+vantor_build_quietly() {
+    local build_dir="$1"
+    mkdir -p "$build_dir"
+    local log="$build_dir/build.log"
+    if vantor_build "$@" >"$log" 2>&1; then
+        return 0
+    fi
+    echo "The build failed (whole output: $log):" >&2
+    grep -E -i -A3 "error|CMake Error|undefined reference" "$log" | head -n 60 >&2 || tail -n 40 "$log" >&2
+    return 1
 }

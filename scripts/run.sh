@@ -6,7 +6,9 @@ set -euo pipefail
 vantor_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$vantor_root/scripts/packages.sh"
 vantor_install_packages
-vantor_build "$vantor_root/build" -DVANTOR_BUILD_TESTS=OFF -DVANTOR_BUILD_BENCH=OFF
+echo "Building Vantor in $vantor_root/build ..."
+vantor_build_quietly "$vantor_root/build"
+echo "Build ready."
 data="${1:-$vantor_root/demo}"
 if [ ! -e "$data/Torzsek.nlb" ]; then
     mkdir -p "$data"

@@ -303,7 +303,11 @@ private:
         QString saved;
         if (!original.isEmpty()) {
             settle(original);
-            saved = m_backupFolder.isEmpty() ? QString() : QDir(m_backupFolder).filePath(relative);
+            // Under the name the file has in the data folder, so that copying it back gives
+            // the same file, not a second one beside it.
+            saved = m_backupFolder.isEmpty()
+                        ? QString()
+                        : QDir(m_backupFolder).filePath(QDir(m_dataFolder).relativeFilePath(original));
             if (!saved.isEmpty())
                 QDir().mkpath(QFileInfo(saved).absolutePath());
             if (saved.isEmpty() || !m_files.copyFile(original, saved, &error)) {

@@ -75,7 +75,7 @@ TEST_F(CopyBackTest, eachTableTakesTheSavedRowsItsRulesAllow) {
     EXPECT_TRUE(rows(fresh, "SELECT name FROM sqlite_master WHERE name = 'OnlySaved'").isEmpty());
 
     // The user's file lies unchanged in the backup; the data folder keeps one file of that name.
-    EXPECT_EQ(contents(backup("vantor.nlb")), original);
+    EXPECT_EQ(contents(backup("Vantor.nlb")), original);
     EXPECT_EQ(filesIn(m_data), QStringList({".vantor.lock", "Vantor.nlb"}));
 
     // A system table is shown and counted but never copied; a table the saved copy lacks is
@@ -184,7 +184,7 @@ TEST_F(RealTemplatesTest, theUsersRowsComeBackAndTemplateRowsStay) {
     // The files keep the names Vantor opens them by, once each.
     QStringList templates = databaseFiles(vantor::test::DataFolder::templateDir());
     EXPECT_EQ(databaseFiles(folder.path()), templates);
-    EXPECT_EQ(filesIn(folder.filePath(kBackup)).size(), 11);
+    EXPECT_EQ(filesIn(folder.filePath(kBackup)), templates) << "backups keep the files' own names";
 }
 
 TEST_F(RealTemplatesTest, aSecondRunInTheSameSecondMakesItsOwnBackupFolder) {
@@ -199,7 +199,7 @@ TEST_F(RealTemplatesTest, aSecondRunInTheSameSecondMakesItsOwnBackupFolder) {
     EXPECT_EQ(first.backupFolder, folder.filePath(kBackup));
     EXPECT_EQ(second.backupFolder, folder.filePath(kBackup + "-2"));
     EXPECT_TRUE(second.complete());
-    EXPECT_EQ(contents(folder.filePath(kBackup + "-2/torzsek.nlb")), firstResult);
+    EXPECT_EQ(contents(folder.filePath(kBackup + "-2/Torzsek.nlb")), firstResult);
     EXPECT_EQ(rows(folder.filePath("Torzsek.nlb"), "SELECT UzNev FROM Bettorzs"),
               QStringList({"Kft"}));
 }
