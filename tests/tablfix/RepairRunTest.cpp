@@ -234,7 +234,7 @@ TEST_F(RealTemplatesTest, aFileThatCannotBeSavedStaysUntouched) {
         EXPECT_TRUE(window.questions.value(0).contains("vantor.nlb"));
         // "Yes" went on: the next files were refreshed and the run ended normally.
         EXPECT_EQ(window.calls.last(), "EndRun");
-        EXPECT_TRUE(QFileInfo::exists(folder.filePath(kBackup + "/regiszt.nlb")));
+        EXPECT_TRUE(QFileInfo::exists(folder.filePath(kBackup + "/Regiszt.nlb")));
         EXPECT_FALSE(QFileInfo::exists(folder.filePath("vantor.nlb.tablfix-uj")));
         ASSERT_EQ(report.losses.size(), 1u);
         EXPECT_EQ(report.losses[0].entry, "vantor.nlb");
