@@ -103,10 +103,11 @@ TEST_F(VehicleRegisterPrintTest, EachWayARunEndsLeavesAVehicleCurrent) {
     for (int key = 1; key <= 4; ++key)
         addVehicle(key, QStringLiteral("P%1").arg(key));
     GKTorzsFormX& window = open();
-    Recordset* set = window.dataControl("JarmuvekData")->recordset();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sheets.clear();
+        // A run may read the list again, which replaces the set: take it afresh each time.
+        Recordset* set = window.dataControl("JarmuvekData")->recordset();
         ASSERT_TRUE(set->moveTo(c.startRow));
         drive(c.buttons);
         h.trigger(c.command);
