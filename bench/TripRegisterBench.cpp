@@ -195,6 +195,15 @@ void BM_TripRegisterOpen(benchmark::State& state) {
     InFolder folder(registerFolder(kLegs));
     for (auto _ : state) {
         const double raw = rawAllTrips();
+        // The layer's own keyset open of the same view, for where the time goes.
+        auto layerStart = Clock::now();
+        {
+            vantor::Status status;
+            auto database = vantor::Database::open(QStringLiteral("Vantor.nlb"), &status);
+            auto set = database->openRecordset(vantor::trips::AllTripsView(), &status);
+            benchmark::DoNotOptimize(set->recordCount());
+        }
+        state.counters["layer_ms"] = seconds(Clock::now() - layerStart) * 1000;
         const double before = residentMb();
         const auto start = Clock::now();
         auto& window = openRegister();
@@ -216,6 +225,7 @@ void BM_TripRegisterRecalculate(benchmark::State& state) {
     sqlite3_stmt* update = raw.prepare(
         "UPDATE Utak SET \"TávolságKm\" = ?, \"FogyasztottLiter\" = ?, \"KezdöZáró\" = ?, "
         "\"Üzemanyagköltség\" = ?, \"ÖsszesenIdö\" = ? WHERE rowid = ?");
+    int rawErrors = 0;
     sqlite3_stmt* sum =
         raw.prepare("SELECT sum(\"TávolságKm\") FROM Utak WHERE \"CsoportAzonositó\" = ?");
     sqlite3_stmt* previous = raw.prepare(
@@ -243,7 +253,8 @@ void BM_TripRegisterRecalculate(benchmark::State& state) {
         sqlite3_bind_double(update, 4, 3000);
         sqlite3_bind_double(update, 5, 0.2);
         sqlite3_bind_int64(update, 6, rowId);
-        sqlite3_step(update);
+        if (sqlite3_step(update) != SQLITE_DONE)
+            ++rawErrors;
         sqlite3_reset(update);
         benchmark::DoNotOptimize(rawGroupSum(raw, sum, key));
         sqlite3_bind_text(previous, 1, driver.c_str(), -1, SQLITE_TRANSIENT);
@@ -261,6 +272,7 @@ void BM_TripRegisterRecalculate(benchmark::State& state) {
     sqlite3_finalize(sum);
     sqlite3_finalize(previous);
     closeRegister(window);
+    state.counters["raw_errors"] = rawErrors;
     state.counters["raw_ms"] = 1000 * rawTotal / n;
     state.counters["ratio"] = rawTotal > 0 ? windowTotal / rawTotal : 0;
 }
@@ -269,7 +281,6 @@ void BM_TripRegisterNewLeg(benchmark::State& state) {
     InFolder folder(registerFolder(kLegs));
     auto& window = openRegister();
     vantor::ui::DataControl* trips = window.dataControl("UtakData");
-    auto* distance = window.form()->findChild<QLineEdit*>("Text6");
     RawDb raw;
     sqlite3_stmt* latest = raw.prepare(
         "SELECT \"Dátum\", \"ÉrkezésIdeje\" FROM Utak ORDER BY \"Dátum\" DESC, "
@@ -277,6 +288,7 @@ void BM_TripRegisterNewLeg(benchmark::State& state) {
     sqlite3_stmt* insert = raw.prepare(
         "INSERT INTO Utak (\"CsoportAzonositó\", \"ElözöDátum\", \"ElözöÉrkezés\", FRSZ) "
         "VALUES (?, ?, ?, ?)");
+    int rawErrors = 0;
     sqlite3_stmt* group = raw.prepare(
         "SELECT rowid FROM Utak WHERE \"CsoportAzonositó\" = ? ORDER BY \"Dátum\", "
         "\"IndulásIdeje\", rowid");
@@ -289,8 +301,12 @@ void BM_TripRegisterNewLeg(benchmark::State& state) {
         const int target = 700000 + (n % 500) * kGroupSize;
         trips->setRecordSource(vantor::trips::AllTripsView());
         (void)trips->refresh();
-        (void)trips->recordset()->moveTo(target);
-        distance->setText(QStringLiteral("12"));
+        // The group total the move shows is stored before the command, as a walk would.
+        vantor::Recordset* set = trips->recordset();
+        (void)set->moveTo(target);
+        QCoreApplication::processEvents();
+        (void)set->moveTo(target + 1);
+        (void)set->moveTo(target);
         QCoreApplication::processEvents();
         state.ResumeTiming();
         auto start = Clock::now();
@@ -310,7 +326,8 @@ void BM_TripRegisterNewLeg(benchmark::State& state) {
         sqlite3_bind_double(insert, 2, date);
         sqlite3_bind_double(insert, 3, arrival);
         sqlite3_bind_text(insert, 4, "RAW", -1, SQLITE_STATIC);
-        sqlite3_step(insert);
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            ++rawErrors;
         sqlite3_reset(insert);
         sqlite3_bind_text(group, 1, key.c_str(), -1, SQLITE_TRANSIENT);
         while (sqlite3_step(group) == SQLITE_ROW)
@@ -326,6 +343,7 @@ void BM_TripRegisterNewLeg(benchmark::State& state) {
     sqlite3_finalize(insert);
     sqlite3_finalize(group);
     closeRegister(window);
+    state.counters["raw_errors"] = rawErrors;
     state.counters["raw_ms"] = 1000 * rawTotal / n;
     state.counters["ratio"] = rawTotal > 0 ? windowTotal / rawTotal : 0;
 }
@@ -335,11 +353,12 @@ void BM_TripRegisterWalk(benchmark::State& state) {
     auto& window = openRegister();
     vantor::Recordset* set = window.dataControl("UtakData")->recordset();
     auto* grid = window.form()->findChild<vantor::ui::DataGrid*>("DBGrid1");
-    constexpr int kSteps = 1000;
+    const int kSteps = static_cast<int>(state.range(0));
     RawDb raw;
     sqlite3_stmt* sum =
         raw.prepare("SELECT sum(\"TávolságKm\") FROM Utak WHERE \"CsoportAzonositó\" = ?");
     sqlite3_stmt* store = raw.prepare("UPDATE Utak SET \"ÖsszesenKM\" = ? WHERE rowid = ?");
+    int rawErrors = 0;
     double rawTotal = 0;
     double windowTotal = 0;
     int n = 0;
@@ -368,7 +387,8 @@ void BM_TripRegisterWalk(benchmark::State& state) {
             const double total = rawGroupSum(raw, sum, key);
             sqlite3_bind_double(store, 1, total);
             sqlite3_bind_int64(store, 2, rowId);
-            sqlite3_step(store);
+            if (sqlite3_step(store) != SQLITE_DONE)
+                ++rawErrors;
             sqlite3_reset(store);
         }
         const double rawTime = seconds(Clock::now() - start);
@@ -380,6 +400,7 @@ void BM_TripRegisterWalk(benchmark::State& state) {
     sqlite3_finalize(sum);
     sqlite3_finalize(store);
     closeRegister(window);
+    state.counters["raw_errors"] = rawErrors;
     state.counters["raw_ms"] = 1000 * rawTotal / n;
     state.counters["ratio"] = rawTotal > 0 ? windowTotal / rawTotal : 0;
 }
@@ -389,7 +410,7 @@ void BM_TripRegisterWalk(benchmark::State& state) {
 BENCHMARK(BM_TripRegisterOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TripRegisterRecalculate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_TripRegisterNewLeg)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_TripRegisterWalk)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TripRegisterWalk)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
