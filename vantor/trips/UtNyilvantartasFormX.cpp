@@ -92,10 +92,6 @@ QString UtNyilvantartasFormX::groupKeyShown() const {
 }
 
 void UtNyilvantartasFormX::onLoad() {
-    QMainWindow* window = form();
-    window->setFixedSize(window->size());
-    window->setWindowFlags((window->windowFlags() | Qt::CustomizeWindowHint) &
-                           ~Qt::WindowMaximizeButtonHint);
     ui().DTPicker2->setValue(Value::date(todaySerial()));
 
     const std::pair<QAction*, std::function<void()>> menu[] = {
