@@ -633,10 +633,18 @@ private:
         }
 
         // Each range is a statement of its own, so a failing one leaves the others in place.
+        // A range holds only rowids that follow each other without a gap: a gap may be a
+        // damaged page, which a range would read through.
         constexpr size_t kRangeRows = 1024;
         std::vector<std::pair<size_t, size_t>> pending;
-        for (size_t begin = 0; begin < rowids.size(); begin += kRangeRows)
-            pending.emplace_back(begin, std::min(begin + kRangeRows, rowids.size()));
+        for (size_t begin = 0; begin < rowids.size();) {
+            size_t end = begin + 1;
+            while (end < rowids.size() && end - begin < kRangeRows &&
+                   rowids[end] == rowids[end - 1] + 1)
+                ++end;
+            pending.emplace_back(begin, end);
+            begin = end;
+        }
         std::reverse(pending.begin(), pending.end());
         long long inserted = 0;
         long long unreadable = 0;
@@ -668,9 +676,12 @@ private:
                 ++refused;
             }
         }
-        refused += static_cast<long long>(rowids.size()) - unreadable - refused - inserted;
+        // A range may also take rows that lay between the rowids read; the count of the saved
+        // table, when it can be had, decides how many rows were not read.
+        refused += std::max(0LL, static_cast<long long>(rowids.size()) - unreadable - refused -
+                                     inserted);
         if (savedRows)
-            unreadable += std::max(0LL, *savedRows - static_cast<long long>(rowids.size()));
+            unreadable = std::max(0LL, *savedRows - inserted - refused);
         if (unreadable > 0 || !savedRows)
             lose(entry, freshTable.name, savedRows ? unreadable : -1, Kind::Unreadable,
                  damage.message);
@@ -702,84 +713,100 @@ private:
         return std::nullopt;
     }
 
-    // The rowids of the saved table that can be read, in order. Where reading stops at damage,
-    // it goes on from the first rowid beyond it that can be reached. False and *error when the
-    // table cannot be read for another reason; *damage receives the last damage met.
+    // The rowids of the saved table that can be read, in order. A scan that meets a damaged
+    // page stops there, or worse, yields rowids out of order from damaged cells; so each range
+    // is read upwards from its start and downwards from its end, and what lies between two
+    // damaged ends is halved and read the same way. False and *damage when the table cannot be
+    // read for another reason; otherwise *damage receives the last damage met.
     static bool readableRowids(const Connection& fresh, const QString& table,
                                std::vector<long long>& rowids, DbError* damage) {
-        const QString from = QStringLiteral("SELECT rowid FROM ") + qualified("saved", table) +
-                             QStringLiteral(" WHERE rowid >= ?1 ORDER BY rowid");
+        const QString from = QStringLiteral("SELECT rowid FROM ") + qualified("saved", table);
         DbError error;
-        vantor::db::Statement scan = fresh.prepare(from, &error);
-        vantor::db::Statement probe = fresh.prepare(from + QStringLiteral(" LIMIT 1"), &error);
-        if (!scan.valid() || !probe.valid()) {
+        vantor::db::Statement up =
+            fresh.prepare(from + QStringLiteral(" WHERE rowid >= ?1 ORDER BY rowid"), &error);
+        vantor::db::Statement down =
+            fresh.prepare(from + QStringLiteral(" WHERE rowid <= ?1 ORDER BY rowid DESC"), &error);
+        vantor::db::Statement before = fresh.prepare(
+            from + QStringLiteral(" WHERE rowid < ?1 ORDER BY rowid DESC LIMIT 1"), &error);
+        vantor::db::Statement after =
+            fresh.prepare(from + QStringLiteral(" WHERE rowid > ?1 ORDER BY rowid LIMIT 1"), &error);
+        if (!up.valid() || !down.valid() || !before.valid() || !after.valid()) {
             *damage = error;
             return false;
         }
-        // 1: a row at or after the rowid is read, 0: there is none, -1: reading fails.
-        const auto readsFrom = [&](long long rowid) {
-            probe.reset();
-            probe.bindInt64(1, rowid);
-            switch (probe.step()) {
-            case vantor::db::Statement::Step::Row:
-                return 1;
-            case vantor::db::Statement::Step::Done:
-                return 0;
-            default:
-                return -1;
-            }
-        };
-        long long cursor = LLONG_MIN;
-        for (;;) {
-            scan.reset();
-            scan.bindInt64(1, cursor);
+        bool failed = false;
+        // Reads [low, high] from one end. Returns nullopt when that covered the whole range,
+        // else the rowid from which (upwards) or up to which (downwards) it is still unread.
+        // Rows past the range end the reading once they are believed.
+        const auto scan = [&](bool upwards, long long low, long long high) -> std::optional<long long> {
+            vantor::db::Statement& query = upwards ? up : down;
+            query.reset();
+            query.bindInt64(1, upwards ? low : high);
+            std::optional<long long> last;
             vantor::db::Statement::Step step;
-            while ((step = scan.step()) == vantor::db::Statement::Step::Row) {
-                const long long rowid = scan.columnInt64(0);
+            while ((step = query.step()) == vantor::db::Statement::Step::Row) {
+                const long long rowid = query.columnInt64(0);
+                // A row is believed when its real neighbour on this side, found from its own
+                // page, is the row read before it (or lies outside the range): a damaged page
+                // can yield rowids that belong elsewhere.
+                vantor::db::Statement& check = upwards ? before : after;
+                check.reset();
+                check.bindInt64(1, rowid);
+                const vantor::db::Statement::Step checked = check.step();
+                bool believed = false;
+                if (checked == vantor::db::Statement::Step::Done) {
+                    believed = !last;
+                } else if (checked == vantor::db::Statement::Step::Row) {
+                    const long long neighbour = check.columnInt64(0);
+                    believed = last ? neighbour == *last
+                                    : (upwards ? neighbour < low : neighbour > high);
+                }
+                if (!believed)
+                    break;
+                if (upwards ? rowid > high : rowid < low)
+                    return std::nullopt;
                 rowids.push_back(rowid);
-                if (rowid == LLONG_MAX)
-                    return true;
-                cursor = rowid + 1;
+                last = rowid;
+                if (rowid == (upwards ? high : low))
+                    return std::nullopt;
             }
             if (step == vantor::db::Statement::Step::Done)
-                return true;
-            *damage = scan.error();
-            if (classify(*damage) != Failure::SourceDamaged)
-                return false;
-            // Leap ahead in growing steps until reading works again, then close in on the first
-            // rowid from which it does. Rowids are shifted to unsigned keys in the same order.
-            constexpr unsigned long long kSign = 1ULL << 63;
-            const auto key = [](long long rowid) { return static_cast<unsigned long long>(rowid) ^ kSign; };
-            const auto rowidOf = [](unsigned long long k) { return static_cast<long long>(k ^ kSign); };
-            // Rowids are counted from 1: with the very first page damaged the leaps start there
-            // rather than at the smallest rowid there could be.
-            const unsigned long long origin = cursor == LLONG_MIN ? key(0) : key(cursor);
-            unsigned long long failing = origin;
-            unsigned long long working = 0;
-            int found = -1;
-            for (unsigned long long leap = 1; found < 0; leap *= 2) {
-                if (leap == 0 || leap > ~0ULL - origin)
-                    return true;
-                found = readsFrom(rowidOf(origin + leap));
-                if (found < 0)
-                    failing = origin + leap;
-                else
-                    working = origin + leap;
+                return std::nullopt;
+            if (step == vantor::db::Statement::Step::Error) {
+                *damage = query.error();
+                failed = failed || classify(*damage) != Failure::SourceDamaged;
             }
-            while (working - failing > 1) {
-                const unsigned long long middle = failing + (working - failing) / 2;
-                const int result = readsFrom(rowidOf(middle));
-                if (result < 0) {
-                    failing = middle;
-                } else {
-                    working = middle;
-                    found = result;
-                }
-            }
-            if (found == 0)
-                return true;
-            cursor = rowidOf(working);
+            if (!last)
+                return upwards ? low : high;
+            return upwards ? *last + 1 : *last - 1;
+        };
+        // Rowids below 1 are read from both ends only; the halving works on [1, max], where a
+        // table's rows lie. Each range costs a few queries: a table damaged beyond the budget
+        // keeps what was read by then.
+        if (const std::optional<long long> unread = scan(true, LLONG_MIN, 0))
+            scan(false, *unread, 0);
+        int budget = 20000;
+        std::vector<std::pair<long long, long long>> pending{{1, LLONG_MAX}};
+        while (!pending.empty() && !failed && budget-- > 0) {
+            const auto [low, high] = pending.back();
+            pending.pop_back();
+            const std::optional<long long> upFrom = scan(true, low, high);
+            if (!upFrom || failed)
+                continue;
+            const std::optional<long long> downTo = scan(false, *upFrom, high);
+            if (!downTo || failed || *downTo < *upFrom || (low == high))
+                continue;
+            // Both ends met damage: the middle in halves, the lower half first.
+            const long long middle = *upFrom + (*downTo - *upFrom) / 2;
+            if (middle < *downTo)
+                pending.emplace_back(middle + 1, *downTo);
+            pending.emplace_back(*upFrom, middle);
         }
+        if (failed)
+            return false;
+        std::sort(rowids.begin(), rowids.end());
+        rowids.erase(std::unique(rowids.begin(), rowids.end()), rowids.end());
+        return true;
     }
 
     RepairWindow& m_window;

@@ -43,9 +43,10 @@ QString tripsSql(int rows) {
     return sql + QStringLiteral("COMMIT;");
 }
 
-// Overwrites the start of three pages of the trip table of that type ("leaf", "overflow");
-// returns the rows whose pages those are.
-long long damageTrips(const QString& path, const QString& pageType, const QByteArray& bytes) {
+// Overwrites bytes at an offset of three pages of the trip table of that type ("leaf",
+// "overflow"); returns the rows whose pages those are.
+long long damageTrips(const QString& path, const QString& pageType, int offset,
+                      const QByteArray& bytes) {
     const QStringList pages = rows(path, QStringLiteral("SELECT pageno || ' ' || ncell FROM dbstat "
                                                         "WHERE name = 'Utak' AND pagetype = '%1' "
                                                         "ORDER BY pageno")
@@ -59,7 +60,7 @@ long long damageTrips(const QString& path, const QString& pageType, const QByteA
     long long held = 0;
     for (int index : {0, 10, 20}) {
         const QStringList page = pages[index].split(' ');
-        file.seek((page[0].toLongLong() - 1) * pageSize);
+        file.seek((page[0].toLongLong() - 1) * pageSize + offset);
         file.write(bytes);
         // Each long text has two overflow pages, the first pointing to the second.
         held += pageType == "overflow" ? 1 : page[1].toLongLong();
@@ -117,7 +118,7 @@ TEST_F(RefreshFailuresTest, theLiveFileNeverEndsWithLessThanTheRunCouldGive) {
         {"damaged pages: the rows that can be read come back, the others are counted",
          [&] {
              makeDatabase(data("vantor.nlb"), tripsSql(kRows));
-             damagedRows = damageTrips(data("vantor.nlb"), "overflow", QByteArray(4, '\xff'));
+             damagedRows = damageTrips(data("vantor.nlb"), "overflow", 0, QByteArray(4, '\xff'));
          },
          0, false, {},
          [&] {
@@ -130,10 +131,26 @@ TEST_F(RefreshFailuresTest, theLiveFileNeverEndsWithLessThanTheRunCouldGive) {
                  QStringLiteral("vantor.nlb / Utak: %1 sor nem olvasható").arg(damagedRows),
                  "A sérült eredeti fájl", kBackup};
          }},
+        {"damaged cell pointers: no garbage row pushes a real one out",
+         [&] {
+             makeDatabase(data("vantor.nlb"), tripsSql(kRows));
+             damagedRows = damageTrips(data("vantor.nlb"), "leaf", 8, QByteArray(20, '\xff'));
+         },
+         0, false, {},
+         [&] {
+             const QString live = data("vantor.nlb");
+             const long long count = rows(live, "SELECT count(*) FROM Utak").value(0).toLongLong();
+             EXPECT_GE(count, kRows - damagedRows);
+             EXPECT_EQ(rows(live, "SELECT count(*) FROM Utak WHERE Kulcs = recordID AND "
+                                  "Honnan LIKE 'Győr ' || recordID || ' %'"),
+                       QStringList{QString::number(count)});
+             return rows(live, kTrips);
+         },
+         {}, [] { return QStringList{"vantor.nlb / Utak: nem minden sora olvasható"}; }},
         {"damaged page headers: the table cannot even count its rows",
          [&] {
              makeDatabase(data("vantor.nlb"), tripsSql(kRows));
-             damagedRows = damageTrips(data("vantor.nlb"), "leaf", QByteArray(8, '\0'));
+             damagedRows = damageTrips(data("vantor.nlb"), "leaf", 0, QByteArray(8, '\0'));
          },
          0, false, {},
          [&] {
