@@ -63,7 +63,7 @@ private:
         };
         if (button == QLatin1String("Nyomtat"))
             press("Command2");
-        press(button == QLatin1String("Mégse") ? "Command3" : "Command1");
+        press(button == QStringLiteral("Mégse") ? "Command3" : "Command1");
     }
 
     QStringList m_buttons;
