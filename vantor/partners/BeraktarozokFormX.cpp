@@ -60,44 +60,44 @@ void BeraktarozokFormX::releaseForm() {
 }
 
 DataSource& BeraktarozokFormX::partners() const {
-    return m_ui->Beraktarozok->dataSource();
+    return ui().Beraktarozok->dataSource();
 }
 
 Recordset* BeraktarozokFormX::partnerSet() const {
-    return openSet(m_ui->Beraktarozok);
+    return openSet(ui().Beraktarozok);
 }
 
 bool BeraktarozokFormX::hasPartners() const {
-    return hasRows(m_ui->Beraktarozok);
+    return hasRows(ui().Beraktarozok);
 }
 
 void BeraktarozokFormX::onLoad() {
-    Ui::BeraktarozokFormX& ui = *m_ui;
-    ui.ProgressBar1->hide();
-    ui.DBGrid2->hide();
-    ui.RichTextBox1->setText(kStatusLegend);
-    for (QLineEdit* box : {ui.Text2, ui.Text4, ui.Text5, ui.Text6, ui.Text7, ui.Text8, ui.Text9,
-                           ui.Text10, ui.Text11, ui.Text12})
+    Ui::BeraktarozokFormX& layout = ui();
+    layout.ProgressBar1->hide();
+    layout.DBGrid2->hide();
+    layout.RichTextBox1->setText(kStatusLegend);
+    for (QLineEdit* box : {layout.Text2, layout.Text4, layout.Text5, layout.Text6, layout.Text7,
+                           layout.Text8, layout.Text9, layout.Text10, layout.Text11, layout.Text12})
         keepCaretOnTab(box);
-    selectAllOnClick(ui.Text3);
+    selectAllOnClick(layout.Text3);
 
-    connect(ui.Command4, &QPushButton::clicked, this, &BeraktarozokFormX::storeCommand);
-    connect(ui.megse, &QPushButton::clicked, this, &BeraktarozokFormX::cancelCommand);
-    connect(ui.Command1, &QPushButton::clicked, this, &BeraktarozokFormX::countrySearchCommand);
-    connect(ui.UjAdat, &QAction::triggered, this, &BeraktarozokFormX::newPartnerCommand);
-    connect(ui.BeszallTorol, &QAction::triggered, this, &BeraktarozokFormX::deleteCommand);
-    connect(ui.Kilepes, &QAction::triggered, this, &BeraktarozokFormX::exitCommand);
-    connect(ui.BeszNyom, &QAction::triggered, this, &BeraktarozokFormX::printCommand);
-    connect(ui.DBGrid2, &QAbstractItemView::doubleClicked, this,
+    connect(layout.Command4, &QPushButton::clicked, this, &BeraktarozokFormX::storeCommand);
+    connect(layout.megse, &QPushButton::clicked, this, &BeraktarozokFormX::cancelCommand);
+    connect(layout.Command1, &QPushButton::clicked, this, &BeraktarozokFormX::countrySearchCommand);
+    connect(layout.UjAdat, &QAction::triggered, this, &BeraktarozokFormX::newPartnerCommand);
+    connect(layout.BeszallTorol, &QAction::triggered, this, &BeraktarozokFormX::deleteCommand);
+    connect(layout.Kilepes, &QAction::triggered, this, &BeraktarozokFormX::exitCommand);
+    connect(layout.BeszNyom, &QAction::triggered, this, &BeraktarozokFormX::printCommand);
+    connect(layout.DBGrid2, &QAbstractItemView::doubleClicked, this,
             &BeraktarozokFormX::countryPickCommand);
-    onClick(ui.keres, this, [this] { nameSearchCommand(); });
-    connect(ui.DBGrid1, &ui::DataGrid::headerClicked, this, [this](int column) {
-        m_partnerSort.click(partners(), m_ui->DBGrid1->dataField(column),
-                            [this] { m_ui->DBGrid1->refresh(); });
+    onClick(layout.keres, this, [this] { nameSearchCommand(); });
+    connect(layout.DBGrid1, &ui::DataGrid::headerClicked, this, [this](int column) {
+        m_partnerSort.click(partners(), ui().DBGrid1->dataField(column),
+                            [this] { ui().DBGrid1->refresh(); });
     });
-    connect(ui.DBGrid2, &ui::DataGrid::headerClicked, this, [this](int column) {
-        m_countrySort.click(m_ui->Data1->dataSource(), m_ui->DBGrid2->dataField(column),
-                            [this] { m_ui->DBGrid2->refresh(); });
+    connect(layout.DBGrid2, &ui::DataGrid::headerClicked, this, [this](int column) {
+        m_countrySort.click(ui().Data1->dataSource(), ui().DBGrid2->dataField(column),
+                            [this] { ui().DBGrid2->refresh(); });
     });
 
     // The first row at creation: once a run, with the empty text as its name.
@@ -107,9 +107,9 @@ void BeraktarozokFormX::onLoad() {
         options.keyField = kKey;
         options.nameField = kName;
         options.requeryFirst = true;
-        if (ui.Beraktarozok->recordset())
+        if (layout.Beraktarozok->recordset())
             EnsureFirstRow(partners(), options);
-        ui.DBGrid1->refresh();
+        layout.DBGrid1->refresh();
     }
     ui::Seam::current().setBusyPointer(false);
 }
@@ -119,9 +119,9 @@ void BeraktarozokFormX::onActivate() {
     EnsureFirstRowOptions options;
     options.keyField = kKey;
     options.moveToFirstRow = true;
-    if (m_ui->Beraktarozok->recordset())
+    if (ui().Beraktarozok->recordset())
         EnsureFirstRow(partners(), options);
-    m_ui->DBGrid1->refresh();
+    ui().DBGrid1->refresh();
 }
 
 void BeraktarozokFormX::storeCommand() {
@@ -140,7 +140,7 @@ void BeraktarozokFormX::storeCommand() {
         set->cancelEdit();
         showFailure(s);
     }
-    m_ui->DBGrid1->refresh();
+    ui().DBGrid1->refresh();
 }
 
 void BeraktarozokFormX::newPartnerCommand() {
@@ -150,9 +150,9 @@ void BeraktarozokFormX::newPartnerCommand() {
     options.keyField = kKey;
     options.findAfterRequery = true;
     options.keyInTransaction = true;
-    options.refreshGrid = [this] { m_ui->DBGrid1->refresh(); };
+    options.refreshGrid = [this] { ui().DBGrid1->refresh(); };
     const NextRecordIdResult result = NextRecordId(partners(), options);
-    m_ui->DBGrid1->refresh();
+    ui().DBGrid1->refresh();
     if (!result.stored)
         return;
     if (!result.current) {
@@ -160,12 +160,12 @@ void BeraktarozokFormX::newPartnerCommand() {
         seam.beep();
         return;
     }
-    m_ui->ProgressBar1->hide();
-    m_ui->Text2->setFocus();
+    ui().ProgressBar1->hide();
+    ui().Text2->setFocus();
     LogEntry entry;
     entry.form = LogForm::Short;
     entry.action = QStringLiteral("Új beszállító felvitele");
-    (void)LogActivity(m_ui->Regisztrálás->dataSource(), entry);
+    (void)LogActivity(ui().Regisztrálás->dataSource(), entry);
     seam.setBusyPointer(false);
 }
 
@@ -188,7 +188,7 @@ void BeraktarozokFormX::deleteCommand() {
         (void)set->moveNext();
     else
         set->cancelEdit();
-    m_ui->DBGrid1->refresh();
+    ui().DBGrid1->refresh();
 }
 
 void BeraktarozokFormX::nameSearchCommand() {
@@ -200,26 +200,26 @@ void BeraktarozokFormX::nameSearchCommand() {
 
 void BeraktarozokFormX::countrySearchCommand() {
     const SearchResult result = searchFromTop(
-        m_ui->Data1->dataSource(), QStringLiteral("Ország"),
+        ui().Data1->dataSource(), QStringLiteral("Ország"),
         QStringLiteral("Kérem az ország nevét:"), QStringLiteral("Keresés országra"),
         QStringLiteral("Nincs ilyen ország! Keressen újra, vagy válasszon a listából!"));
     if (result != SearchResult::NoText)
-        m_ui->DBGrid2->show();
+        ui().DBGrid2->show();
 }
 
 void BeraktarozokFormX::countryPickCommand() {
     if (!hasPartners())
         return;
-    Recordset* countries = openSet(m_ui->Data1);
+    Recordset* countries = openSet(ui().Data1);
     Value code;
     if (countries && countries->hasCurrentRow())
         (void)countries->field(0, &code);
-    m_ui->Label14->setCaption(NullToText(code).toDisplayText());
-    m_ui->DBGrid2->hide();
+    ui().Label14->setCaption(NullToText(code).toDisplayText());
+    ui().DBGrid2->hide();
 }
 
 void BeraktarozokFormX::showProgress(int examined, int total) {
-    QProgressBar* bar = m_ui->ProgressBar1;
+    QProgressBar* bar = ui().ProgressBar1;
     bar->setMinimum(0);
     bar->setMaximum(total);
     bar->setValue(examined);
@@ -233,16 +233,16 @@ void BeraktarozokFormX::exitCommand() {
     clearExitOnClose();
     if (hasPartners()) {
         seam.setBusyPointer(true);
-        m_ui->ProgressBar1->setMinimum(0);
-        m_ui->ProgressBar1->show();
+        ui().ProgressBar1->setMinimum(0);
+        ui().ProgressBar1->show();
         // "Mentés": the edit in the boxes is stored before the re-read drops it.
         if (Status s = registers::storePendingEdit(partners()); !s) {
             seam.setBusyPointer(false);
             showFailure(s);
             return;
         }
-        const Status reread = m_ui->Beraktarozok->refresh();
-        m_ui->DBGrid1->refresh();
+        const Status reread = ui().Beraktarozok->refresh();
+        ui().DBGrid1->refresh();
         if (!reread) {
             seam.setBusyPointer(false);
             seam.showNotice(QStringLiteral("Lépjen ki a MÉGSE gombbal a főmenüre!"),
@@ -252,7 +252,7 @@ void BeraktarozokFormX::exitCommand() {
         }
         if (Recordset* set = partnerSet(); set && set->recordCount() > 0) {
             (void)set->moveLast();
-            m_ui->DBGrid1->hide();
+            ui().DBGrid1->hide();
             PurgeEmptyRowsOptions options;
             options.nameFields = {kName};
             options.missing = MissingName::EmptyText;
@@ -263,7 +263,7 @@ void BeraktarozokFormX::exitCommand() {
         }
     }
     if (isLoaded())
-        m_ui->ProgressBar1->hide();
+        ui().ProgressBar1->hide();
     seam.setBusyPointer(false);
     finishExit({"Regisztrálás", "Beraktarozok"});
 }
@@ -278,7 +278,7 @@ void BeraktarozokFormX::cancelCommand() {
         options.title = QStringLiteral("Ellenőrzés");
         options.icon = ui::NoticeIcon::None;
         options.progress = [this](int examined, int total) {
-            m_ui->DBGrid1->setEnabled(false);
+            ui().DBGrid1->setEnabled(false);
             showProgress(examined, total);
         };
         const PurgeOutcome outcome = purgeInOneTransaction(partners(), options);
@@ -301,7 +301,7 @@ void BeraktarozokFormX::printCommand() {
     printPartnerList(*set);
     if (!isLoaded())
         return;
-    m_ui->DBGrid1->refresh();
+    ui().DBGrid1->refresh();
     // The window becomes active again once the pages have gone.
     onActivate();
 }

@@ -53,15 +53,16 @@ protected:
     void exitCommand() override;
 
 private:
+    Ui::BeraktarozokFormX& ui() const { return *m_ui; }
     DataSource& partners() const;
     Recordset* partnerSet() const;
     bool hasPartners() const;
     void showProgress(int examined, int total);
 
-    std::unique_ptr<Ui::BeraktarozokFormX> m_ui;
     HeaderClickSort m_partnerSort;
     HeaderClickSort m_countrySort;
     bool m_created = false;
+    std::unique_ptr<Ui::BeraktarozokFormX> m_ui;
 };
 
 } // namespace vantor::partners

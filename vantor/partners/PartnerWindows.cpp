@@ -1,6 +1,7 @@
 #include "PartnerWindows.h"
 
 #include "BeraktarozokFormX.h"
+#include "CimzettForm.h"
 
 #include "ui/WindowRegistry.h"
 
@@ -9,6 +10,7 @@ namespace vantor::partners {
 void registerPartnerWindows() {
     ui::WindowRegistry& registry = ui::WindowRegistry::instance();
     registry.registerClass<BeraktarozokFormX>(QStringLiteral("BeraktarozokFormX"));
+    registry.registerClass<CimzettForm>(QStringLiteral("CimzettForm"));
 }
 
 } // namespace vantor::partners

@@ -29,8 +29,8 @@ Status engineError(const db::DbError& error) {
                       QStringLiteral("A kért módosítás ismétlődő értéket eredményezne: ") +
                           error.message);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return Status(ErrRowLocked, QStringLiteral("Az adatbázist egy másik folyamat zárolta: ") +
-                                        error.message);
+        return Status(ErrRowLocked,
+                      QStringLiteral("Az adatbázist egy másik folyamat zárolta: ") + error.message);
     if (primary == SQLITE_CONSTRAINT)
         return Status(ErrConversion, error.message);
     return Status(ErrEngine, error.message);
@@ -101,8 +101,9 @@ Status Recordset::load() {
     std::vector<Value> params;
     QString text;
     if (m_plan.readOnly()) {
-        text = QStringLiteral("SELECT ") + (m_plan.distinct ? QStringLiteral("DISTINCT ") : QString()) +
-               m_plan.selectList.sql + QStringLiteral(" FROM ") + m_plan.from;
+        text = QStringLiteral("SELECT ") +
+               (m_plan.distinct ? QStringLiteral("DISTINCT ") : QString()) + m_plan.selectList.sql +
+               QStringLiteral(" FROM ") + m_plan.from;
         append(&params, m_plan.selectList);
     } else {
         text = QStringLiteral("SELECT rowid FROM ") + m_plan.from;
@@ -155,7 +156,8 @@ Status Recordset::load() {
 
 Status Recordset::checkOpen() const {
     if (!m_open)
-        return Status(ErrNoRecordset, QStringLiteral("Az objektum érvénytelen vagy nincs megnyitva."));
+        return Status(ErrNoRecordset,
+                      QStringLiteral("Az objektum érvénytelen vagy nincs megnyitva."));
     return {};
 }
 
@@ -175,7 +177,9 @@ bool Recordset::bof() const {
     return m_keys.empty() || m_pos < 0;
 }
 
-bool Recordset::hasCurrentRow() const { return m_open && !m_currentDeleted && !eof() && !bof(); }
+bool Recordset::hasCurrentRow() const {
+    return m_open && !m_currentDeleted && !eof() && !bof();
+}
 
 void Recordset::notifyCurrentChanged() const {
     if (m_currentChanged)
@@ -358,10 +362,10 @@ Status Recordset::find(const QString& criteria, int start, int step) {
     if (Status s = leaveRow(); !s)
         return s;
     db::DbError error;
-    db::Statement stmt = m_database->connection().prepare(
-        QStringLiteral("SELECT rowid FROM ") + m_plan.from + QStringLiteral(" WHERE ") +
-            condition->sql,
-        &error);
+    db::Statement stmt =
+        m_database->connection().prepare(QStringLiteral("SELECT rowid FROM ") + m_plan.from +
+                                             QStringLiteral(" WHERE ") + condition->sql,
+                                         &error);
     if (!stmt.valid() || !stmt.bindAll(condition->params))
         return Status(ErrSyntax, error.message);
     std::unordered_set<long long> matches;
@@ -384,7 +388,9 @@ Status Recordset::find(const QString& criteria, int start, int step) {
     return {};
 }
 
-Status Recordset::findFirst(const QString& criteria) { return find(criteria, 0, 1); }
+Status Recordset::findFirst(const QString& criteria) {
+    return find(criteria, 0, 1);
+}
 
 Status Recordset::findNext(const QString& criteria) {
     const int start = m_currentDeleted ? m_pos : std::max(m_pos + 1, 0);
@@ -434,9 +440,15 @@ Status Recordset::tableColumn(int position, int* column) const {
         return Status(ErrItemNotFound, QStringLiteral("A gyűjteményben nincs ilyen elem."));
     *column = m_plan.columns[position].tableColumn;
     if (*column < 0 || m_plan.readOnly())
-        return Status(ErrReadOnly, QStringLiteral("A mező nem frissíthető: ") +
-                                       m_plan.columns[position].name);
+        return Status(ErrReadOnly,
+                      QStringLiteral("A mező nem frissíthető: ") + m_plan.columns[position].name);
     return {};
+}
+
+long long Recordset::rowId() const {
+    if (m_plan.readOnly() || !hasCurrentRow())
+        return -1;
+    return m_keys[m_pos];
 }
 
 void Recordset::cancelEdit() {
@@ -562,10 +574,11 @@ Status Recordset::insertRow(const std::vector<Value>& values, long long* rowId) 
         marks += QLatin1Char('?');
         params.push_back(values[i]);
     }
-    const QString text = params.empty()
-                             ? QStringLiteral("INSERT INTO ") + m_plan.from + QStringLiteral(" DEFAULT VALUES")
-                             : QStringLiteral("INSERT INTO ") + m_plan.from + QStringLiteral(" (") + names +
-                                   QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
+    const QString text =
+        params.empty()
+            ? QStringLiteral("INSERT INTO ") + m_plan.from + QStringLiteral(" DEFAULT VALUES")
+            : QStringLiteral("INSERT INTO ") + m_plan.from + QStringLiteral(" (") + names +
+                  QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
     db::DbError error;
     db::Statement stmt = m_database->connection().prepare(text, &error);
     if (!stmt.valid())
@@ -696,17 +709,19 @@ Status Recordset::loadBlock(int row) const {
                                                   : Value());
             m_cache[offset ? stmt.columnInt64(0) : m_keys[row]] = std::move(values);
         }
-        const Status result = step == db::Statement::Step::Error ? engineError(stmt.error()) : Status();
+        const Status result =
+            step == db::Statement::Step::Error ? engineError(stmt.error()) : Status();
         stmt.reset();
         return result;
     };
     const int parameterBase = static_cast<int>(m_plan.selectList.params.size());
     if (high - low < 4LL * kBlockRows) {
         if (!m_rangeQuery.valid()) {
-            m_rangeQuery = connection.prepare(QStringLiteral("SELECT rowid, ") + m_plan.selectList.sql +
-                                                  QStringLiteral(" FROM ") + m_plan.from +
-                                                  QStringLiteral(" WHERE rowid BETWEEN ? AND ?"),
-                                              &error);
+            m_rangeQuery =
+                connection.prepare(QStringLiteral("SELECT rowid, ") + m_plan.selectList.sql +
+                                       QStringLiteral(" FROM ") + m_plan.from +
+                                       QStringLiteral(" WHERE rowid BETWEEN ? AND ?"),
+                                   &error);
             if (!m_rangeQuery.valid())
                 return engineError(error);
         }

@@ -103,6 +103,9 @@ public:
     Status setField(const QString& name, const Value& value);
     // Reads a field of the row at an index of the set, for grids (no move).
     Status fieldAt(int row, int position, Value* value) const;
+    // The table's own identity of the current row, the same in every set over that table
+    // until the row is deleted; -1 without a current row or in a read-only set.
+    long long rowId() const;
     // The index of the current row in the set; -1 at BOF, recordCount() at EOF.
     int currentIndex() const { return m_pos; }
     // Makes the row at an index current (a grid line); writes the pending edit first.

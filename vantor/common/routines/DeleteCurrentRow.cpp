@@ -36,9 +36,13 @@ DeleteResult DeleteCurrentRow(DataSource& source, const DeleteCurrentRowOptions&
         if (!set)
             return failed(Status(ErrNoRecordset, QStringLiteral("Nincs rekordhalmaz.")));
     }
+    // What was typed into the boxes belongs to the row that goes, not to the next one.
+    source.dropPendingEdit();
     if (Status s = set->deleteRow(); !s)
         return failed(s);
     set->moveNext();
+    if (options.afterDelete)
+        options.afterDelete();
     if (set->recordCount() == 0) {
         if (options.emptiedAsMessage) {
             seam.showNotice(options.emptiedQuestion, options.emptiedIcon, ui::NoticeButtons::Ok,

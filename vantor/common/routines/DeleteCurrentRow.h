@@ -39,6 +39,9 @@ struct DeleteCurrentRowOptions {
     bool lockFirst = false;
     // Runs after Yes, before the row is deleted (rows that depend on it); a failure stops.
     std::function<Status()> beforeDelete{};
+    // Runs once the row is deleted and the next one current, before the emptied question
+    // (the window's log row).
+    std::function<void()> afterDelete{};
     // Move back to the last row when the deleted row was the last one.
     bool moveToLastAtEnd = true;
 };

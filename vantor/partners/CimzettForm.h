@@ -1,0 +1,98 @@
+#pragma once
+
+#include "recordset/Status.h"
+#include "routines/HeaderClickSort.h"
+#include "ui/Window.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace Ui {
+class CimzettForm;
+} // namespace Ui
+
+namespace vantor {
+class DataSource;
+class Recordset;
+struct NextRecordIdOptions;
+} // namespace vantor
+
+namespace vantor::partners {
+
+// The customers' new-row rule: the highest recordID of the whole Címzett table + 1 (1 when
+// empty), read and stored in one write transaction, the empty text as the name, and the list
+// afterwards every customer by name with the new row found again by its key.
+NextRecordIdOptions newCustomerOptions();
+
+// The customers master: customers (Címzett of kitarol.mdb) in bound boxes beside a grid by
+// name, with a name search box, filters by the inactive flag, new, duplicated and deleted
+// customers, a save with the required-fields warning, the list printout, the customers' own
+// country list (Orszagjel of betarol.mdb) and the hand-over of a customer to the vehicle
+// register through HandOverDone, HandedName and HandedId. Its exit offers the full check,
+// which deletes nameless customers and numbers the ones without a key.
+class CimzettForm : public ui::Window {
+    Q_OBJECT
+public:
+    CimzettForm();
+    ~CimzettForm() override;
+
+    // "Új vevő (címzett)": a new customer under the next key, current, logged.
+    void newCustomerCommand();
+    // "Sor (rekord) duplázás": a new customer with the current one's name and tax number.
+    void duplicateCommand();
+    // "Törlés": deletes the current customer after a question.
+    void deleteCommand();
+    // "Összes vevő törlése": deletes every customer the list shows.
+    void deleteAllCommand();
+    // "Á&tadás": hands the current customer over and exits.
+    void handOverCommand();
+    // "Aktívak", "Nem aktívak", "Szűrés kikapcsolása".
+    void activeFilterCommand();
+    void inactiveFilterCommand();
+    void filterOffCommand();
+    // "OK - Mentés": stores the edited customer and warns of an empty required field.
+    void saveCommand();
+    // "&Nyomtatás": the customer list from the current customer.
+    void printCommand();
+    // "&Segédlet": the help window on this window's topic.
+    void helpCommand();
+    // The country list: search, a new empty row, delete, and the pick by double click.
+    void countrySearchCommand();
+    void newCountryCommand();
+    void deleteCountryCommand();
+    void countryPickCommand();
+
+protected:
+    void setupForm(QMainWindow* form) override;
+    void releaseForm() override;
+    void onLoad() override;
+    void onActivate() override;
+    void exitCommand() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Ui::CimzettForm& ui() const { return *m_ui; }
+    DataSource& customers() const;
+    Recordset* customerSet() const;
+    bool hasCustomers() const;
+    bool hasCurrentCustomer() const;
+    void log(const QString& action);
+    Status reread(const QString& recordSource);
+    void filter(const QString& recordSource);
+    void search(const QString& text);
+    void fullCheck();
+    void fitGrid();
+
+    HeaderClickSort m_customerSort;
+    HeaderClickSort m_countrySort;
+    QByteArray m_position;      // the row the search found or the save stored last
+    int32_t m_checkCounter = 0; // the last key the full check gave out
+    // The handed customer while the exit runs: its row and whether the check kept it.
+    long long m_handedRow = -1;
+    std::unique_ptr<Ui::CimzettForm> m_ui;
+};
+
+} // namespace vantor::partners
