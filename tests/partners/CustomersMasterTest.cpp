@@ -532,6 +532,41 @@ TEST_F(CustomersMasterTest, CustomerListPrint) {
     EXPECT_EQ(current(window, "CimNev"), "A") << "the last customer afterwards";
     exit();
 
+    // Fifty customers: "Mégse" on page 1 leaves the 23rd current; on the last page none, and a
+    // run started then shows one empty page and ends on the last customer.
+    {
+        vantor::test::WindowHarness fifty;
+        resetProgramValues();
+        QString sql = QStringLiteral("INSERT INTO Címzett (CimNev, recordID) VALUES ");
+        for (int n = 1; n <= 50; ++n)
+            sql += QStringLiteral("%1('V%2', %3)").arg(n == 1 ? "" : ", ").arg(100 + n).arg(n);
+        execRaw("kitarol.mdb", sql + ';');
+        auto& form = fifty.open<CimzettForm>();
+        {
+            PageDriver driver({"Mégse"});
+            fifty.trigger("CimzettNyom");
+            EXPECT_EQ(driver.pages.size(), 1u);
+        }
+        EXPECT_EQ(currentText(form, "Cimzett", "CimNev"), "V123");
+        setOf(form, "Cimzett")->moveTo(44);
+        {
+            PageDriver driver({"Mégse"});
+            fifty.trigger("CimzettNyom");
+            ASSERT_EQ(driver.pages.size(), 1u);
+            EXPECT_EQ(driver.pages[0].lines[5][0], "V150");
+        }
+        EXPECT_FALSE(setOf(form, "Cimzett")->hasCurrentRow()) << "no current customer";
+        {
+            PageDriver driver;
+            fifty.trigger("CimzettNyom");
+            ASSERT_EQ(driver.pages.size(), 1u);
+            EXPECT_EQ(driver.pages[0].lines[0][0], "");
+        }
+        EXPECT_EQ(currentText(form, "Cimzett", "CimNev"), "V150");
+        fifty.seam().answer(NoticeAnswer::No);
+        fifty.click("Kilepes");
+    }
+
     vantor::test::WindowHarness empty;
     resetProgramValues();
     empty.open<CimzettForm>();

@@ -76,6 +76,8 @@ ui::ListPrintResult printList(Recordset& rows, std::function<QString(int)> title
     options.noRowsNotice = noDataIcon;
     options.showEmptyLastPage = true;
     options.moveLastWhenDone = true;
+    // "Mégse" leaves current the first row not placed on a page, none after the last page.
+    options.moveOnAsFilled = true;
     return ui::PrintListPages(rows, page, options);
 }
 
