@@ -57,6 +57,14 @@ Window::~Window() {
         QMainWindow* form = m_form;
         m_form = nullptr;
         releaseForm();
+        // The derived window is already gone: nothing the dying form sends (a box losing the
+        // focus as the form closes) may reach its handlers.
+        for (QObject* object : form->findChildren<QObject*>()) {
+            QObject::disconnect(object, nullptr, this, nullptr);
+            object->removeEventFilter(this);
+        }
+        QObject::disconnect(form, nullptr, this, nullptr);
+        form->removeEventFilter(this);
         delete form;
     }
 }
