@@ -13,6 +13,7 @@
 #include "ui/BoundControls.h"
 #include "ui/DataControl.h"
 #include "ui/PrintModal.h"
+#include "BenchSeam.h"
 #include "ui/Seam.h"
 #include "ui/WindowRegistry.h"
 
@@ -109,26 +110,6 @@ long residentKb() {
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return 0;
 }
-
-// The seam of the benchmark: a message is a failure of the set-up, printed and answered OK.
-class BenchSeam : public vantor::ui::Seam {
-public:
-    BenchSeam() { vantor::ui::Seam::setCurrent(this); }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    void beep() override {}
-    void setBusyPointer(bool) override {}
-    bool printText(const QString&, vantor::ui::PageOrientation) override { return true; }
-    bool printDocument(const QTextDocument&, vantor::ui::PageOrientation) override { return true; }
-    bool printImage(const QImage&, vantor::ui::PageOrientation) override { return true; }
-    bool openUrl(const QUrl&) override { return true; }
-    QString helpRoot() const override { return QString(); }
-
-protected:
-    vantor::ui::NoticeAnswer presentNotice(const vantor::ui::Notice& notice) override {
-        fprintf(stderr, "unexpected message: %s\n", qPrintable(notice.text));
-        return vantor::ui::NoticeAnswer::Ok;
-    }
-};
 
 // Runs every row of a statement; returns the rows read.
 long long drain(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& bind) {
@@ -465,7 +446,8 @@ BENCHMARK(BM_QueriesDetails)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMi
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    BenchSeam seam;
+    vantor::bench::BenchSeam seam(vantor::ui::NoticeAnswer::Ok, true);
+    vantor::ui::Seam::setCurrent(&seam);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -13,6 +13,7 @@
 #include "routines/RecordSearch.h"
 #include "sql/DialectFunctions.h"
 #include "ui/PrintModal.h"
+#include "BenchSeam.h"
 #include "ui/Seam.h"
 #include "ui/WindowRegistry.h"
 
@@ -42,27 +43,6 @@ double timed(const std::function<void()>& work) {
     work();
     return seconds(Clock::now() - start);
 }
-
-// Answers Yes to every question and prints nowhere.
-class YesSeam : public vantor::ui::Seam {
-public:
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    void beep() override {}
-    void setBusyPointer(bool) override {}
-    bool printText(const QString&, vantor::ui::PageOrientation) override { return true; }
-    bool printDocument(const QTextDocument&, vantor::ui::PageOrientation) override { return true; }
-    bool printImage(const QImage&, vantor::ui::PageOrientation) override { return true; }
-    bool openUrl(const QUrl&) override { return true; }
-    QString helpRoot() const override { return QString(); }
-
-protected:
-    vantor::ui::NoticeAnswer presentNotice(const vantor::ui::Notice& notice) override {
-        return notice.buttons == vantor::ui::NoticeButtons::Ok ? vantor::ui::NoticeAnswer::Ok
-                                                                : vantor::ui::NoticeAnswer::Yes;
-    }
-};
 
 // A raw connection with the program's collation and pattern function.
 struct Raw {
@@ -173,7 +153,7 @@ void BM_NewCustomer(benchmark::State& state) {
     Folder folder;
     fillCustomers(folder, static_cast<int>(state.range(0)));
     Raw raw(folder.file("kitarol.mdb"));
-    YesSeam seam;
+    vantor::bench::BenchSeam seam(vantor::ui::NoticeAnswer::Yes);
     vantor::ui::Seam::setCurrent(&seam);
     for (auto _ : state) {
         vantor::DataSource source;
@@ -210,7 +190,7 @@ void BM_NameSearchKeystroke(benchmark::State& state) {
     Folder folder;
     fillCustomers(folder, static_cast<int>(state.range(0)));
     Raw raw(folder.file("kitarol.mdb"));
-    YesSeam seam;
+    vantor::bench::BenchSeam seam(vantor::ui::NoticeAnswer::Yes);
     vantor::ui::Seam::setCurrent(&seam);
     vantor::DataSource source;
     source.setDatabaseName(QStringLiteral("kitarol.mdb"));
@@ -237,7 +217,7 @@ void BM_NameSearchKeystroke(benchmark::State& state) {
 // The window's exit with Yes to the full check, against the same deletes and key updates.
 void BM_CustomersFullCheck(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    YesSeam seam;
+    vantor::bench::BenchSeam seam(vantor::ui::NoticeAnswer::Yes);
     vantor::ui::Seam::setCurrent(&seam);
     vantor::ui::WindowRegistry& registry = vantor::ui::WindowRegistry::instance();
     registry.registerClass<vantor::partners::CimzettForm>(QStringLiteral("CimzettForm"));
@@ -295,7 +275,7 @@ void BM_CustomersFullCheck(benchmark::State& state) {
 // "Összes vevő törlése" on every customer, against the same deletes in one transaction.
 void BM_DeleteAllCustomers(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    YesSeam seam;
+    vantor::bench::BenchSeam seam(vantor::ui::NoticeAnswer::Yes);
     vantor::ui::Seam::setCurrent(&seam);
     vantor::ui::WindowRegistry& registry = vantor::ui::WindowRegistry::instance();
     registry.registerClass<vantor::partners::CimzettForm>(QStringLiteral("CimzettForm"));
@@ -340,7 +320,7 @@ void BM_DeleteAllCustomers(benchmark::State& state) {
 // The partners' "Mentés-Kilépés" with Yes to the check, 1,000 of them nameless.
 void BM_PartnersFullCheck(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    YesSeam seam;
+    vantor::bench::BenchSeam seam(vantor::ui::NoticeAnswer::Yes);
     vantor::ui::Seam::setCurrent(&seam);
     vantor::ui::WindowRegistry& registry = vantor::ui::WindowRegistry::instance();
     registry.registerClass<vantor::partners::BeraktarozokFormX>(QStringLiteral("BeraktarozokFormX"));
@@ -384,7 +364,7 @@ void BM_PartnersFullCheck(benchmark::State& state) {
 // partners takes the same time when only the printed rows are read.
 void BM_ListPrintNearTheEnd(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    YesSeam seam;
+    vantor::bench::BenchSeam seam(vantor::ui::NoticeAnswer::Yes);
     vantor::ui::Seam::setCurrent(&seam);
     Folder folder;
     fillPartners(folder, rows);

@@ -17,6 +17,7 @@
 #include "recordset/Recordset.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
+#include "BenchSeam.h"
 #include "ui/Seam.h"
 #include "ui/WindowRegistry.h"
 
@@ -54,27 +55,6 @@ double residentMb() {
     statm >> pages >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
 }
-
-// Answers every question with its first button and records nothing: the benchmark's seam.
-class QuietSeam : public vantor::ui::Seam {
-public:
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    void beep() override {}
-    void setBusyPointer(bool) override {}
-    bool printText(const QString&, vantor::ui::PageOrientation) override { return true; }
-    bool printDocument(const QTextDocument&, vantor::ui::PageOrientation) override { return true; }
-    bool printImage(const QImage&, vantor::ui::PageOrientation) override { return true; }
-    bool openUrl(const QUrl&) override { return true; }
-    QString helpRoot() const override { return QString(); }
-
-protected:
-    vantor::ui::NoticeAnswer presentNotice(const vantor::ui::Notice& notice) override {
-        return notice.buttons == vantor::ui::NoticeButtons::Ok ? vantor::ui::NoticeAnswer::Ok
-                                                               : vantor::ui::NoticeAnswer::No;
-    }
-};
 
 // A data folder made from the templates whose trip table holds `legs` legs: groups of 20 legs,
 // each group one of 50 drivers on one day, with times of day, distances and fuel figures.
@@ -415,7 +395,7 @@ BENCHMARK(BM_TripRegisterWalk)->Arg(1000)->UseManualTime()->Unit(benchmark::kMil
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QuietSeam seam;
+    vantor::bench::BenchSeam seam(vantor::ui::NoticeAnswer::No);
     vantor::ui::Seam::setCurrent(&seam);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

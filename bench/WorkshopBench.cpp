@@ -11,6 +11,7 @@
 #include "WorkshopWindows.h"
 
 #include "core/ProgramValues.h"
+#include "BenchSeam.h"
 #include "ui/Seam.h"
 #include "ui/WindowRegistry.h"
 
@@ -46,27 +47,6 @@ double seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 std::string eventKey(int vehicle, int event) {
     return std::to_string(vehicle) + "-" + std::to_string(event);
 }
-
-// Every question answered Yes, every message OK; nothing printed.
-class YesSeam : public vantor::ui::Seam {
-public:
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    void beep() override {}
-    void setBusyPointer(bool) override {}
-    bool printText(const QString&, vantor::ui::PageOrientation) override { return true; }
-    bool printDocument(const QTextDocument&, vantor::ui::PageOrientation) override { return true; }
-    bool printImage(const QImage&, vantor::ui::PageOrientation) override { return true; }
-    bool openUrl(const QUrl&) override { return true; }
-    QString helpRoot() const override { return QString(); }
-
-protected:
-    vantor::ui::NoticeAnswer presentNotice(const vantor::ui::Notice& notice) override {
-        return notice.buttons == vantor::ui::NoticeButtons::YesNo ? vantor::ui::NoticeAnswer::Yes
-                                                                  : vantor::ui::NoticeAnswer::Ok;
-    }
-};
 
 void exec(sqlite3* db, const char* sql) {
     char* error = nullptr;
@@ -242,7 +222,7 @@ struct Run {
         vantor::ui::WindowRegistry::instance().reset();
         vantor::ui::Seam::setCurrent(nullptr);
     }
-    YesSeam seam;
+    vantor::bench::BenchSeam seam{vantor::ui::NoticeAnswer::Yes};
 };
 
 void BM_Reload(benchmark::State& state) {
