@@ -7,8 +7,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -197,6 +200,53 @@ TEST_F(InputRulesBoxTest, PasteThatBreaksTheClassOrTheLengthIsRefusedWithABeep) 
         QGuiApplication::clipboard()->setText(c.pasted);
         const int before = seam.beeps();
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text().toStdString(), c.after);
+        EXPECT_EQ(seam.beeps() - before, c.beeps);
+    }
+}
+
+// The box's right-click menu pastes under the same rule as Ctrl+V.
+TEST_F(InputRulesBoxTest, ContextMenuPasteFollowsTheCtrlVRule) {
+    struct Case {
+        const char* name;
+        const char* pasted;
+        const char* after;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"digits that fit", "45", "12345", 0},
+        {"a letter among digits", "4a", "123", 1},
+        {"beyond the length", "4567", "123", 1},
+    };
+    ui::InputRuleSet rules;
+    rules.keyClass = KeyClass::DigitsOnly;
+    rules.maxLength = 5;
+    ui::installInputRules(box, rules);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box->setText("123");
+        focus(box);
+        box->end(false);
+        QGuiApplication::clipboard()->setText(c.pasted);
+        const int before = seam.beeps();
+        bool pasted = false;
+        QTimer::singleShot(0, [&pasted] {
+            QMenu* menu = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<QMenu*>(top); shown && shown->isVisible())
+                    menu = shown;
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                if (action->text().endsWith(QStringLiteral("\tCtrl+V"))) {
+                    action->trigger();
+                    pasted = true;
+                }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(box, &event);
+        ASSERT_TRUE(pasted) << "the menu offered a paste";
         EXPECT_EQ(box->text().toStdString(), c.after);
         EXPECT_EQ(seam.beeps() - before, c.beeps);
     }

@@ -165,13 +165,24 @@ private:
         return false;
     }
 
+    // The paste item of a box's standard menu. Older Qt releases leave its object name empty,
+    // so it is also known by the paste shortcut that ends its text.
+    static QAction* pasteAction(const QMenu& menu) {
+        const QString shortcut =
+            QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction* action : menu.actions())
+            if (action->objectName() == QLatin1String("edit-paste") || action->text().endsWith(shortcut))
+                return action;
+        return nullptr;
+    }
+
     // The box's own menu, with its paste checked like Ctrl+V.
     bool contextMenu(QContextMenuEvent* event) {
         QPointer<QLineEdit> edit = editorOf(m_box);
         if (!edit)
             return false;
         std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
-        if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+        if (QAction* paste = pasteAction(*menu)) {
             paste->disconnect();
             QObject::connect(paste, &QAction::triggered, edit, [this, edit] {
                 if (edit && insertAllowed(QGuiApplication::clipboard()->text()))
