@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -54,6 +55,12 @@ struct ProgramValues {
     QString PickedCountryName;
     QString PickedArticleNumber;
     QString PickedArticleName;
+    // The article master's further hand-over values.
+    double PickedArticleDriverPay = 0.0;
+    int16_t PickedArticleSpecialRun = 0;
+    QString PickedArticleUnit;
+    QString PickedArticleCurrency;
+    double PickedArticleVatRate = 0.0;
     // The route-distance master's hand-over (no window reads it).
     QString PickedRouteFrom;
     QString PickedRouteTo;
@@ -76,6 +83,8 @@ struct ProgramValues {
     QString PriceListArticleNumber;
     QString PriceListCustomer;
     QString NewTariffNumber;
+    // The new-tariff window's current tariff row, set before that window opens.
+    QByteArray TariffBookmark;
     double PickedArticleNetPrice = 0.0;
     double CalculatorResult = 0.0;
 

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "ui/Window.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QLineEdit;
+
+namespace Ui {
+class CikkszamFormX;
+} // namespace Ui
+
+namespace vantor {
+class DataSource;
+class Recordset;
+} // namespace vantor
+
+namespace vantor::articles {
+
+// The article master "cikkszamform": the articles of betarol.mdb in a grid with the current
+// article's fields in bound boxes below it; saving with price derivation, new and duplicated
+// articles, the customer pick, filters and searches, the tariff lookup, deletion and fault
+// marks, VAT and packaging-code rewrites, printing, the outside windows, and the hand-over of
+// an article to the workshop.
+class CikkszamFormX : public ui::Window {
+    Q_OBJECT
+public:
+    CikkszamFormX();
+    ~CikkszamFormX() override;
+
+    // The article list's record source when the window loads (every article by name).
+    static const QString kAllArticles;
+
+    // "&OK-Mentés" and OKE: derives the prices, checks the required fields and stores the
+    // edited article, staying on it.
+    void saveArticle();
+    // "Új cikkszám" and Command2: stores an empty article with the defaults in its boxes and
+    // makes it current. True when the new article is stored and current.
+    bool newArticle();
+    // "Rekord duplázás" and Command3: copies the current article through CikkszámIdeigl.
+    void duplicateArticle();
+    // Command6: the article number into the name box.
+    void nameFromNumber();
+    // "&Választ-Átad" and Command8: hands the boxes' article over and runs the exit command.
+    void handOver();
+    // "&Segédlet": the help window on the topic "CikkszamFormX".
+    void helpCommand();
+    // "V&onalkódos bevitel": the focus into the barcode box.
+    void barcodeEntry();
+    // A pick in the customer combo: the article's customer name and id.
+    void customerChosen();
+    // Leaving Text11 / Text49: the net price (organising fee) worked back from the gross.
+    void netFromGross();
+    void organisingNetFromGross();
+
+    // The article list's data source (valid while the window is loaded).
+    DataSource& articles() const;
+    // The article list's open set, or nullptr.
+    Recordset* articleSet() const;
+    // Whether the article list holds a row (an unreadable list holds none).
+    bool hasArticles() const;
+    Ui::CikkszamFormX& ui() const { return *m_ui; }
+
+    // Filters, searches and tariff lookup
+
+    // Deletion, VAT, printing and outside windows
+    // "Törlés" and Command4: deletes the current article for good.
+    void deleteArticle();
+
+protected:
+    void setupForm(QMainWindow* form) override;
+    void releaseForm() override;
+    void onCreate() override;
+    void onLoad() override;
+    void onActivate() override;
+    void exitCommand() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectCoreCommands();
+    // Wires the filter, search and tariff commands (CikkszamFormXFilters.cpp).
+    void connectFilterCommands();
+    // Wires the deletion, VAT, print and outside-window commands (CikkszamFormXOps.cpp).
+    void connectOperationCommands();
+    // The start-up check of the article table; false when it closed the window or ended the
+    // program.
+    bool checkArticleTable();
+    void fillCustomerCombo();
+    void refreshArticleGrid();
+    // The first-row rule of Text1, Text2 and Text3; false when the row could not be made.
+    bool firstRowRule(QLineEdit* box);
+    // The rule of Text4 and Text5: a new article first when the list is empty.
+    void newArticleWhenEmpty();
+    // The support number's parenthesis for error titles: " (Tel.: …)", empty without one.
+    static QString supportSuffix();
+    void boxEntered(QLineEdit* box);
+    void boxLeft(QLineEdit* box);
+
+    std::unique_ptr<Ui::CikkszamFormX> m_ui;
+    QByteArray m_remembered;
+};
+
+} // namespace vantor::articles
