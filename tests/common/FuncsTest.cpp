@@ -19,6 +19,15 @@ struct NullCase {
     Value expected;
 };
 
+// Computed while this file's statics are initialised, possibly before the library's own.
+const double kSerialAtStartup = dateSerial(QDate(2020, 1, 1));
+
+TEST(FuncsTest, DateSerialsCountFromTheEpochEvenDuringStaticInitialisation) {
+    EXPECT_EQ(kSerialAtStartup, 43831);
+    EXPECT_EQ(dateSerial(QDate(1899, 12, 30)), 0);
+    EXPECT_EQ(dateSerial(QDate(2013, 3, 7), QTime(12, 0)), 41340.5);
+}
+
 TEST(FuncsTest, NullToDefaultRoutines) {
     const double march7 = dateSerial(QDate(2013, 3, 7));
     const double withTime = dateSerial(QDate(2013, 3, 7), QTime(10, 30));

@@ -10,7 +10,9 @@ namespace vantor {
 
 namespace {
 
-const QDate kEpoch(1899, 12, 30);
+// 1899-12-30, day 0 of the stored dates. Constant-initialised (a Julian day number), so that
+// dates computed while other files' statics are initialised count from it too.
+constexpr QDate kEpoch = QDate::fromJulianDay(2415019);
 
 } // namespace
 
