@@ -1,12 +1,19 @@
 #pragma once
 
+#include "ArticleFilters.h"
+
+#include "recordset/Status.h"
+#include "routines/HeaderClickSort.h"
 #include "ui/Window.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
+class QAction;
+class QActionGroup;
 class QLineEdit;
 
 namespace Ui {
@@ -65,7 +72,41 @@ public:
     Ui::CikkszamFormX& ui() const { return *m_ui; }
 
     // Filters, searches and tariff lookup
+    // "&Frissít (szűrés ki)" and Command1: every article by name, the menu filters' marks off.
+    void Frissit();
+    // Enables or disables the edit boxes, buttons and menus of the article from ArticleReadOnly.
+    void ApplyReadOnlySwitch();
+    // The menu filter that carries the check mark, if any; ArticleFilterValue counts only then.
+    std::optional<MenuFilter> activeMenuFilter() const;
+    // The value the last menu filter took from its article; kept from one opening to the next.
+    QString ArticleFilterValue;
+    // 1 after a quick filter found no article, 0 after one that found articles.
+    int16_t ArticleReadOnly = 0;
 
+private:
+    Status showArticles(const QString& recordSource);
+    void setMenuMarks(const QAction* marked);
+    void runMenuFilter(QAction* item, MenuFilter filter);
+    // "Szűrés kikapcsolása": every article, the marks kept.
+    void filterOff();
+    void flagFilter(const QString& entry);
+    void quickFind(QLineEdit* box, const QString& field, const QString& text);
+    void quickFilter(QLineEdit* box, QuickFilter filter, const QString& text);
+    void sortByHeader(int column);
+    void tariffSearch();
+    void tariffPick();
+    // Entering Text6 on an empty list: a first article; false when it could not be stored.
+    bool tariffBoxEntered();
+    void newTariffNumber();
+    // Adds and stores an empty article when the list has none; the messages name the caller.
+    bool addFirstArticle(const QString& addTitle, const QString& storeText,
+                         const QString& storeTitle);
+    // Kept for the whole run: the sort's click count.
+    HeaderClickSort m_articleSort{true};
+    QActionGroup* m_readOnlyActions = nullptr;
+    bool m_emptyingQuickBoxes = false;
+
+public:
     // Deletion, VAT, printing and outside windows
     // "Törlés" and Command4: deletes the current article for good.
     void deleteArticle();
