@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RawSql.h"
 #include "WindowHarness.h"
 
 #include "core/ProgramValues.h"
@@ -20,29 +21,11 @@
 
 namespace vantor::workshop::test {
 
-using Fields = std::vector<std::pair<QString, Value>>;
+using Fields = vantor::test::RowFields;
 
-// Adds a row to a table of a database file of the data folder through the record-set layer.
-inline void addRow(const QString& databaseName, const QString& table, const Fields& fields) {
-    Status status;
-    auto database = Database::open(databaseName, &status);
-    ASSERT_TRUE(database) << status.text().toStdString();
-    auto set = database->openRecordset(table, &status);
-    ASSERT_TRUE(set) << status.text().toStdString();
-    ASSERT_TRUE(set->addNew());
-    for (const auto& [field, value] : fields)
-        ASSERT_TRUE(set->setField(field, value)) << field.toStdString();
-    ASSERT_TRUE(set->update());
-}
+using vantor::test::addRow;
 
-// Runs SQL straight on a database file (fixtures the layer cannot make, such as triggers).
-inline void execRaw(const QString& databaseName, const QString& sql) {
-    Status status;
-    auto database = Database::open(databaseName, &status);
-    ASSERT_TRUE(database) << status.text().toStdString();
-    db::DbError error;
-    ASSERT_TRUE(database->connection().exec(sql, &error)) << error.message.toStdString();
-}
+using vantor::test::execRaw;
 
 // The open set of a window's data control (nullptr when missing).
 inline Recordset* setOf(ui::Window& window, const QString& control) {
