@@ -143,6 +143,28 @@ TEST_F(ArticleMasterEntryTest, EmptyListGetsAPlainRowFromText1AndANewArticleFrom
     EXPECT_EQ(color("Text5"), ui::systemWindowColor());
 }
 
+TEST_F(ArticleMasterEntryTest, FirstRowThatCannotBeStoredIsReportedAndTheBoxStaysResting) {
+    addArticle("A1", "Alma");
+    CikkszamFormX& master = open();
+    emptyList(master);
+    test::execRaw(QStringLiteral("betarol.mdb"),
+                  QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"Cikkszám\" "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QColor resting = color("Text1");
+    h.seam().answer(NoticeAnswer::Ok).answer(NoticeAnswer::Ok);
+    h.focus("Text1");
+    ASSERT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_EQ(h.seam().notices()[0].text,
+              "A rekord még nem menthető! Valószínűleg nincs frissítve az adatbázis!");
+    EXPECT_EQ(h.seam().notices()[0].title, "FIGYELEM! (Cikkszam update HIBA)");
+    EXPECT_EQ(color("Text1"), resting);
+    h.focus("Text2");
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices()[1].title,
+              "UPDATE hiba! Valószínűleg futtatni kell a TABLFIX programot!");
+    EXPECT_EQ(stored("cikkszám"), QStringList{"A1"});
+}
+
 TEST_F(ArticleMasterEntryTest, KeyInText4OnAnEmptyListMakesANewArticleAndLandsInText4) {
     addArticle("A1", "Alma");
     CikkszamFormX& master = open();

@@ -23,6 +23,19 @@ using ui::NoticeIcon;
 
 class ArticleMasterWindowTest : public ArticleMasterFixture {};
 
+// Any window registered in place of one the article master opens by name.
+class StandIn : public ui::Window {
+protected:
+    void setupForm(QMainWindow*) override {}
+};
+
+void refuseInserts(const char* table) {
+    test::execRaw(QStringLiteral("betarol.mdb"),
+                  QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"%1\" "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                      .arg(QString::fromUtf8(table)));
+}
+
 QString today() {
     return formatDate(todaySerial());
 }
@@ -310,7 +323,54 @@ TEST_F(ArticleMasterWindowTest, DuplicateCopiesTheFirstPositionsThroughTheScratc
     (void)master;
 }
 
-TEST_F(ArticleMasterWindowTest, NameFromNumberAndHelpAndBarcodeEntry) {
+TEST_F(ArticleMasterWindowTest, NewArticleThatCannotBeStoredLeavesTheVatItemDisabled) {
+    refuseInserts("Cikkszám");
+    h.seam().answer(NoticeAnswer::Ok).answer(NoticeAnswer::Ok);
+    CikkszamFormX& master = open();
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices()[1].text, "A rekord még nem menthető! Próbálja újra!");
+    EXPECT_EQ(h.seam().notices()[1].title,
+              "UPDATE hiba! Valószínűleg futtatni kell a TABLFIX programot!");
+    EXPECT_EQ(h.seam().notices()[1].icon, NoticeIcon::Critical);
+    EXPECT_TRUE(master.isLoaded());
+    EXPECT_FALSE(h.action("AFAMod")->isEnabled());
+    EXPECT_TRUE(stored("cikkszám").isEmpty());
+}
+
+TEST_F(ArticleMasterWindowTest, DuplicateWhoseScratchRowCannotBeStoredAddsNothing) {
+    addArticle("A1", "Alma");
+    refuseInserts("CikkszámIdeigl");
+    open();
+    h.seam().answer(NoticeAnswer::Ok);
+    h.trigger("RekordDupla");
+    ASSERT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_EQ(h.seam().notices()[0].text, "A rekord még nem menthető! Próbálja újra!");
+    EXPECT_EQ(h.seam().notices()[0].title,
+              "CikkIdeiglData UPDATE hiba! Futtassa a TABLFIX programot!");
+    EXPECT_EQ(stored("cikkszám"), QStringList{"A1"});
+    EXPECT_EQ(current("cikkszám"), "A1");
+}
+
+TEST_F(ArticleMasterWindowTest, ReturnFromHelpOnAFilteredEmptyListStoresANewArticle) {
+    h.registry().registerClass(QStringLiteral("HelpFormX"), [] { return std::make_unique<StandIn>(); });
+    addArticle("A1", "Alma");
+    CikkszamFormX& master = open();
+    master.articles().setRecordSource(QStringLiteral("select * from Cikkszám where cikkszám = 'x'"));
+    ASSERT_TRUE(master.dataControl(QStringLiteral("Cikkszam"))->refresh());
+    QString topic;
+    h.whenShown(QStringLiteral("HelpFormX"), [&](ui::Window& help) {
+        topic = programValues().HelpTopicForm;
+        help.unload();
+    });
+    h.trigger("Segedlet");
+    h.settle();
+    EXPECT_EQ(topic, "CikkszamFormX");
+    EXPECT_EQ(master.activationCount(), 2);
+    EXPECT_EQ(stored("cikkszám"), QStringList({"A1", ""}));
+    EXPECT_EQ(text("Text16"), "-");
+}
+
+TEST_F(ArticleMasterWindowTest, NameFromNumberAndBarcodeEntry) {
     addArticle("A1", "Alma");
     CikkszamFormX& master = open();
     h.click("Command6");
