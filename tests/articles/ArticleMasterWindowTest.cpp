@@ -156,11 +156,14 @@ TEST_F(ArticleMasterWindowTest, CustomerComboSortsNamesAfterTheEmptyEntryAndSets
     EXPECT_TRUE(h.seam().notices().empty());
 }
 
-TEST_F(ArticleMasterWindowTest, EmptyCustomerTableLeavesTheComboEmpty) {
+TEST_F(ArticleMasterWindowTest, EmptyCustomerTableLeavesTheComboEmptyAndPalletWeightShows) {
     addArticle("A1", "Alma", {{"VevoRecordID", Value::int32(5)}});
+    test::execRaw(QStringLiteral("regiszt.mdb"),
+                  QStringLiteral("INSERT INTO SzervizParameter (RaklapSuly) VALUES (22.5), (30)"));
     open();
     EXPECT_EQ(h.find<QComboBox>("Combo1")->count(), 0);
     EXPECT_EQ(h.find<QLabel>("Label22")->text(), "5");
+    EXPECT_EQ(h.find<QLabel>("Label18")->text(), "22,5") << "the first row's pallet weight";
 }
 
 TEST_F(ArticleMasterWindowTest, HandOverTakesTheBoxesAsTypedAndCloses) {
@@ -303,12 +306,21 @@ TEST_F(ArticleMasterWindowTest, DuplicateCopiesTheFirstPositionsThroughTheScratc
                 {"Vonalkód", Value::text("599")}, {"VANTOR", Value::boolean(true)},
                 {"NettóSzervezésiDíj", Value::real(200)}});
     addRow("betarol.mdb", "CikkszámIdeigl", {{"cikkszám", Value::text("old")}});
+    addRow("betarol.mdb", "CikkszámIdeigl", {{"cikkszám", Value::text("locked")}});
+    // Another program keeps the second scratch row locked.
+    Status status;
+    auto other = Database::open(QStringLiteral("betarol.mdb"), &status);
+    ASSERT_TRUE(other);
+    auto held = other->openRecordset(QStringLiteral("select * from CikkszámIdeigl where cikkszám = 'locked'"), &status);
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(held->edit());
+
     CikkszamFormX& master = open();
     box("Text2")->setText(QStringLiteral("Alma pending"));
     h.click("Command3");
     EXPECT_TRUE(h.seam().notices().empty());
-    EXPECT_EQ(h.column("betarol.mdb", "CikkszámIdeigl", "cikkszám"), QStringList{"A1"})
-        << "the scratch table holds the one new copy";
+    EXPECT_EQ(h.column("betarol.mdb", "CikkszámIdeigl", "cikkszám"), QStringList({"locked", "A1"}))
+        << "the locked row stays, the new copy follows it";
     EXPECT_EQ(stored("cikkszám"), QStringList({"A1", "A1"}));
     EXPECT_EQ(stored("megnevezés"), QStringList({"Alma pending", "Alma"}))
         << "the pending edit is stored on the original, not copied";
