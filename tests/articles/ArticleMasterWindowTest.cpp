@@ -245,6 +245,11 @@ TEST_F(ArticleMasterWindowTest, SaveRefusesMissingDataAndFocusesTheLastEmptyRequ
     EXPECT_EQ(stored("BRUTTO"), QStringList{"1587,5"}) << "gross after the markup's net";
     EXPECT_EQ(stored("mennyiségi egység"), QStringList{"kg"});
     EXPECT_EQ(current("cikkszám"), "A1");
+
+    h.type("Text2", QStringLiteral("Korte"));
+    h.seam().answer(NoticeAnswer::No); // the markup would set the net price again
+    h.press("Text2", Qt::Key_Return);
+    EXPECT_EQ(stored("megnevezés"), QStringList{"Korte"}) << "Enter in a box runs the save";
 }
 
 TEST_F(ArticleMasterWindowTest, SaveAfterATariffPickThatReadsADashIsRefused) {
