@@ -382,16 +382,26 @@ TEST_F(ArticleTariffTest, PickFillsTheArticleAndLabel6KeepsTheNumber) {
     h.trigger(QStringLiteral("Kilepes"));
 }
 
-TEST_F(ArticleTariffTest, AnEmptyArticleListGetsAStoredRowBeforeThePick) {
+TEST_F(ArticleTariffTest, AnEmptyArticleListGetsAStoredRowBeforeThePickOrTheTariffBox) {
     addTariffs();
     open();
-    execRaw(QStringLiteral("betarol.mdb"), QStringLiteral("DELETE FROM \"Cikkszám\""));
-    h.trigger(QStringLiteral("Frissit"));
-    ASSERT_TRUE(shown().isEmpty());
+    const auto emptyList = [&] {
+        execRaw(QStringLiteral("betarol.mdb"), QStringLiteral("DELETE FROM \"Cikkszám\""));
+        h.trigger(QStringLiteral("Frissit"));
+        ASSERT_TRUE(shown().isEmpty());
+    };
+    emptyList();
     pickTariff(QStringLiteral("8421"));
     EXPECT_EQ(shown().size(), 1);
     EXPECT_EQ(h.rows(QStringLiteral("betarol.mdb"), QStringLiteral("Cikkszám")).size(), 1u);
     EXPECT_EQ(h.find<QLineEdit>(QStringLiteral("Text6"))->text(), QStringLiteral("8421"));
+
+    h.focus(QStringLiteral("Text32"));
+    emptyList();
+    h.focus(QStringLiteral("Text6"));
+    EXPECT_EQ(shown().size(), 1);
+    EXPECT_EQ(h.rows(QStringLiteral("betarol.mdb"), QStringLiteral("Cikkszám")).size(), 1u);
+    EXPECT_TRUE(h.seam().notices().empty());
     h.trigger(QStringLiteral("Kilepes"));
 }
 
