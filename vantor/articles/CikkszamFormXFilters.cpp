@@ -383,7 +383,7 @@ void CikkszamFormX::newTariffNumber() {
     if (!set) {
         if (window)
             window->unload();
-        seam().showNotice(QStringLiteral("A(z) %1 ablak nem jeleníthető meg!").arg(kNewTariffWindow),
+        seam().showNotice(QStringLiteral("A(z) %1 ablak nem nyitható meg!").arg(kNewTariffWindow),
                           ui::NoticeIcon::Critical, ui::NoticeButtons::Ok, QStringLiteral("FIGYELEM!"));
         return;
     }
@@ -413,7 +413,7 @@ void CikkszamFormX::newTariffNumber() {
     programValues().TariffBookmark = bookmark;
     ui::showArrow();
     openModal(*window, ui::CallAttitude::Stay);
-    if (!isLoaded())
+    if (!isLoaded() || programEnding())
         return;
     setVisible(true);
     ui::BusyPointer busy;
