@@ -6,13 +6,13 @@
 #include "ArticleData.h"
 #include "ArticleWindows.h"
 
+#include "BenchSeam.h"
 #include "recordset/Recordset.h"
 #include "sql/DialectFunctions.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
 #include "ui/Seam.h"
 #include "ui/WindowRegistry.h"
-#include "BenchSeam.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,7 +57,8 @@ struct Raw {
     void exec(const char* sql) const { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
     // Runs a keyset query to its end and reads the first page of rows by their ids, as the
     // grid does.
-    size_t keysetAndPage(const char* sql, const std::function<void(sqlite3_stmt*)>& bind = {}) const {
+    size_t keysetAndPage(const char* sql,
+                         const std::function<void(sqlite3_stmt*)>& bind = {}) const {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
         if (bind)
@@ -150,7 +151,8 @@ void BM_OpenWindow(benchmark::State& state) {
         if (!opened)
             return state.SkipWithError("the article master is not registered");
         window.close();
-        const double rawTime = timed([&] { benchmark::DoNotOptimize(raw.keysetAndPage(kAllByName)); });
+        const double rawTime =
+            timed([&] { benchmark::DoNotOptimize(raw.keysetAndPage(kAllByName)); });
         report(state, ours, rawTime);
     }
 }
@@ -201,7 +203,9 @@ void BM_MenuFilter(benchmark::State& state) {
             benchmark::DoNotOptimize(raw.keysetAndPage(
                 "SELECT rowid FROM \"Cikkszám\" WHERE \"megnevezés\" COLLATE HU = ? "
                 "ORDER BY \"megnevezés\" COLLATE HU",
-                [&](sqlite3_stmt* s) { sqlite3_bind_text(s, 1, value.c_str(), -1, SQLITE_STATIC); }));
+                [&](sqlite3_stmt* s) {
+                    sqlite3_bind_text(s, 1, value.c_str(), -1, SQLITE_STATIC);
+                }));
         });
         report(state, ours, rawTime);
     }
@@ -222,8 +226,9 @@ void BM_FlagFilter(benchmark::State& state) {
             window.paint();
         });
         const double rawTime = timed([&] {
-            benchmark::DoNotOptimize(raw.keysetAndPage(
-                "SELECT rowid FROM \"Cikkszám\" WHERE VANTOR <> 0 ORDER BY \"megnevezés\" COLLATE HU"));
+            benchmark::DoNotOptimize(
+                raw.keysetAndPage("SELECT rowid FROM \"Cikkszám\" WHERE VANTOR <> 0 ORDER BY "
+                                  "\"megnevezés\" COLLATE HU"));
         });
         report(state, ours, rawTime);
     }
@@ -244,7 +249,8 @@ void BM_Frissit(benchmark::State& state) {
             reset->trigger();
             window.paint();
         });
-        const double rawTime = timed([&] { benchmark::DoNotOptimize(raw.keysetAndPage(kAllByName)); });
+        const double rawTime =
+            timed([&] { benchmark::DoNotOptimize(raw.keysetAndPage(kAllByName)); });
         report(state, ours, rawTime);
     }
 }
@@ -285,16 +291,36 @@ void BM_QuickFindLastRow(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_OpenWindow)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_QuickFilterKeystroke)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_MenuFilter)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FlagFilter)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenWindow)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_QuickFilterKeystroke)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_MenuFilter)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_FlagFilter)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(BM_Frissit)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_QuickFindLastRow)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_QuickFindLastRow)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

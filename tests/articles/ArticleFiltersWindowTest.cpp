@@ -120,8 +120,8 @@ protected:
         const bool item = h.action(QStringLiteral("CikkSzur"))->isEnabled();
         const bool print = h.action(QStringLiteral("VevoArak"))->isEnabled();
         const bool handOver = h.action(QStringLiteral("KiValaszt"))->isEnabled();
-        EXPECT_TRUE(text1 == frame && frame == ok && ok == menu && menu == item &&
-                    item == print && print == handOver)
+        EXPECT_TRUE(text1 == frame && frame == ok && ok == menu && menu == item && item == print &&
+                    print == handOver)
             << "the read-only list changes together";
         return text1;
     }
@@ -135,7 +135,8 @@ TEST_F(ArticleFiltersWindowTest, MenuFiltersTakeTheCurrentValueAndKeepTheirMarks
     moveTo(QStringLiteral("A1"));
 
     h.press(QStringLiteral("Text33"), Qt::Key_M, Qt::ControlModifier);
-    EXPECT_EQ(shownSorted(), (QStringList{"A1", "C1"})) << "an apostrophe selects exactly that name";
+    EXPECT_EQ(shownSorted(), (QStringList{"A1", "C1"}))
+        << "an apostrophe selects exactly that name";
     EXPECT_EQ(marks(), QStringList{"MegnevSzur"});
     EXPECT_EQ(articles.ArticleFilterValue, QStringLiteral("O'Brien fék"));
 
@@ -180,11 +181,13 @@ TEST_F(ArticleFiltersWindowTest, FlagEntriesFilterAndAnUnusedFlagShowsEveryArtic
     h.seam().answer(NoticeAnswer::Ok);
     pickFlag(QStringLiteral("VOLTRIN"));
     ASSERT_EQ(h.seam().notices().size(), 1u);
-    EXPECT_EQ(h.seam().notices()[0].text, QStringLiteral("Nincs VOLTRIN cikkszám vagy szolgáltatás!"));
+    EXPECT_EQ(h.seam().notices()[0].text,
+              QStringLiteral("Nincs VOLTRIN cikkszám vagy szolgáltatás!"));
     EXPECT_EQ(h.seam().notices()[0].title, QStringLiteral("FIGYELEM!"));
     EXPECT_EQ(h.seam().notices()[0].icon, NoticeIcon::Exclamation);
     EXPECT_EQ(shown().size(), 5);
-    EXPECT_EQ(h.find<QComboBox>(QStringLiteral("Combo2"))->currentText(), QStringLiteral("VOLTRIN"));
+    EXPECT_EQ(h.find<QComboBox>(QStringLiteral("Combo2"))->currentText(),
+              QStringLiteral("VOLTRIN"));
 
     pickFlag(QStringLiteral("BERKANO"));
     pickFlag(QStringLiteral("Minden adat"));
@@ -292,10 +295,13 @@ class ArticleTariffTest : public ArticleFiltersWindowTest {
 protected:
     void addTariffs() {
         execRaw(QStringLiteral("betarol.mdb"),
-                QStringLiteral("INSERT INTO \"Vámtarifaszám\" (\"Vámtarifaszám\", \"Tarifális megnevezés\") "
-                               "VALUES ('8708999', 'Alkatrész'), ('8421', 'Szűrők'), ('8708', 'X')"));
+                QStringLiteral(
+                    "INSERT INTO \"Vámtarifaszám\" (\"Vámtarifaszám\", \"Tarifális megnevezés\") "
+                    "VALUES ('8708999', 'Alkatrész'), ('8421', 'Szűrők'), ('8708', 'X')"));
     }
-    Recordset* tariffs() { return window().dataControl(QStringLiteral("Vamtarifaszam"))->recordset(); }
+    Recordset* tariffs() {
+        return window().dataControl(QStringLiteral("Vamtarifaszam"))->recordset();
+    }
     QString currentTariff() {
         Value value;
         if (!tariffs() || !tariffs()->hasCurrentRow() || !tariffs()->field(0, &value))
@@ -416,7 +422,8 @@ TEST_F(ArticleTariffTest, AnEmptyTariffTableIsReportedBySearchAndPick) {
             emit grid->doubleClicked(QModelIndex());
             h.settle();
         }
-        EXPECT_EQ(h.seam().notices().back().text, QStringLiteral("A saját tarifatörzs feltöltése kötelező!"));
+        EXPECT_EQ(h.seam().notices().back().text,
+                  QStringLiteral("A saját tarifatörzs feltöltése kötelező!"));
         EXPECT_EQ(h.seam().notices().back().title, QStringLiteral("FIGYELEM! TÖRZSADAT HIBA!"));
     }
     EXPECT_TRUE(h.seam().prompts().isEmpty());
@@ -439,7 +446,8 @@ protected:
         auto* tariffs = new ui::DataControl(central);
         tariffs->setObjectName(QStringLiteral("Vamtarifaszam"));
         tariffs->setDatabaseName(QStringLiteral("betarol.mdb"));
-        tariffs->setRecordSource(QStringLiteral("select * from Vámtarifaszám order by vámtarifaszám"));
+        tariffs->setRecordSource(
+            QStringLiteral("select * from Vámtarifaszám order by vámtarifaszám"));
     }
 
 private:

@@ -20,7 +20,9 @@ QString textLiteral(const QString& text) {
     return QLatin1Char('\'') + doubled + QLatin1Char('\'');
 }
 
-QString bracketed(const QString& field) { return QLatin1Char('[') + field + QLatin1Char(']'); }
+QString bracketed(const QString& field) {
+    return QLatin1Char('[') + field + QLatin1Char(']');
+}
 
 QString orderedBy(const QString& first, const QString& second = QString()) {
     QString order = QStringLiteral(" order by ") + bracketed(first);
@@ -31,7 +33,9 @@ QString orderedBy(const QString& first, const QString& second = QString()) {
 
 } // namespace
 
-QString allArticlesSource() { return QStringLiteral("select * from Cikkszám order by megnevezés"); }
+QString allArticlesSource() {
+    return QStringLiteral("select * from Cikkszám order by megnevezés");
+}
 
 QString menuFilterField(MenuFilter filter) {
     switch (filter) {
@@ -56,7 +60,9 @@ QString menuFilterSource(MenuFilter filter, const QString& value) {
            textLiteral(value) + order;
 }
 
-QStringList flagFilterEntries() { return QStringList{kAllEntry} + kFlags; }
+QStringList flagFilterEntries() {
+    return QStringList{kAllEntry} + kFlags;
+}
 
 std::optional<QString> flagFilterSource(const QString& entry) {
     if (!kFlags.contains(entry))
@@ -87,8 +93,8 @@ QString quickFilterSource(QuickFilter filter, const QString& typedText) {
     if (typedText.isEmpty())
         return allArticlesSource();
     const QString field = quickFilterField(filter);
-    const QString second = filter == QuickFilter::Name ? QStringLiteral("cikkszám")
-                                                       : QStringLiteral("megnevezés");
+    const QString second =
+        filter == QuickFilter::Name ? QStringLiteral("cikkszám") : QStringLiteral("megnevezés");
     return kSelectArticles + QStringLiteral(" where ") + bracketed(field) +
            QStringLiteral(" like ") + textLiteral(typedText + QLatin1Char('*')) +
            orderedBy(field, second);

@@ -37,9 +37,13 @@ const QString kEmptyTariffTable = QStringLiteral("A saját tarifatörzs feltölt
 const QString kEmptyTariffTitle = QStringLiteral("FIGYELEM! TÖRZSADAT HIBA!");
 constexpr int kTariffDescriptionPosition = 24;
 
-ui::Seam& seam() { return ui::Seam::current(); }
+ui::Seam& seam() {
+    return ui::Seam::current();
+}
 
-bool hasRows(const Recordset* set) { return set && set->recordCount() > 0; }
+bool hasRows(const Recordset* set) {
+    return set && set->recordCount() > 0;
+}
 
 // "[vámtarifaszám] like "text"": the text as one literal, without a wildcard added.
 QString tariffLikeCriteria(const QString& text) {
@@ -269,11 +273,10 @@ void CikkszamFormX::ApplyReadOnlySwitch() {
         return;
     Ui::CikkszamFormX& u = ui();
     const bool enabled = ArticleReadOnly != 1;
-    QWidget* const controls[] = {u.Text6,    u.Text45,  u.Text52,  u.Text1,   u.Check8,
-                                 u.Check9,   u.Check10, u.Check11, u.Check12, u.Text3,
-                                 u.Text4,    u.Text2,   u.Text5,   u.Text7,   u.Check4,
-                                 u.Check3,   u.Check2,  u.OKE,     u.Command2, u.Command3,
-                                 u.Command4, u.Command8, u.Command6, u.Frame2};
+    QWidget* const controls[] = {
+        u.Text6,   u.Text45, u.Text52,   u.Text1,    u.Check8,   u.Check9,   u.Check10,  u.Check11,
+        u.Check12, u.Text3,  u.Text4,    u.Text2,    u.Text5,    u.Text7,    u.Check4,   u.Check3,
+        u.Check2,  u.OKE,    u.Command2, u.Command3, u.Command4, u.Command8, u.Command6, u.Frame2};
     for (QWidget* control : controls)
         control->setEnabled(enabled);
     m_readOnlyActions->setEnabled(enabled);
@@ -323,13 +326,15 @@ bool CikkszamFormX::addFirstArticle(const QString& addTitle, const QString& stor
     if (set->recordCount() > 0)
         return true;
     if (!set->addNew()) {
-        seam().showNotice(QStringLiteral("Az tábla jelenleg zárolt! Lépjen vissza és próbálja újra!"),
-                          ui::NoticeIcon::Exclamation, ui::NoticeButtons::Ok, addTitle);
+        seam().showNotice(
+            QStringLiteral("Az tábla jelenleg zárolt! Lépjen vissza és próbálja újra!"),
+            ui::NoticeIcon::Exclamation, ui::NoticeButtons::Ok, addTitle);
         return false;
     }
     if (!set->update()) {
         set->cancelUpdate();
-        seam().showNotice(storeText, ui::NoticeIcon::Exclamation, ui::NoticeButtons::Ok, storeTitle);
+        seam().showNotice(storeText, ui::NoticeIcon::Exclamation, ui::NoticeButtons::Ok,
+                          storeTitle);
         return false;
     }
     set->moveLast();
@@ -384,7 +389,8 @@ void CikkszamFormX::newTariffNumber() {
         if (window)
             window->unload();
         seam().showNotice(QStringLiteral("A(z) %1 ablak nem nyitható meg!").arg(kNewTariffWindow),
-                          ui::NoticeIcon::Critical, ui::NoticeButtons::Ok, QStringLiteral("FIGYELEM!"));
+                          ui::NoticeIcon::Critical, ui::NoticeButtons::Ok,
+                          QStringLiteral("FIGYELEM!"));
         return;
     }
     if (set->recordCount() > 0) {
