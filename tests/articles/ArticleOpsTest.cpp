@@ -226,7 +226,7 @@ TEST_F(ArticleOpsTest, FaultMarkTurnsTheMarkAndWritesAuditPositionsZeroToSixOnly
         execRaw(QStringLiteral("regiszt.mdb"), QStringLiteral("DELETE FROM \"Regisztrálás\""));
         addArticles(QStringLiteral("('F1', 'hibás?', 1, 27, 1, %1, NULL, NULL, NULL)").arg(QString::fromUtf8(c.before)));
         openList();
-        toggleFaultMark(list(), m_audit);
+        toggleFaultMark(&list(), m_audit);
         EXPECT_EQ(column(QStringLiteral("betarol.mdb"), QStringLiteral("select hiba from Cikkszám")),
                   QStringList({QString::fromUtf8(c.after)}));
         EXPECT_EQ(current(), QStringLiteral("F1"));
@@ -251,7 +251,7 @@ TEST_F(ArticleOpsTest, FaultMarkTurnsTheMarkAndWritesAuditPositionsZeroToSixOnly
 TEST_F(ArticleOpsTest, FaultMarkThatCannotLockOrStoreWritesNoAuditRow) {
     openList();
     m_seam.answer(ui::NoticeAnswer::Ok).answer(ui::NoticeAnswer::Ok);
-    EXPECT_EQ(toggleFaultMark(list(), m_audit), FaultMarkOutcome::Locked);
+    EXPECT_EQ(toggleFaultMark(&list(), m_audit), FaultMarkOutcome::Locked);
     EXPECT_EQ(m_seam.noticeTitles(), QStringList({"Adatzárolás"}));
     m_articles.close(true);
 
@@ -260,7 +260,7 @@ TEST_F(ArticleOpsTest, FaultMarkThatCannotLockOrStoreWritesNoAuditRow) {
             QStringLiteral("CREATE TRIGGER no_mark BEFORE UPDATE OF hiba ON \"Cikkszám\" "
                            "BEGIN SELECT RAISE(ABORT, 'mark refused'); END"));
     openList();
-    EXPECT_EQ(toggleFaultMark(list(), m_audit), FaultMarkOutcome::StoreFailed);
+    EXPECT_EQ(toggleFaultMark(&list(), m_audit), FaultMarkOutcome::StoreFailed);
     EXPECT_EQ(m_seam.noticeTitles().last(), QStringLiteral("UPDATE hiba! Valószínűleg futtatni kell a TABLFIX programot!"));
     EXPECT_EQ(column(QStringLiteral("betarol.mdb"), QStringLiteral("select hiba from Cikkszám")), QStringList({"0"}));
     EXPECT_TRUE(auditActions().isEmpty());

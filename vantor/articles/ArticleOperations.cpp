@@ -79,13 +79,14 @@ DeletionOutcome deleteCurrentArticle(DataSource& articles, DataSource& audit) {
     return set->eof() ? DeletionOutcome::Close : DeletionOutcome::StayOpen;
 }
 
-FaultMarkOutcome toggleFaultMark(Recordset& articles, DataSource& audit) {
+FaultMarkOutcome toggleFaultMark(Recordset* list, DataSource& audit) {
     ui::showHourglass();
-    if (!articles.edit()) {
+    if (!list || !list->edit()) {
         seam().showNotice(QStringLiteral("Az adat jelenleg zárolt! Próbálja újra!"),
                           ui::NoticeIcon::Critical, ui::NoticeButtons::Ok, QStringLiteral("Adatzárolás"));
         return FaultMarkOutcome::Locked;
     }
+    Recordset& articles = *list;
     Value fault;
     articles.field(QStringLiteral("hiba"), &fault);
     const bool clear = fault.isNumber() && fault.toNumber() == 0.0;

@@ -40,7 +40,7 @@ enum class FaultMarkOutcome { Marked, Released, Locked, StoreFailed };
 // (an empty field too) into 0, stores the row and only then writes the audit row. A lock held
 // elsewhere, or no current article, and a store that fails are reported; neither writes an
 // audit row, and a failed store leaves the row as it was.
-FaultMarkOutcome toggleFaultMark(Recordset& articles, DataSource& audit);
+FaultMarkOutcome toggleFaultMark(Recordset* articles, DataSource& audit);
 
 // The VAT rewrite's two statements over the whole article table, in one write transaction:
 // 25 % becomes 27 %, then every 27 % article's gross price is computed from its net price.

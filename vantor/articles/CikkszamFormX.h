@@ -110,6 +110,43 @@ public:
     // Deletion, VAT, printing and outside windows
     // "Törlés" and Command4: deletes the current article for good.
     void deleteArticle();
+    // "Hibára jelölés": sets the current article's fault mark, or clears it.
+    void toggleFault();
+    // "ÁFA % globális módosítása (27%-ra)": 25 % VAT becomes 27 %, gross prices anew.
+    void rewriteVat();
+    // "CSK kód helyettesítése KT kóddal": the listed articles' KT codes into their CSK codes.
+    void moveKtToCsk();
+    // "Minden adat": record cards from the current article to the end of the list.
+    void printAllCards();
+    // "Azonosítótól -ig": record cards for a range of Azonosító numbers.
+    void printCardRange();
+    // "Megnevezés, mennyiség, ár": the price list of the checked menu filter, or of every article.
+    void printPriceList();
+    // "&Műveletek": the calculator; a positive result becomes the purchase price.
+    void calculatorCommand();
+    // Command7: the customer's net unit price list of the article.
+    void customerPriceList();
+    // "Csomagolás hozzárendelése": the packaging window for an article with the packaging tick.
+    void packagingCommand();
+    // "Környezetvédelmi termékdíj módosítása" and "Nettó egységár módosítás cikkszámonként":
+    // the change window, then the save.
+    void productFeeChange();
+    void netPriceChange();
+    // "MS Excel adatimport" and "Pénznem globális módosítása": their windows.
+    void excelImport();
+    void currencyChange();
+    // "Termékdíjtétel devizára váltása": not built yet, says so.
+    void productFeeCurrency();
+
+private:
+    // Shows a window outside the article master modally; when it cannot be shown, says so
+    // naming it and returns false. False also when this window was closed meanwhile.
+    bool callOutside(const QString& className);
+    // The change windows' common steps: the window, then the fields it stored win over the
+    // pending edits of the same fields, the boxes show the stored article, and the save runs.
+    void changeWindowThenSave(const QString& className);
+    // The data source of the audit rows, opened on first use.
+    DataSource& auditRows();
 
 protected:
     void setupForm(QMainWindow* form) override;

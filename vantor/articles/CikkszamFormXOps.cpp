@@ -2,12 +2,323 @@
 
 #include "ui_CikkszamFormX.h"
 
+#include "ArticleOperations.h"
+#include "ArticlePrices.h"
+#include "CikkszamNyomFormX.h"
+
+#include "core/Funcs.h"
+#include "core/HungarianFormat.h"
+#include "core/Names.h"
+#include "core/ProgramValues.h"
+#include "recordset/DataSource.h"
+#include "recordset/Database.h"
+#include "recordset/Recordset.h"
+#include "routines/Failure.h"
+#include "ui/BoundControls.h"
+#include "ui/BusyPointer.h"
+#include "ui/DataControl.h"
+#include "ui/PrintBoundReport.h"
+#include "ui/Seam.h"
+#include "ui/WindowRegistry.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+#include <utility>
+#include <vector>
+
 namespace vantor::articles {
 
+namespace {
+
+ui::Seam& seam() {
+    return ui::Seam::current();
+}
+
+const QString kAttention = QStringLiteral("FIGYELEM!");
+const QString kIrreversible = QStringLiteral("FIGYELEM! A MŰVELET NEM VONHATÓ VISSZA!");
+const QString kIncomplete = QStringLiteral("FIGYELEM! HIÁNYOS ADATKITÖLTÉS!");
+
+bool askYes(const QString& text, const QString& title) {
+    return seam().showNotice(text, ui::NoticeIcon::Question, ui::NoticeButtons::YesNo, title) ==
+           ui::NoticeAnswer::Yes;
+}
+
+// The stored fields of one article, read afresh from the file.
+std::vector<std::pair<QString, Value>> storedArticle(Database& betarol, long long rowId) {
+    std::vector<std::pair<QString, Value>> fields;
+    Status status;
+    auto row = betarol.openRecordset(
+        QStringLiteral("select * from Cikkszám where Azonosító = ") + QString::number(rowId), &status);
+    if (!row || row->recordCount() == 0)
+        return fields;
+    for (int i = 0; i < row->fieldCount(); ++i) {
+        Value value;
+        row->field(i, &value);
+        fields.emplace_back(row->fieldName(i), value);
+    }
+    return fields;
+}
+
+} // namespace
+
 void CikkszamFormX::connectOperationCommands() {
+    Ui::CikkszamFormX& u = *m_ui;
+    connect(u.CikkTorlC, &QAction::triggered, this, &CikkszamFormX::deleteArticle);
+    connect(u.CikkHibaC, &QAction::triggered, this, &CikkszamFormX::toggleFault);
+    connect(u.AFAMod, &QAction::triggered, this, &CikkszamFormX::rewriteVat);
+    connect(u.CSHelyettesit, &QAction::triggered, this, &CikkszamFormX::moveKtToCsk);
+    connect(u.CikkNyomMindet, &QAction::triggered, this, &CikkszamFormX::printAllCards);
+    connect(u.AzNyom, &QAction::triggered, this, &CikkszamFormX::printCardRange);
+    connect(u.VevoArak, &QAction::triggered, this, &CikkszamFormX::printPriceList);
+    connect(u.CikkFaktor, &QAction::triggered, this, &CikkszamFormX::calculatorCommand);
+    connect(u.Command7, &QAbstractButton::clicked, this, &CikkszamFormX::customerPriceList);
+    connect(u.CsomagHozza, &QAction::triggered, this, &CikkszamFormX::packagingCommand);
+    connect(u.KVTDModosit, &QAction::triggered, this, &CikkszamFormX::productFeeChange);
+    connect(u.NettoMod, &QAction::triggered, this, &CikkszamFormX::netPriceChange);
+    connect(u.ExcelImport, &QAction::triggered, this, &CikkszamFormX::excelImport);
+    connect(u.PenznemMod, &QAction::triggered, this, &CikkszamFormX::currencyChange);
+    connect(u.KVTDTetelDev, &QAction::triggered, this, &CikkszamFormX::productFeeCurrency);
+}
+
+DataSource& CikkszamFormX::auditRows() {
+    ui::DataControl* control = dataControl(QStringLiteral("Regisztrálás"));
+    control->recordset();
+    return control->dataSource();
 }
 
 void CikkszamFormX::deleteArticle() {
+    const DeletionOutcome outcome = deleteCurrentArticle(articles(), auditRows());
+    if (outcome == DeletionOutcome::Close) {
+        for (const char* name : {"Regisztrálás", "Cikkszam", "Vamtarifaszam", "VevoData"})
+            if (ui::DataControl* control = dataControl(QString::fromUtf8(name)))
+                control->closeRecordset();
+        unload();
+        return;
+    }
+    refreshArticleGrid();
+}
+
+void CikkszamFormX::toggleFault() {
+    toggleFaultMark(articleSet(), auditRows());
+    refreshArticleGrid();
+}
+
+void CikkszamFormX::rewriteVat() {
+    if (!hasArticles()) {
+        seam().showNotice(QStringLiteral("Nincs adat!"), ui::NoticeIcon::Information, ui::NoticeButtons::Ok,
+                          kAttention);
+        m_ui->AFAMod->setEnabled(false);
+        return;
+    }
+    const bool asked =
+        askYes(QStringLiteral("Készített az adatbázisokról biztonsági mentést?"),
+               QStringLiteral("FIGYELEM! Mentse az összes MDB és NLB kiterjesztésű állományt!")) &&
+        askYes(QStringLiteral("Biztosan készített az adatokról külső mentést?\r\nKéri a 25% ÁFA átírását 27%-ra?"),
+               QStringLiteral("FIGYELEM! Az átírás nem vonható vissza!"));
+    if (asked) {
+        m_ui->Cikkszam->setRecordSource(QStringLiteral("select * from cikkszám where AFA = 25"));
+        m_ui->Cikkszam->refresh();
+        refreshArticleGrid();
+        if (!hasArticles()) {
+            seam().showNotice(QStringLiteral("Nincs adat 25% ÁFA-ra a törzsben!"), ui::NoticeIcon::Exclamation,
+                              ui::NoticeButtons::Ok, kAttention);
+        } else if (Status s = rewriteVatRates(*articles().database()); !s) {
+            seam().showNotice(QStringLiteral("Az ÁFA % átírása nem sikerült, egyetlen ÁFA kulcs sem változott! (") +
+                                  s.text() + QLatin1Char(')'),
+                              ui::NoticeIcon::Exclamation, ui::NoticeButtons::Ok, kAttention);
+        }
+    }
+    Frissit();
+    ui::showArrow();
+}
+
+void CikkszamFormX::moveKtToCsk() {
+    Recordset* set = articleSet();
+    if (!set || set->recordCount() == 0)
+        return;
+    if (!askYes(QStringLiteral("A KT kódokat törölve azok értékeit áthelyezi a CSK kód mezőbe?\r\n"
+                               "Készítsen a művelet előtt biztonsági mentést!"),
+                kIrreversible) ||
+        !askYes(QStringLiteral("Biztosan áthelyezhetők?"), kIrreversible))
+        return;
+    Status status;
+    {
+        ui::BusyPointer busy;
+        status = moveKtCodesToCsk(*set);
+    }
+    refreshArticleGrid();
+    if (!status)
+        seam().showNotice(QStringLiteral("A KT kódok áthelyezése nem sikerült, egyetlen kód sem került át! (") +
+                              status.text() + QLatin1Char(')'),
+                          ui::NoticeIcon::Exclamation, ui::NoticeButtons::Ok, kAttention);
+}
+
+void CikkszamFormX::printAllCards() {
+    Recordset* set = articleSet();
+    if (!set || set->recordCount() == 0) {
+        ui::showArrow();
+        return;
+    }
+    printRecordCards(*set);
+    refreshArticleGrid();
+}
+
+void CikkszamFormX::printCardRange() {
+    ui::showArrow();
+    const auto start = rangeBound(seam().inputBox(QStringLiteral("Kérem a nyomtatás KEZDŐ sorszámazonosítóját:"),
+                                                  QStringLiteral("Nyonmtatás sorszám intervallum szerint (-tól)")));
+    if (!start)
+        return;
+    const auto end = rangeBound(seam().inputBox(QStringLiteral("Kérem a nyomtatás ZÁRÓ sorszámazonosítóját:"),
+                                                QStringLiteral("Nyomtatás sorszám intervallum szerint (-ig)")));
+    if (!end)
+        return;
+    m_ui->Cikkszam->setRecordSource(rangeRecordSource(*start, *end));
+    const Status status = m_ui->Cikkszam->refresh();
+    refreshArticleGrid();
+    if (!status) {
+        showFailure(status);
+        return;
+    }
+    printAllCards();
+}
+
+void CikkszamFormX::printPriceList() {
+    const PriceListSelection selection = priceListSelection(activeMenuFilter(), ArticleFilterValue, todaySerial());
+    m_ui->NyomtatData->setRecordSource(selection.recordSource);
+    if (Status s = m_ui->NyomtatData->refresh(); !s) {
+        showFailure(s);
+        return;
+    }
+    ui::BoundReportOptions options;
+    options.columns = {QStringLiteral("megnevezés"), QStringLiteral("MENNYISEG"), QStringLiteral("NETTO")};
+    ui::PrintBoundReport(m_ui->NyomtatData->dataSource(), selection.title, options);
+}
+
+bool CikkszamFormX::callOutside(const QString& className) {
+    ui::WindowRegistry& registry = ui::WindowRegistry::instance();
+    if (!registry.isRegistered(className) || !registry.window(className)) {
+        seam().showNotice(QStringLiteral("A(z) ") + className + QStringLiteral(" ablak nem nyitható meg!"),
+                          ui::NoticeIcon::Critical, ui::NoticeButtons::Ok, kAttention);
+        return false;
+    }
+    openModal(className, ui::CallAttitude::Stay);
+    return isLoaded() && !programEnding();
+}
+
+void CikkszamFormX::calculatorCommand() {
+    ProgramValues& values = programValues();
+    values.CallingForm = QStringLiteral("cikkszamform");
+    if (!callOutside(QStringLiteral("KalkulatorFormX")))
+        return;
+    const Value result = NullToZero(Value::real(values.CalculatorResult));
+    if (result.toNumber().value_or(0) > 0) {
+        m_ui->Text12->setText(formatNumber(values.CalculatorResult));
+        m_ui->Text12->setFocus();
+    }
+}
+
+void CikkszamFormX::customerPriceList() {
+    const QString number = m_ui->Text1->text();
+    const QString customer = m_ui->Label21->caption();
+    if (number.isEmpty() || customer.isEmpty()) {
+        seam().showNotice(QStringLiteral("A cikkszám és a vevő megadása kötelező!"), ui::NoticeIcon::Exclamation,
+                          ui::NoticeButtons::Ok, kIncomplete);
+        return;
+    }
+    ProgramValues& values = programValues();
+    values.PriceListArticleNumber = number;
+    values.PriceListCustomer = customer;
+    callOutside(QStringLiteral("VevoArlistaFormX"));
+}
+
+void CikkszamFormX::packagingCommand() {
+    if (m_ui->Text1->text().isEmpty()) {
+        seam().showNotice(QStringLiteral("Csomagolás csak cikkszámhoz rendelhető!"), ui::NoticeIcon::Exclamation,
+                          ui::NoticeButtons::Ok, QStringLiteral("FIGYELEM! HIÁNYOS ADATKITÖLTÉS (CIKKSZÁM)!"));
+        m_ui->Text1->setFocus();
+        return;
+    }
+    programValues().PickedArticleNumber = m_ui->Text1->text();
+    if (m_ui->Check4->isChecked()) {
+        callOutside(QStringLiteral("CsomagolasFormX"));
+        return;
+    }
+    seam().showNotice(QStringLiteral("Nincs jelölve csomagolóanyag a cikkszámhoz!"), ui::NoticeIcon::Exclamation,
+                      ui::NoticeButtons::Ok, QStringLiteral("FIGYELEM! HIÁNYOS ADATKITÖLTÉS (pipa)!"));
+    m_ui->Check4->setFocus();
+}
+
+void CikkszamFormX::productFeeChange() {
+    ProgramValues& values = programValues();
+    values.ArticleModifyKey = m_ui->Text7->text();
+    values.PickedArticleNetPrice = boxNumber(m_ui->Text38->text());
+    changeWindowThenSave(QStringLiteral("TermekdijModositoFormX"));
+}
+
+void CikkszamFormX::netPriceChange() {
+    ProgramValues& values = programValues();
+    values.ArticleModifyKey = m_ui->Text1->text();
+    values.PickedArticleNetPrice = boxNumber(m_ui->Text8->text());
+    changeWindowThenSave(QStringLiteral("NettoArModositoFormX"));
+}
+
+void CikkszamFormX::changeWindowThenSave(const QString& className) {
+    Recordset* set = articleSet();
+    const long long rowId = set && set->hasCurrentRow() ? set->rowId() : -1;
+    const auto database = set ? set->database() : nullptr;
+    std::vector<std::pair<QString, Value>> before;
+    if (rowId >= 0)
+        before = storedArticle(*database, rowId);
+    const std::vector<std::pair<QString, Value>> pending = articles().pendingEdit().values();
+    if (!callOutside(className))
+        return;
+    set = articleSet();
+    if (set && rowId >= 0) {
+        const auto after = storedArticle(*database, rowId);
+        const auto changedByWindow = [&](const QString& field) {
+            for (size_t i = 0; i < after.size() && i < before.size(); ++i)
+                if (foldName(after[i].first) == foldName(field))
+                    return !(after[i].second == before[i].second);
+            return false;
+        };
+        // The list is read again for the stored article; the edits the window did not
+        // overrule are typed back into their boxes.
+        set->requery();
+        if (const int index = set->indexOfRowId(rowId); index >= 0)
+            set->moveTo(index);
+        for (const auto& [field, value] : pending) {
+            if (changedByWindow(field))
+                continue;
+            articles().setPendingValue(field, value);
+            for (QWidget* box : form()->findChildren<QWidget*>()) {
+                if (foldName(box->property("field").toString()) != foldName(field))
+                    continue;
+                if (auto* line = qobject_cast<QLineEdit*>(box))
+                    line->setText(value.toDisplayText());
+                else if (auto* check = qobject_cast<QAbstractButton*>(box))
+                    check->setChecked(value.kind() == Value::Kind::Bool && value.asBool());
+                else if (auto* label = qobject_cast<ui::BoundLabel*>(box))
+                    label->setCaption(value.toDisplayText());
+            }
+        }
+        refreshArticleGrid();
+    }
+    saveArticle();
+}
+
+void CikkszamFormX::excelImport() {
+    callOutside(QStringLiteral("ExcelImportFormX"));
+}
+
+void CikkszamFormX::currencyChange() {
+    callOutside(QStringLiteral("PenznemModositoFormX"));
+}
+
+void CikkszamFormX::productFeeCurrency() {
+    seam().showNotice(QStringLiteral("Fejlesztés alatt!"), ui::NoticeIcon::Information, ui::NoticeButtons::Ok,
+                      QStringLiteral("Kérem, hívja a fejlesztőket!") + supportSuffix());
 }
 
 } // namespace vantor::articles
