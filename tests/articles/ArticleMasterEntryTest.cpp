@@ -118,7 +118,8 @@ TEST_F(ArticleMasterEntryTest, BothProductFeeCodesWarnOnLeavingEitherBoxAndStay)
     h.seam().answer(NoticeAnswer::Ok);
     h.focus("Text2");
     ASSERT_EQ(h.seam().notices().size(), 2u);
-    EXPECT_EQ(h.seam().notices()[1].text, "A CSK kód adatot tartalmaz! Valószínűleg törölnie kell!");
+    EXPECT_EQ(h.seam().notices()[1].text,
+              "A CSK kód adatot tartalmaz! Valószínűleg törölnie kell!");
     EXPECT_EQ(text("Text39"), "KT1");
     EXPECT_EQ(text("Text51"), " ");
     EXPECT_EQ(color("Text39"), ui::systemWindowColor());

@@ -56,9 +56,9 @@ TEST_F(ArticleMasterWindowTest, FirstOpeningOnAnEmptyTableWarnsOnceAndStoresANew
 
     // The defaults sit in the boxes and reach the row with its next move.
     const std::pair<const char*, const char*> defaults[] = {
-        {"Text4", "0"},  {"Text8", "0"},  {"Text9", "0"},  {"Text11", "0"},  {"Text12", "0"},
-        {"Text14", "0"}, {"Text15", "0"}, {"Text16", "-"}, {"Text19", "0"},  {"Text20", "0"},
-        {"Text21", "0"}, {"Text37", "0"}};
+        {"Text4", "0"},  {"Text8", "0"},  {"Text9", "0"},  {"Text11", "0"},
+        {"Text12", "0"}, {"Text14", "0"}, {"Text15", "0"}, {"Text16", "-"},
+        {"Text19", "0"}, {"Text20", "0"}, {"Text21", "0"}, {"Text37", "0"}};
     for (const auto& [name, value] : defaults)
         EXPECT_EQ(text(name), QString::fromUtf8(value)) << name;
     EXPECT_EQ(h.find<ui::BoundDatePicker>("DTPicker1")->value().toDisplayText(), today());
@@ -67,10 +67,17 @@ TEST_F(ArticleMasterWindowTest, FirstOpeningOnAnEmptyTableWarnsOnceAndStoresANew
 
     h.click("Command2"); // a second new article leaves the first one
     EXPECT_EQ(stored("ARUKOD"), QStringList({"-", ""}));
-    const std::pair<const char*, const char*> fields[] = {
-        {"DarabszámCsomagban", "0"}, {"NETTO", "0"}, {"AFA", "0"}, {"BRUTTO", "0"},
-        {"BESZNETTO", "0"}, {"MENNYISEG", "0"}, {"ARRESSZAZA", "0"}, {"NettoSuly", "0"},
-        {"BruttoSuly", "0"}, {"KulonosMennyiseg", "0"}, {"EgységnyiSúly", "0"}};
+    const std::pair<const char*, const char*> fields[] = {{"DarabszámCsomagban", "0"},
+                                                          {"NETTO", "0"},
+                                                          {"AFA", "0"},
+                                                          {"BRUTTO", "0"},
+                                                          {"BESZNETTO", "0"},
+                                                          {"MENNYISEG", "0"},
+                                                          {"ARRESSZAZA", "0"},
+                                                          {"NettoSuly", "0"},
+                                                          {"BruttoSuly", "0"},
+                                                          {"KulonosMennyiseg", "0"},
+                                                          {"EgységnyiSúly", "0"}};
     for (const auto& [field, value] : fields)
         EXPECT_EQ(stored(field).at(0), QString::fromUtf8(value)) << field;
     EXPECT_EQ(stored("GaranciaKezd").at(0), today());
@@ -98,7 +105,8 @@ TEST_F(ArticleMasterWindowTest, UnreadableArticleFileEndsTheProgram) {
     shell::installationSettings().supportPhone.clear();
     EXPECT_TRUE(h.programEnded());
     ASSERT_EQ(h.seam().notices().size(), 1u);
-    EXPECT_EQ(h.seam().notices()[0].text, "Lemezhiba, nem található az adatbázis! A program kilép!");
+    EXPECT_EQ(h.seam().notices()[0].text,
+              "Lemezhiba, nem található az adatbázis! A program kilép!");
     EXPECT_EQ(h.seam().notices()[0].title,
               "FIGYELEM! SÚLYOS HIBA! Kérem, értesítse a forgalmazót! (Tel./Fax: 06-1-234-5678)");
     EXPECT_EQ(h.seam().notices()[0].icon, NoticeIcon::Critical);
@@ -128,7 +136,8 @@ TEST_F(ArticleMasterWindowTest, CustomerComboSortsNamesAfterTheEmptyEntryAndSets
     addCustomer(QStringLiteral("Ábel Bt."), 10);
     addCustomer(QStringLiteral("Zala Kft."), 31);
     addCustomer(QStringLiteral("O\"Neil Bt."), 40);
-    addArticle("A1", "Alma", {{"VevoNeve", Value::text("Régi")}, {"VevoRecordID", Value::int32(5)}});
+    addArticle("A1", "Alma",
+               {{"VevoNeve", Value::text("Régi")}, {"VevoRecordID", Value::int32(5)}});
     open();
     auto* combo = h.find<QComboBox>("Combo1");
     QStringList items;
@@ -169,9 +178,12 @@ TEST_F(ArticleMasterWindowTest, EmptyCustomerTableLeavesTheComboEmptyAndPalletWe
 TEST_F(ArticleMasterWindowTest, HandOverTakesTheBoxesAsTypedAndCloses) {
     addCustomer(QStringLiteral("Ábel Bt."), 10);
     addArticle("A1", "Alma",
-               {{"NETTO", Value::real(1250.5)}, {"AFA", Value::real(27)},
-                {"PENZNEM", Value::text("EUR")}, {"VezetöFizetés", Value::real(3000)},
-                {"TávolságKM", Value::real(12.5)}, {"Különjárat", Value::boolean(true)},
+               {{"NETTO", Value::real(1250.5)},
+                {"AFA", Value::real(27)},
+                {"PENZNEM", Value::text("EUR")},
+                {"VezetöFizetés", Value::real(3000)},
+                {"TávolságKM", Value::real(12.5)},
+                {"Különjárat", Value::boolean(true)},
                 {"VevoRecordID", Value::int32(10)}});
     CikkszamFormX& master = open();
     h.focus("Text2");
@@ -265,9 +277,12 @@ TEST_F(ArticleMasterWindowTest, SaveAfterATariffPickThatReadsADashIsRefused) {
 }
 
 TEST_F(ArticleMasterWindowTest, SaveAsksBeforeOverwritingANetPriceAndStaysOnTheRow) {
-    addArticle("A1", "Alma", {{"NETTO", Value::real(900)}, {"BESZNETTO", Value::real(1000)},
-                              {"ARRESSZAZA", Value::real(25)}, {"Szorzó", Value::real(3)},
-                              {"AFA", Value::real(27)}});
+    addArticle("A1", "Alma",
+               {{"NETTO", Value::real(900)},
+                {"BESZNETTO", Value::real(1000)},
+                {"ARRESSZAZA", Value::real(25)},
+                {"Szorzó", Value::real(3)},
+                {"AFA", Value::real(27)}});
     addArticle("B1", "Banán");
     CikkszamFormX& master = open();
     ASSERT_EQ(current("cikkszám"), "A1");
@@ -296,7 +311,8 @@ TEST_F(ArticleMasterWindowTest, SaveAsksBeforeOverwritingANetPriceAndStaysOnTheR
 TEST_F(ArticleMasterWindowTest, SaveOnAnEmptyListAddsANewArticleInstead) {
     addArticle("A1", "Alma");
     CikkszamFormX& master = open();
-    master.articles().setRecordSource(QStringLiteral("select * from Cikkszám where cikkszám = 'x'"));
+    master.articles().setRecordSource(
+        QStringLiteral("select * from Cikkszám where cikkszám = 'x'"));
     ASSERT_TRUE(master.dataControl(QStringLiteral("Cikkszam"))->refresh());
     h.click("OKE");
     EXPECT_TRUE(h.seam().notices().empty());
@@ -306,9 +322,12 @@ TEST_F(ArticleMasterWindowTest, SaveOnAnEmptyListAddsANewArticleInstead) {
 
 TEST_F(ArticleMasterWindowTest, DuplicateCopiesTheFirstPositionsThroughTheScratchTable) {
     addArticle("A1", "Alma",
-               {{"VevoNeve", Value::text("Ábel Bt.")}, {"VevoRecordID", Value::int32(10)},
-                {"TermékdíjKód", Value::text("KT1")}, {"KedvezménySzázalék", Value::real(5)},
-                {"Vonalkód", Value::text("599")}, {"VANTOR", Value::boolean(true)},
+               {{"VevoNeve", Value::text("Ábel Bt.")},
+                {"VevoRecordID", Value::int32(10)},
+                {"TermékdíjKód", Value::text("KT1")},
+                {"KedvezménySzázalék", Value::real(5)},
+                {"Vonalkód", Value::text("599")},
+                {"VANTOR", Value::boolean(true)},
                 {"NettóSzervezésiDíj", Value::real(200)}});
     addRow("betarol.mdb", "CikkszámIdeigl", {{"cikkszám", Value::text("old")}});
     addRow("betarol.mdb", "CikkszámIdeigl", {{"cikkszám", Value::text("locked")}});
@@ -316,7 +335,8 @@ TEST_F(ArticleMasterWindowTest, DuplicateCopiesTheFirstPositionsThroughTheScratc
     Status status;
     auto other = Database::open(QStringLiteral("betarol.mdb"), &status);
     ASSERT_TRUE(other);
-    auto held = other->openRecordset(QStringLiteral("select * from CikkszámIdeigl where cikkszám = 'locked'"), &status);
+    auto held = other->openRecordset(
+        QStringLiteral("select * from CikkszámIdeigl where cikkszám = 'locked'"), &status);
     ASSERT_TRUE(held);
     ASSERT_TRUE(held->edit());
 
@@ -369,10 +389,12 @@ TEST_F(ArticleMasterWindowTest, DuplicateWhoseScratchRowCannotBeStoredAddsNothin
 }
 
 TEST_F(ArticleMasterWindowTest, ReturnFromHelpOnAFilteredEmptyListStoresANewArticle) {
-    h.registry().registerClass(QStringLiteral("HelpFormX"), [] { return std::make_unique<StandIn>(); });
+    h.registry().registerClass(QStringLiteral("HelpFormX"),
+                               [] { return std::make_unique<StandIn>(); });
     addArticle("A1", "Alma");
     CikkszamFormX& master = open();
-    master.articles().setRecordSource(QStringLiteral("select * from Cikkszám where cikkszám = 'x'"));
+    master.articles().setRecordSource(
+        QStringLiteral("select * from Cikkszám where cikkszám = 'x'"));
     ASSERT_TRUE(master.dataControl(QStringLiteral("Cikkszam"))->refresh());
     QString topic;
     h.whenShown(QStringLiteral("HelpFormX"), [&](ui::Window& help) {

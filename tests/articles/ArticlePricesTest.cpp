@@ -23,16 +23,15 @@ struct SaveCase {
 PriceBoxes prices(const char* net, const char* vat, const char* gross, const char* purchase,
                   const char* markup, const char* multiplier, const char* orgNet = "",
                   const char* orgVat = "", const char* orgGross = "") {
-    return {QString::fromUtf8(net),    QString::fromUtf8(vat),    QString::fromUtf8(gross),
+    return {QString::fromUtf8(net),      QString::fromUtf8(vat),    QString::fromUtf8(gross),
             QString::fromUtf8(purchase), QString::fromUtf8(markup), QString::fromUtf8(multiplier),
-            QString::fromUtf8(orgNet), QString::fromUtf8(orgVat), QString::fromUtf8(orgGross)};
+            QString::fromUtf8(orgNet),   QString::fromUtf8(orgVat), QString::fromUtf8(orgGross)};
 }
 
 TEST(ArticlePrices, SaveDerivesNetFromPurchaseThenBothGrossPrices) {
     const SaveCase cases[] = {
-        {"markup on an empty net price asks nothing",
-         prices("0", "", "", "1000", "25", "0"), std::nullopt, std::nullopt,
-         prices("1250", "", "", "1000", "25", "0")},
+        {"markup on an empty net price asks nothing", prices("0", "", "", "1000", "25", "0"),
+         std::nullopt, std::nullopt, prices("1250", "", "", "1000", "25", "0")},
         {"markup over a net price, Yes clears the multiplier",
          prices("900", "", "", "1000", "25", ""), true, std::nullopt,
          prices("1250", "", "", "1000", "25", "0")},
@@ -43,19 +42,19 @@ TEST(ArticlePrices, SaveDerivesNetFromPurchaseThenBothGrossPrices) {
         {"markup sets the net, then the multiplier is asked; Yes clears the markup",
          prices("0", "", "", "80", "25", "2"), std::nullopt, true,
          prices("160", "", "", "80", "0", "2")},
-        {"markup then multiplier, No keeps the markup's net",
-         prices("", "", "", "80", "25", "2"), std::nullopt, false,
-         prices("100", "", "", "80", "25", "2")},
+        {"markup then multiplier, No keeps the markup's net", prices("", "", "", "80", "25", "2"),
+         std::nullopt, false, prices("100", "", "", "80", "25", "2")},
         {"gross follows the net the save stores", prices("0", "27", "5", "1000", "25", ""),
          std::nullopt, std::nullopt, prices("1250", "27", "1587,5", "1000", "25", "")},
         {"no VAT leaves the gross as it was", prices("100", "", "99", "", "", ""), std::nullopt,
          std::nullopt, prices("100", "", "99", "", "", "")},
-        {"zero net leaves the gross as it was", prices("0", "27", "99", "", "", ""),
-         std::nullopt, std::nullopt, prices("0", "27", "99", "", "", "")},
+        {"zero net leaves the gross as it was", prices("0", "27", "99", "", "", ""), std::nullopt,
+         std::nullopt, prices("0", "27", "99", "", "", "")},
         {"unrounded gross", prices("78,740157480315", "27", "", "", "", ""), std::nullopt,
          std::nullopt, prices("78,740157480315", "27", "100", "", "", "")},
-        {"organising fee gross from its own VAT box", prices("100", "27", "", "", "", "", "200", "27", ""),
-         std::nullopt, std::nullopt, prices("100", "27", "127", "", "", "", "200", "27", "254")},
+        {"organising fee gross from its own VAT box",
+         prices("100", "27", "", "", "", "", "200", "27", ""), std::nullopt, std::nullopt,
+         prices("100", "27", "127", "", "", "", "200", "27", "254")},
         {"texts that are no number count as 0", prices("abc", "27", "7", "x", "25", ""),
          std::nullopt, std::nullopt, prices("abc", "27", "7", "x", "25", "")},
     };
@@ -74,7 +73,8 @@ TEST(ArticlePrices, SaveDerivesNetFromPurchaseThenBothGrossPrices) {
         });
         EXPECT_EQ(askedMarkup, c.markupAnswer.has_value());
         EXPECT_EQ(askedMultiplier, c.multiplierAnswer.has_value());
-        EXPECT_EQ(done.netFocus, c.markupAnswer.value_or(false) || c.multiplierAnswer.value_or(false));
+        EXPECT_EQ(done.netFocus,
+                  c.markupAnswer.value_or(false) || c.multiplierAnswer.value_or(false));
         EXPECT_EQ(boxes.net, c.out.net);
         EXPECT_EQ(boxes.gross, c.out.gross);
         EXPECT_EQ(boxes.markup, c.out.markup);

@@ -161,11 +161,9 @@ void CikkszamFormX::connectCoreCommands() {
     connect(u.Kilepes, &QAction::triggered, this, &CikkszamFormX::exitCommand);
     connect(u.Command4, &QPushButton::clicked, this, &CikkszamFormX::deleteArticle);
     connect(u.Combo1, &QComboBox::activated, this, &CikkszamFormX::customerChosen);
-    for (QLineEdit* box : {static_cast<QLineEdit*>(u.Text1), static_cast<QLineEdit*>(u.Text2),
-                           static_cast<QLineEdit*>(u.Text3), static_cast<QLineEdit*>(u.Text4),
-                           static_cast<QLineEdit*>(u.Text5), static_cast<QLineEdit*>(u.Text11),
-                           static_cast<QLineEdit*>(u.Text28), static_cast<QLineEdit*>(u.Text39),
-                           static_cast<QLineEdit*>(u.Text49), static_cast<QLineEdit*>(u.Text51)})
+    QLineEdit* const ruledBoxes[] = {u.Text1,  u.Text2,  u.Text3,  u.Text4,  u.Text5,
+                                     u.Text11, u.Text28, u.Text39, u.Text49, u.Text51};
+    for (QLineEdit* box : ruledBoxes)
         box->installEventFilter(this);
     form()->installEventFilter(this);
 }
@@ -243,9 +241,10 @@ void CikkszamFormX::boxLeft(QLineEdit* box) {
     } else if (box == m_ui->Text39 || box == m_ui->Text51) {
         if (m_ui->Text39->text().isEmpty() || m_ui->Text51->text().isEmpty())
             return;
-        const QString text = box == m_ui->Text39
-                                 ? QStringLiteral("A CSK kód adatot tartalmaz! Valószínűleg törölnie kell!")
-                                 : QStringLiteral("A KT kód adatot tartalmaz! Valószínűleg törölnie kell!");
+        const QString text =
+            box == m_ui->Text39
+                ? QStringLiteral("A CSK kód adatot tartalmaz! Valószínűleg törölnie kell!")
+                : QStringLiteral("A KT kód adatot tartalmaz! Valószínűleg törölnie kell!");
         seam().showNotice(text, ui::NoticeIcon::Exclamation, ui::NoticeButtons::Ok,
                           QStringLiteral("FIGYELEM! FELHASZNÁLÓI HIBA!"));
     }
@@ -337,10 +336,9 @@ void CikkszamFormX::fillCustomerCombo() {
     // The combo keeps its list sorted, so the empty entry comes first.
     QCollator collator{QLocale(QLocale::Hungarian, QLocale::Hungary)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(names.begin(), names.end(),
-                     [&collator](const QString& a, const QString& b) {
-                         return collator.compare(a, b) < 0;
-                     });
+    std::stable_sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
+        return collator.compare(a, b) < 0;
+    });
     m_ui->Combo1->addItems(names);
     m_ui->Combo1->setCurrentIndex(-1);
 }
@@ -353,7 +351,8 @@ void CikkszamFormX::customerChosen() {
         if (!name.isEmpty()) {
             ui::showHourglass();
             customers->moveFirst();
-            const Status found = customers->findFirst(equalsCriteria(QStringLiteral("CimNev"), name));
+            const Status found =
+                customers->findFirst(equalsCriteria(QStringLiteral("CimNev"), name));
             if (!found || customers->noMatch()) {
                 ui::showArrow();
                 seam().showNotice(
@@ -429,12 +428,9 @@ bool CikkszamFormX::newArticle() {
     const Value today = Value::date(todaySerial());
     u.DTPicker1->setValue(today);
     u.DTPicker2->setValue(today);
-    for (QLineEdit* box : {static_cast<QLineEdit*>(u.Text4), static_cast<QLineEdit*>(u.Text8),
-                           static_cast<QLineEdit*>(u.Text9), static_cast<QLineEdit*>(u.Text11),
-                           static_cast<QLineEdit*>(u.Text12), static_cast<QLineEdit*>(u.Text14),
-                           static_cast<QLineEdit*>(u.Text15), static_cast<QLineEdit*>(u.Text19),
-                           static_cast<QLineEdit*>(u.Text20), static_cast<QLineEdit*>(u.Text21),
-                           static_cast<QLineEdit*>(u.Text37)})
+    QLineEdit* const zeroBoxes[] = {u.Text4,  u.Text8,  u.Text9,  u.Text11, u.Text12, u.Text14,
+                                    u.Text15, u.Text19, u.Text20, u.Text21, u.Text37};
+    for (QLineEdit* box : zeroBoxes)
         box->setText(QStringLiteral("0"));
     u.Text16->setText(QStringLiteral("-"));
     u.Text1->setFocus();
@@ -457,8 +453,9 @@ void CikkszamFormX::saveArticle() {
         ui::showArrow();
         seam().showNotice(QStringLiteral("Hiányos adat kitöltés!"), ui::NoticeIcon::Exclamation,
                           ui::NoticeButtons::Ok, QStringLiteral("FIGYELEM! HIBA!"));
-        for (QLineEdit* box : {static_cast<QLineEdit*>(u.Text1), static_cast<QLineEdit*>(u.Text2),
-                               static_cast<QLineEdit*>(u.Text3)})
+        // The last empty one of the three keeps the focus.
+        QLineEdit* const required[] = {u.Text1, u.Text2, u.Text3};
+        for (QLineEdit* box : required)
             if (box->text().isEmpty())
                 box->setFocus();
         return;
@@ -475,14 +472,15 @@ void CikkszamFormX::saveArticle() {
                 : QStringLiteral("Módosítható az egységár az árrés szorzóval? (beszerzési ár x "
                                  "szorzó)?");
         return seam().showNotice(text, ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
-                                 QStringLiteral("FIGYELEM! Ármódosítás!")) ==
-               ui::NoticeAnswer::Yes;
+                                 QStringLiteral("FIGYELEM! Ármódosítás!")) == ui::NoticeAnswer::Yes;
     });
     if (!isLoaded())
         return;
-    const std::pair<QLineEdit*, QString> written[] = {
-        {u.Text8, boxes.net},         {u.Text11, boxes.gross},      {u.Text15, boxes.markup},
-        {u.Text43, boxes.multiplier}, {u.Text49, boxes.organisingGross}};
+    const std::pair<QLineEdit*, QString> written[] = {{u.Text8, boxes.net},
+                                                      {u.Text11, boxes.gross},
+                                                      {u.Text15, boxes.markup},
+                                                      {u.Text43, boxes.multiplier},
+                                                      {u.Text49, boxes.organisingGross}};
     for (const auto& [box, text] : written)
         if (box->text() != text)
             box->setText(text);
