@@ -7,7 +7,7 @@
 //   NewLeg      "Új út", against the latest leg through its index, the INSERT of the new leg
 //               and the keyset of its group;
 //   Walk        moving through 1,000 legs of the trip grid, each with its group total, against
-//               the same sums and the stores of the totals.
+//               the same sums and stores of the totals into 1,000 legs not stored before.
 // Each case reports the window's time as its time, the raw time and their ratio as counters.
 
 #include "TripRules.h"
@@ -328,6 +328,10 @@ void BM_TripRegisterNewLeg(benchmark::State& state) {
     state.counters["ratio"] = rawTotal > 0 ? windowTotal / rawTotal : 0;
 }
 
+// Where the next walks start: each walk stores into legs no walk of the run has stored yet.
+int windowFirst = 300000;
+int rawFirst = 800000;
+
 void BM_TripRegisterWalk(benchmark::State& state) {
     InFolder folder(registerFolder(kLegs));
     auto& window = openRegister();
@@ -338,12 +342,16 @@ void BM_TripRegisterWalk(benchmark::State& state) {
     sqlite3_stmt* sum =
         raw.prepare("SELECT sum(\"TávolságKm\") FROM Utak WHERE \"CsoportAzonositó\" = ?");
     sqlite3_stmt* store = raw.prepare("UPDATE Utak SET \"ÖsszesenKM\" = ? WHERE rowid = ?");
+    sqlite3_stmt* following = raw.prepare(
+        "SELECT rowid, \"CsoportAzonositó\" FROM Utak ORDER BY \"Dátum\", \"IndulásIdeje\", rowid "
+        "LIMIT ? OFFSET ?");
     int rawErrors = 0;
     double rawTotal = 0;
     double windowTotal = 0;
     int n = 0;
     for (auto _ : state) {
-        const int first = 300000 + n * kSteps;
+        const int first = windowFirst;
+        windowFirst += kSteps;
         auto start = Clock::now();
         for (int step = 0; step < kSteps; ++step) {
             grid->selectionModel()->setCurrentIndex(grid->model()->index(first + step, 0),
@@ -353,15 +361,16 @@ void BM_TripRegisterWalk(benchmark::State& state) {
         }
         const double own = seconds(Clock::now() - start);
 
+        // The raw walk has legs of its own: a total written over the same value changes no
+        // page and costs no commit.
         std::vector<std::pair<long long, std::string>> legs;
-        for (int step = 0; step < kSteps; ++step) {
-            long long rowId = 0;
-            vantor::Value key;
-            (void)set->fieldAt(first + step, set->fieldIndex("CsoportAzonositó"), &key);
-            (void)set->moveTo(first + step);
-            (void)set->currentRowId(&rowId);
-            legs.emplace_back(rowId, key.toDisplayText().toStdString());
-        }
+        sqlite3_bind_int(following, 1, kSteps);
+        sqlite3_bind_int(following, 2, rawFirst);
+        while (sqlite3_step(following) == SQLITE_ROW)
+            legs.emplace_back(sqlite3_column_int64(following, 0),
+                              reinterpret_cast<const char*>(sqlite3_column_text(following, 1)));
+        sqlite3_reset(following);
+        rawFirst += kSteps;
         start = Clock::now();
         for (const auto& [rowId, key] : legs) {
             const double total = rawGroupSum(raw, sum, key);
@@ -379,6 +388,7 @@ void BM_TripRegisterWalk(benchmark::State& state) {
     }
     sqlite3_finalize(sum);
     sqlite3_finalize(store);
+    sqlite3_finalize(following);
     closeRegister(window);
     state.counters["raw_errors"] = rawErrors;
     state.counters["raw_ms"] = 1000 * rawTotal / n;
