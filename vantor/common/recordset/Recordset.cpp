@@ -684,6 +684,10 @@ int Recordset::fieldIndex(const QString& name) const {
 
 Status Recordset::loadBlock(int row) const {
     const int count = static_cast<int>(m_keys.size());
+    // A row of the block held that was dropped from it (stored or locked since) is read
+    // alone: a walk that stores each row it leaves keeps the rest of the block.
+    const bool dropped = !m_cache.empty() && m_blockStart >= 0 && row >= m_blockStart &&
+                         row < m_blockStart + kBlockRows;
     int first = row;
     if (m_blockStart >= 0 && row < m_blockStart)
         first = std::max(0, row - kBlockRows + 1);
@@ -694,8 +698,10 @@ Status Recordset::loadBlock(int row) const {
         low = std::min(low, m_keys[i]);
         high = std::max(high, m_keys[i]);
     }
-    m_cache.clear();
-    m_blockStart = first;
+    if (!dropped) {
+        m_cache.clear();
+        m_blockStart = first;
+    }
     const db::Connection& connection = m_database->connection();
     db::DbError error;
     const auto readInto = [&](db::Statement& stmt, int offset) -> Status {
@@ -715,7 +721,7 @@ Status Recordset::loadBlock(int row) const {
         return result;
     };
     const int parameterBase = static_cast<int>(m_plan.selectList.params.size());
-    if (high - low < 4LL * kBlockRows) {
+    if (!dropped && high - low < 4LL * kBlockRows) {
         if (!m_rangeQuery.valid()) {
             m_rangeQuery =
                 connection.prepare(QStringLiteral("SELECT rowid, ") + m_plan.selectList.sql +
