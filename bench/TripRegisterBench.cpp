@@ -335,7 +335,6 @@ int rawFirst = 800000;
 void BM_TripRegisterWalk(benchmark::State& state) {
     InFolder folder(registerFolder(kLegs));
     auto& window = openRegister();
-    vantor::Recordset* set = window.dataControl("UtakData")->recordset();
     auto* grid = window.form()->findChild<vantor::ui::DataGrid*>("DBGrid1");
     const int kSteps = static_cast<int>(state.range(0));
     RawDb raw;
