@@ -704,9 +704,14 @@ Status Recordset::loadBlock(int row) const {
     }
     const db::Connection& connection = m_database->connection();
     db::DbError error;
+    // A range of row ids may hold rows of other parts of the set (or none of it): only the
+    // block's own rows are decoded.
+    std::unordered_set<long long> wanted;
     const auto readInto = [&](db::Statement& stmt, int offset) -> Status {
         db::Statement::Step step;
         while ((step = stmt.step()) == db::Statement::Step::Row) {
+            if (offset && !wanted.contains(stmt.columnInt64(0)))
+                continue;
             std::vector<Value> values;
             values.reserve(m_plan.columns.size());
             for (size_t i = 0; i < m_plan.columns.size(); ++i)
@@ -733,6 +738,7 @@ Status Recordset::loadBlock(int row) const {
         }
         for (size_t i = 0; i < m_plan.selectList.params.size(); ++i)
             m_rangeQuery.bind(static_cast<int>(i) + 1, m_plan.selectList.params[i]);
+        wanted.insert(m_keys.begin() + first, m_keys.begin() + last + 1);
         m_rangeQuery.bindInt64(parameterBase + 1, low);
         m_rangeQuery.bindInt64(parameterBase + 2, high);
         return readInto(m_rangeQuery, 1);
