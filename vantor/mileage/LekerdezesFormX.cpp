@@ -323,10 +323,14 @@ void LekerdezesFormX::onActivate() {
     ui::Seam& seam = ui::Seam::current();
     LeftQueryMode = 1;
     ClearDetailsTable();
+    // The trips and the processed data are read at the first activation's reset view, which
+    // replaces what they would show as the window loads; until then "Utak" itself answers
+    // whether there is a trip.
     for (const auto& [control, grid] : {std::pair{ui().UtakData, ui().DBGrid1}, {ui().FeldData, ui().DBGrid2},
                                         {ui().NapData, ui().DBGrid3}, {ui().NevData, ui().DBGrid4}})
-        followColumns(grid, control);
-    if (!hasRows(ui().UtakData)) {
+        if (control->openTried() || !control->openOnUse())
+            followColumns(grid, control);
+    if (!(ui().UtakData->openTried() ? hasRows(ui().UtakData) : tripTableHasRows())) {
         seam.showNotice(QStringLiteral("Nincs lekérdezendő adat!"), ui::NoticeIcon::Exclamation,
                         ui::NoticeButtons::Ok, kNoRecords);
         exitCommand();
@@ -355,6 +359,12 @@ void LekerdezesFormX::onActivate() {
     ui().Text3->setText(QString::number(to.day()));
     (void)trips->moveFirst();
     seam.setBusyPointer(false);
+}
+
+bool LekerdezesFormX::tripTableHasRows() {
+    Status status;
+    const std::shared_ptr<Database> database = Database::open(ui().UtakData->databaseName(), &status);
+    return database && database->recordCount(ui().UtakData->recordSource()) > 0;
 }
 
 bool LekerdezesFormX::ResetQueryView(bool computeTotals) {

@@ -75,6 +75,8 @@ protected:
 
 private:
     Ui::LekerdezesFormX& ui() const { return *m_ui; }
+    // Whether the trip table holds a row, read without opening the trips grid's set.
+    bool tripTableHasRows();
     bool ResetQueryView(bool computeTotals = true);
     void ComputeTripTotals();
     void ReportEmptyQuery();
