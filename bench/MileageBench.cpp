@@ -3,7 +3,9 @@
 //   - switching the query on over 1,000,000 readings (one driver, one plate, one month)
 //     against the filtered select run twice plus one min/max aggregate grouped by vehicle;
 //   - SaveKmEntry with its later-reading check against the indexed look-up plus the UPDATE;
-//   - the kilometre report over 100,000 readings up to its preview (time and memory).
+//   - the kilometre report over 100,000 readings up to its preview (time and memory);
+// and the queries window over 1,000,000 trips: opening, the right-hand query, the per-diem
+// statement and "Részletek" (copying and emptying 10,000 legs, the preview left out).
 
 #include "KilometerNytFormX.h"
 #include "LekerdezesFormX.h"
@@ -392,13 +394,29 @@ void BM_QueriesStatement(benchmark::State& state) {
     state.counters["ratio"] = ourTotal / rawTotal;
 }
 
+// The benchmarks' seam that also notes when the arrow pointer was last set: the printouts
+// set it as their preview is about to be laid out and shown.
+class ArrowClockSeam : public vantor::bench::BenchSeam {
+public:
+    ArrowClockSeam() : BenchSeam(vantor::ui::NoticeAnswer::Ok, true) {}
+    void setBusyPointer(bool busy) override {
+        if (!busy)
+            arrowSet = Clock::now();
+    }
+    Clock::time_point arrowSet;
+};
+
 void BM_QueriesDetails(benchmark::State& state) {
     const QString folder = tripsFolder(static_cast<int>(state.range(0)));
     OpenRegister window(folder, QStringLiteral("LekerdezesFormX"));
+    // The preview is left out: the time runs up to the arrow set for it (the copied legs are
+    // read for the report by then) and again from its close, through the emptying.
+    ArrowClockSeam seam;
+    vantor::ui::Seam* previous = vantor::ui::Seam::setCurrent(&seam);
     Clock::time_point previewShown;
     Clock::time_point previewClosed;
     vantor::ui::PrintModalHook hook([&](QDialog& dialog) {
-        previewShown = Clock::now();
+        previewShown = seam.arrowSet;
         dialog.reject();
         previewClosed = Clock::now();
     });
@@ -428,6 +446,7 @@ void BM_QueriesDetails(benchmark::State& state) {
         rawTotal += raw;
         ourTotal += ours;
     }
+    vantor::ui::Seam::setCurrent(previous);
     state.counters["raw_ms"] = rawTotal * 1000 / static_cast<double>(state.iterations());
     state.counters["ratio"] = ourTotal / rawTotal;
 }
