@@ -249,6 +249,8 @@ TEST_F(ArticleOpsWindowTest, PriceListFollowsTheCheckedFilterNotTheList) {
 
 TEST_F(ArticleOpsWindowTest, OutsideWindowsThroughStandInsAndOneThatCannotBeShown) {
     CikkszamFormX& window = open();
+    // A calculator that cannot be made, as when the window fails to load.
+    h.registry().registerClass(QStringLiteral("KalkulatorFormX"), [] { return std::unique_ptr<ui::Window>(); });
     h.seam().answer(NoticeAnswer::Ok);
     h.trigger(QStringLiteral("CikkFaktor"));
     EXPECT_EQ(h.seam().notices().back().text, QStringLiteral("A(z) KalkulatorFormX ablak nem nyitható meg!"));
