@@ -8,6 +8,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMainWindow>
+#include <QPalette>
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
@@ -132,6 +133,13 @@ void setUpProgramLook(QApplication& app) {
     // One style everywhere, so that a control takes the room on every desktop that it takes
     // in the tests.
     QApplication::setStyle(QStringLiteral("Fusion"));
+    // Disabled texts in the platform's grey: the style's own light grey vanishes on the grey
+    // (&H00C0C0C0&) windows and frames, whose disabled controls must stay readable.
+    QPalette palette = QApplication::palette();
+    const QColor grayText(0x80, 0x80, 0x80);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, grayText);
+    QApplication::setPalette(palette);
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(8.0);
     QApplication::setFont(font);
