@@ -289,6 +289,43 @@ TEST_F(RecordsetTest, EditLockHoldsAgainstAnotherProcess) {
     EXPECT_TRUE(set->edit().ok()) << "the lock ends with the process";
 }
 
+TEST_F(RecordsetTest, DeleteRowsLeavesRowsLockedElsewhere) {
+    auto set = open("MegnevezesTorzs");
+    for (const char* name : {"a", "b", "c", "d"})
+        addDesignation(*set, name);
+    ASSERT_TRUE(set->requery().ok());
+    const std::vector<long long> ids = set->rowIds();
+    ASSERT_EQ(ids.size(), 4u);
+    Status status;
+    auto database = Database::open("Vantor.nlb", &status);
+    ASSERT_TRUE(database);
+
+    // No lock anywhere: the table lock covers the walk; a vanished id is passed over.
+    int locked = -1;
+    ASSERT_TRUE(database->deleteRows("megnevezestorzs", {ids[0], 999999}, &locked).ok());
+    EXPECT_EQ(locked, 0);
+    EXPECT_EQ(database->rowsAffected(), 1);
+
+    // A row held by another set stays; the others go.
+    auto holder = open("MegnevezesTorzs");
+    ASSERT_TRUE(holder->moveFirst().ok());
+    ASSERT_TRUE(holder->moveNext().ok());
+    ASSERT_TRUE(holder->edit().ok());
+    RowLock table;
+    EXPECT_FALSE(table.acquireTable(database->path(), "MegnevezesTorzs"));
+    ASSERT_TRUE(database->deleteRows("MegnevezesTorzs", {ids[1], ids[2], ids[3]}, &locked).ok());
+    EXPECT_EQ(locked, 1);
+    EXPECT_EQ(database->rowsAffected(), 2);
+    ASSERT_TRUE(set->requery().ok());
+    ASSERT_EQ(set->recordCount(), 1);
+    EXPECT_EQ(text(*set, "Megnevezés"), "c");
+
+    holder->cancelEdit();
+    ASSERT_TRUE(table.acquireTable(database->path(), "MegnevezesTorzs"));
+    EXPECT_EQ(holder->edit().number(), ErrRowLocked) << "the table lock holds every row";
+    EXPECT_EQ(database->deleteRows("Nincs", {1}).number(), ErrTableNotFound);
+}
+
 TEST_F(RecordsetTest, ExecuteStoresRowsAtOnce) {
     auto set = open("MegnevezesTorzs");
     addDesignation(*set, "régi");

@@ -3,6 +3,7 @@
 #include "core/FileSystem.h"
 #include "core/Names.h"
 #include "recordset/Recordset.h"
+#include "recordset/RowLock.h"
 #include "sql/Translator.h"
 
 #include <QDir>
@@ -267,6 +268,41 @@ Status Database::execute(const QString& statement) {
     }
     if (!ok)
         return Status(ErrEngine, dbError.message);
+    return {};
+}
+
+Status Database::deleteRows(const QString& tableName, const std::vector<long long>& rowIds,
+                            int* locked) {
+    m_rowsAffected = 0;
+    if (locked)
+        *locked = 0;
+    if (Status s = checkWritable(); !s)
+        return s;
+    const db::TableInfo* info = table(tableName);
+    if (!info)
+        return Status(ErrTableNotFound, QStringLiteral("Nem található a tábla: ") + tableName);
+    db::DbError error;
+    db::Statement stmt =
+        m_connection->prepare(QStringLiteral("DELETE FROM ") + db::quoteIdentifier(info->name) +
+                                  QStringLiteral(" WHERE rowid = ?"),
+                              &error);
+    if (!stmt.valid())
+        return Status(ErrEngine, error.message);
+    RowLock tableLock;
+    const bool whole = tableLock.acquireTable(path(), info->name);
+    for (const long long id : rowIds) {
+        RowLock rowLock;
+        if (!whole && !rowLock.acquire(path(), info->name, id)) {
+            if (locked)
+                ++*locked;
+            continue;
+        }
+        stmt.bindInt64(1, id);
+        if (stmt.step() == db::Statement::Step::Error)
+            return Status(ErrEngine, stmt.error().message);
+        m_rowsAffected += m_connection->changes();
+        stmt.reset();
+    }
     return {};
 }
 

@@ -33,8 +33,15 @@ public:
     // target refuses (duplicate keys, too long texts) are left out without an error. Copying
     // from another file attaches it, which the engine refuses inside a transaction.
     Status execute(const QString& statement);
-    // Rows changed by the last execute().
+    // Rows changed by the last execute() or deleteRows().
     int rowsAffected() const { return m_rowsAffected; }
+    // Deletes the rows of a table that have these row ids (a set's rowIds(), or ids a query
+    // found) as a set's deleteRow() would one by one, with one lock for the table when no
+    // other holder has locked any of its rows: a row locked elsewhere stays (*locked counts
+    // them), an id no longer in the table is passed over. Sets that hold those rows keep them
+    // until they are read again. Inside a write transaction the deletes commit together.
+    Status deleteRows(const QString& tableName, const std::vector<long long>& rowIds,
+                      int* locked = nullptr);
 
     // Write transactions: between begin and commit every store, delete and execute on this
     // file (by any set opened from it) is kept or undone together. Not nested: a second

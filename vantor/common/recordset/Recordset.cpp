@@ -304,6 +304,10 @@ Status Recordset::currentRowId(long long* rowId) const {
     return {};
 }
 
+std::vector<long long> Recordset::rowIds() const {
+    return m_plan.readOnly() ? std::vector<long long>{} : m_keys;
+}
+
 int Recordset::indexOfRowId(long long rowId) const {
     if (!m_open || m_plan.readOnly())
         return -1;

@@ -114,6 +114,8 @@ public:
     Status currentRowId(long long* rowId) const;
     // The index in the set of the row with that table row id; -1 when the set lacks it.
     int indexOfRowId(long long rowId) const;
+    // The table row ids of the set's rows in the set's order; empty for a read-only set.
+    std::vector<long long> rowIds() const;
 
     QString sort() const { return m_sort; }
     void setSort(const QString& sort) { m_sort = sort; }

@@ -18,6 +18,9 @@ public:
     // Takes the lock without waiting; false when another holder has it or the lock file
     // cannot be opened.
     bool acquire(const QString& databasePath, const QString& table, long long rowId);
+    // Takes the locks of every row of the table at once, without waiting; false when another
+    // holder has any of them or the lock file cannot be opened.
+    bool acquireTable(const QString& databasePath, const QString& table);
     void release();
     bool held() const { return m_fd >= 0; }
 
