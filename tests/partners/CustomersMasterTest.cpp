@@ -3,6 +3,7 @@
 
 #include "core/Funcs.h"
 #include "recordset/DataSource.h"
+#include "recordset/RowLock.h"
 #include "routines/NewRows.h"
 #include "ui/BoundControls.h"
 #include "ui/DataControl.h"
@@ -210,6 +211,31 @@ TEST_F(CustomersMasterTest, FullCheckDeletesNamelessRowsAndNumbersMissingKeys) {
             after << row[0].toDisplayText() + ':' + row[1].toDisplayText();
         EXPECT_EQ(after, c.after);
     }
+}
+
+TEST_F(CustomersMasterTest, RowsLockedElsewhereKeepTheirKeysAndStayThroughDeletes) {
+    // Stored order gives the row ids 1 to 5.
+    add({{"A", {}}, {"B", 0}, {"", {}}, {"C", 5}, {"D", {}}});
+    auto& window = open();
+    const QString file = setOf(window, "Cimzett")->database()->path();
+    {
+        RowLock first, third;
+        ASSERT_TRUE(first.acquire(file, "Címzett", 1));
+        ASSERT_TRUE(third.acquire(file, "Címzett", 3));
+        exit(NoticeAnswer::Yes);
+    }
+    EXPECT_EQ(table(), QStringList({":<null>", "A:<null>", "C:5", "D:6", "B:7"}))
+        << "A keeps its Null key; the nameless row stays and gets no key";
+
+    open();
+    h.trigger("NemAktiv"); // nobody inactive: every customer
+    {
+        RowLock held;
+        ASSERT_TRUE(held.acquire(file, "Címzett", 4));
+        h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::No).answer(NoticeAnswer::No);
+        h.trigger("OsszTorol");
+    }
+    EXPECT_EQ(table(), QStringList({"C:5"})) << "delete all leaves the row held elsewhere";
 }
 
 TEST_F(CustomersMasterTest, NoAsksNothingChangedAndAnEmptyListAsksNothing) {

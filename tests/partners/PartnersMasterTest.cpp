@@ -152,6 +152,43 @@ TEST_F(PartnersMasterTest, ExitsDeleteTheNamelessRowsTheirRuleNames) {
     }
 }
 
+TEST_F(PartnersMasterTest, ExitsLeaveANamelessRowLockedElsewhere) {
+    struct Case {
+        const char* name;
+        const char* command;
+        QStringList left;
+        int beeps; // the question's, and one for each row that could not be locked
+    };
+    const Case cases[] = {
+        {"Mentés-Kilépés: the locked row stays without a word", "Kilepes", {"", "<null>", "X"}, 1},
+        {"Mégse: the locked row stays with a beep", "megse", {"", "X"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vantor::test::WindowHarness local;
+        execRaw("Vantor.nlb", "INSERT INTO beraktar (BerNev, recordID) VALUES "
+                              "('', 1), ('', 2), (NULL, 3), ('X', 4);");
+        auto& window = local.open<BeraktarozokFormX>();
+        RowLock other;
+        const QString file = setOf(window, "Beraktarozok")->database()->path();
+        ASSERT_TRUE(other.acquire(file, "beraktar", 1));
+        local.seam().answer(NoticeAnswer::Yes);
+        const int beeps = local.seam().beeps();
+        if (QString::fromUtf8(c.command) == "megse")
+            local.click("megse");
+        else
+            local.trigger("Kilepes");
+        EXPECT_FALSE(window.isLoaded());
+        EXPECT_EQ(local.seam().beeps() - beeps, c.beeps);
+        QStringList left;
+        for (const auto& row :
+             local.rows("Vantor.nlb", "select BerNev, recordID from beraktar order by recordID"))
+            left << (row[0].isNull() ? QStringLiteral("<null>") : row[0].toDisplayText());
+        EXPECT_EQ(left, c.left) << "the first, key 1, is held by the other lock";
+        execRaw("Vantor.nlb", "DELETE FROM beraktar;");
+    }
+}
+
 TEST_F(PartnersMasterTest, TenPartnersTwoNamelessTheBarEndsAtTen) {
     for (int key = 1; key <= 10; ++key)
         addPartners({{key, key == 3 || key == 8 ? QString() : QStringLiteral("P%1").arg(key)}});

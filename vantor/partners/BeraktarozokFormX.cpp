@@ -255,11 +255,12 @@ void BeraktarozokFormX::exitCommand() {
             ui().DBGrid1->hide();
             PurgeEmptyRowsOptions options;
             options.nameFields = {kName};
+            options.table = kTable;
             options.missing = MissingName::EmptyText;
             options.title = QStringLiteral("Ellenőrzés...");
             options.icon = ui::NoticeIcon::Question;
             options.progress = [this](int examined, int total) { showProgress(examined, total); };
-            purgeInOneTransaction(partners(), options);
+            PurgeEmptyRows(partners(), options);
         }
     }
     if (isLoaded())
@@ -273,6 +274,7 @@ void BeraktarozokFormX::cancelCommand() {
     if (hasPartners()) {
         PurgeEmptyRowsOptions options;
         options.nameFields = {kName};
+        options.table = kTable;
         options.missing = MissingName::NullOrEmptyText;
         options.lockBeforeDelete = true;
         options.title = QStringLiteral("Ellenőrzés");
@@ -281,7 +283,7 @@ void BeraktarozokFormX::cancelCommand() {
             ui().DBGrid1->setEnabled(false);
             showProgress(examined, total);
         };
-        const PurgeOutcome outcome = purgeInOneTransaction(partners(), options);
+        const PurgeOutcome outcome = PurgeEmptyRows(partners(), options);
         if (outcome.result == PurgeResult::FirstRowFailed) {
             seam.showNotice(
                 QStringLiteral("Az adatok ellenőrzése nem végezhető el mezőhiba miatt!"),

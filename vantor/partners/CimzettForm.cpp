@@ -8,8 +8,11 @@
 
 #include "core/Funcs.h"
 #include "core/ProgramValues.h"
+#include "db/Schema.h"
 #include "recordset/DataSource.h"
+#include "recordset/Database.h"
 #include "recordset/Recordset.h"
+#include "recordset/RowLock.h"
 #include "routines/ActivityLog.h"
 #include "routines/CommitBoundEdit.h"
 #include "routines/DeleteCurrentRow.h"
@@ -26,6 +29,8 @@
 #include <QEvent>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace vantor::partners {
 
@@ -51,6 +56,14 @@ constexpr int kGridMargin = 8355 / 15;
 int32_t keyOf(const QString& text) {
     const std::optional<double> number = NullToZero(Value::text(text)).toNumber();
     return number ? static_cast<int32_t>(std::llround(*number)) : 0;
+}
+
+// Which customers the full check deletes: those whose name is Null or the empty text.
+PurgeEmptyRowsOptions namelessRule() {
+    PurgeEmptyRowsOptions options;
+    options.nameFields = {kName};
+    options.missing = MissingName::NullOrEmptyText;
+    return options;
 }
 
 } // namespace
@@ -340,22 +353,17 @@ void CimzettForm::deleteAllCommand() {
     seam.setBusyPointer(true);
     customers().dropPendingEdit();
     {
-        // One commit for the whole list; a row that cannot be deleted stays.
+        // One commit for the whole list; a row locked elsewhere stays.
         WriteTransaction transaction(set->database());
-        if (set->moveFirst()) {
-            while (!set->eof()) {
-                (void)set->deleteRow();
-                if (!set->moveNext())
-                    break;
-            }
-        }
-        if (transaction.status()) {
-            if (Status s = transaction.commit(); !s) {
-                set->requery();
-                showFailure(s);
-            }
-        }
+        Status status = transaction.status();
+        if (status)
+            status = set->database()->deleteRows(kTable, set->rowIds());
+        if (status)
+            status = transaction.commit();
+        if (!status)
+            showFailure(status);
     }
+    (void)set->requery();
     ui().DBGrid1->refresh();
     log(QStringLiteral("Törlés teljes vevőtörzs (Del All)"));
     if (seam.showNotice(QStringLiteral("Minden adat törölve (Deleted All)! Kér új adatot (New)?"),
@@ -405,34 +413,68 @@ void CimzettForm::fullCheck() {
     if (m_checkCounter == 0)
         m_checkCounter = set->recordCount();
 
-    bool handedKept = false;
-    PurgeEmptyRowsOptions options;
-    options.nameFields = {kName};
-    options.missing = MissingName::NullOrEmptyText;
-    options.ask = false;
-    options.keptRow = [&](Recordset& row) {
-        Value key;
-        (void)row.field(kKey, &key);
-        const bool handed = m_handedRow >= 0 && row.rowId() == m_handedRow;
-        handedKept = handedKept || handed;
-        const std::optional<double> number = key.isNull() ? std::nullopt : key.toNumber();
-        if (number && *number != 0)
-            return;
-        // A row that cannot take its key keeps it and the walk goes on.
-        if (!row.edit())
-            return;
-        if (row.setField(kKey, Value::int32(m_checkCounter + 1)) && row.update()) {
-            ++m_checkCounter;
-            if (handed)
-                programValues().HandedId = m_checkCounter;
-        } else {
-            row.cancelEdit();
-        }
-    };
-    purgeInOneTransaction(customers(), options);
+    std::shared_ptr<Database> database = set->database();
+    const int32_t counterBefore = m_checkCounter;
+    std::optional<int32_t> handedKey;
+    Status status;
+    {
+        // One commit for the deletes and the new keys.
+        WriteTransaction transaction(database);
+        status = transaction.status();
+        int deleted = 0;
+        if (status)
+            status = deleteNamelessRows(*database, kTable, namelessRule(), &deleted);
+        if (status)
+            status = giveMissingKeys(*database, &handedKey);
+        if (status)
+            status = transaction.commit();
+    }
+    if (!status) {
+        m_checkCounter = counterBefore;
+        showFailure(status);
+    } else if (handedKey) {
+        programValues().HandedId = *handedKey;
+    }
+    (void)set->requery();
     // A handed customer that the check deleted is no longer there to be handed.
-    if (m_handedRow >= 0 && !handedKept)
+    if (m_handedRow >= 0 && set->indexOfRowId(m_handedRow) < 0)
         programValues().HandOverDone = 0;
+}
+
+Status CimzettForm::giveMissingKeys(Database& database, std::optional<int32_t>* handedKey) {
+    // Key order puts Null keys before 0 keys, so the Null-keyed rows take the lower numbers; a
+    // nameless row that could not be deleted keeps its key.
+    const QString table = db::quoteIdentifier(kTable);
+    const QString key = db::quoteIdentifier(kKey);
+    std::vector<long long> rows;
+    if (Status s = queryRowIds(database,
+                               QStringLiteral("SELECT rowid FROM %1 WHERE (%2 IS NULL OR %2 = 0) "
+                                              "AND NOT (%3) ORDER BY %2, rowid")
+                                   .arg(table, key, namelessCondition(namelessRule())),
+                               &rows);
+        !s)
+        return s;
+    db::DbError error;
+    db::Statement update = database.connection().prepare(
+        QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(table, key), &error);
+    if (!update.valid())
+        return Status(ErrEngine, error.message);
+    for (const long long row : rows) {
+        // A row that another holder has locked, or that refuses its key, keeps its key.
+        RowLock lock;
+        if (!lock.acquire(database.path(), kTable, row))
+            continue;
+        update.bindInt64(1, static_cast<long long>(m_checkCounter) + 1);
+        update.bindInt64(2, row);
+        const db::Statement::Step stored = update.step();
+        update.reset();
+        if (stored == db::Statement::Step::Error)
+            continue;
+        ++m_checkCounter;
+        if (row == m_handedRow)
+            *handedKey = m_checkCounter;
+    }
+    return {};
 }
 
 void CimzettForm::exitCommand() {

@@ -9,12 +9,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class CimzettForm;
 } // namespace Ui
 
 namespace vantor {
+class Database;
 class DataSource;
 class Recordset;
 struct NextRecordIdOptions;
@@ -84,6 +86,9 @@ private:
     void filter(const QString& recordSource);
     void search(const QString& text);
     void fullCheck();
+    // Gives the named customers whose key is Null or 0 the next keys after m_checkCounter;
+    // *handedKey gets the new key of the handed customer when it is one of them.
+    Status giveMissingKeys(Database& database, std::optional<int32_t>* handedKey);
     void fitGrid();
 
     HeaderClickSort m_customerSort;

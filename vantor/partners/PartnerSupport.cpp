@@ -1,16 +1,10 @@
 #include "PartnerSupport.h"
 
-#include "recordset/DataSource.h"
-#include "routines/Failure.h"
-#include "routines/PurgeEmptyRows.h"
-
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
-
-#include <optional>
 
 namespace vantor::partners {
 
@@ -77,33 +71,6 @@ void onClick(QWidget* widget, QObject* context, std::function<void()> clicked) {
         return;
     widget->installEventFilter(
         new ClickFilter(context, [clicked = std::move(clicked)](QObject*) { clicked(); }));
-}
-
-PurgeOutcome purgeInOneTransaction(DataSource& source, const PurgeEmptyRowsOptions& options) {
-    // Begun once the user has said Yes, so that no question waits while the file is held.
-    std::optional<WriteTransaction> transaction;
-    PurgeEmptyRowsOptions walk = options;
-    walk.progress = [&](int examined, int total) {
-        if (examined == 0 && !transaction) {
-            if (std::shared_ptr<Database> database = source.database()) {
-                transaction.emplace(database);
-                if (!transaction->status())
-                    transaction.reset();
-            }
-        }
-        if (options.progress)
-            options.progress(examined, total);
-    };
-    PurgeOutcome outcome = PurgeEmptyRows(source, walk);
-    if (transaction) {
-        if (Status s = transaction->commit(); !s) {
-            showFailure(s);
-            if (Recordset* set = source.recordset())
-                set->requery();
-            outcome.deleted = 0;
-        }
-    }
-    return outcome;
 }
 
 } // namespace vantor::partners

@@ -7,9 +7,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace vantor {
 
+class Database;
 class DataSource;
 class Recordset;
 
@@ -37,6 +39,11 @@ struct PurgeEmptyRowsOptions {
     std::function<void(int examined, int total)> progress{};
     // Called on each row that stays (the customers master renumbers missing keys there).
     std::function<void(Recordset& set)> keptRow{};
+    // When given, the check deletes this table's nameless rows by statements in one write
+    // transaction (deleteNamelessRows) and then reads the data source again, instead of
+    // walking it: progress goes from (0, total) to (total, total) in one step, keptRow is not
+    // called, and a failure of the transaction is shown and deletes nothing.
+    QString table{};
 };
 
 // What PurgeEmptyRows did.
@@ -58,5 +65,18 @@ struct PurgeOutcome {
 // say) and on Yes walks every row from the first, deleting the nameless ones. Errors on single
 // rows are skipped and the walk goes on. The hourglass shows during the walk, the arrow after.
 PurgeOutcome PurgeEmptyRows(DataSource& source, const PurgeEmptyRowsOptions& options);
+
+// An SQL condition on a table's rows, true where any of the options' name fields is missing
+// under their rule (the empty text compared exactly, not under the collation).
+QString namelessCondition(const PurgeEmptyRowsOptions& options);
+
+// Deletes a table's nameless rows (options.nameFields, options.missing) in one pass, inside
+// the caller's write transaction when one is open. A row that another holder has locked
+// stays, with a beep each when the options lock before deleting. *deleted counts the rows gone.
+Status deleteNamelessRows(Database& database, const QString& table,
+                          const PurgeEmptyRowsOptions& options, int* deleted);
+
+// The row ids that an SQL query of the file gives in its first column, in its order.
+Status queryRowIds(const Database& database, const QString& query, std::vector<long long>* rowIds);
 
 } // namespace vantor
