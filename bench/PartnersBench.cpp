@@ -142,10 +142,21 @@ void fillPartners(const Folder& folder, int rows, int nameless = 0) {
     raw.exec("COMMIT");
 }
 
-void report(benchmark::State& state, double ours, double raw) {
+// The iteration's time, and over every iteration so far the mean raw time and the ratio of
+// the sums (ours / raw).
+struct Totals {
+    double ours = 0;
+    double raw = 0;
+    int runs = 0;
+};
+
+void report(benchmark::State& state, Totals& totals, double ours, double raw) {
     state.SetIterationTime(ours);
-    state.counters["raw_ms"] = raw * 1000;
-    state.counters["ratio"] = ours / raw;
+    totals.ours += ours;
+    totals.raw += raw;
+    ++totals.runs;
+    state.counters["raw_ms"] = totals.raw * 1000 / totals.runs;
+    state.counters["ratio"] = totals.ours / totals.raw;
 }
 
 // "Új vevő" with the "Nem aktívak" filter on: key, re-read by name, insert, find by key.
@@ -155,6 +166,7 @@ void BM_NewCustomer(benchmark::State& state) {
     Raw raw(folder.file("kitarol.mdb"));
     vantor::bench::BenchSeam seam(vantor::ui::NoticeAnswer::Yes);
     vantor::ui::Seam::setCurrent(&seam);
+    Totals totals;
     for (auto _ : state) {
         vantor::DataSource source;
         source.setDatabaseName(QStringLiteral("kitarol.mdb"));
@@ -180,7 +192,7 @@ void BM_NewCustomer(benchmark::State& state) {
                                           [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, top[0] + 1); });
             benchmark::DoNotOptimize(byKey.size() + byName.size() + found.size());
         });
-        report(state, ours, rawTime);
+        report(state, totals, ours, rawTime);
     }
     vantor::ui::Seam::setCurrent(nullptr);
 }
@@ -199,6 +211,7 @@ void BM_NameSearchKeystroke(benchmark::State& state) {
     QByteArray remembered;
     vantor::IncrementalSearchOptions options;
     options.field = QStringLiteral("CimNev");
+    Totals totals;
     for (auto _ : state) {
         source.recordset()->moveFirst();
         const double ours = timed([&] {
@@ -209,7 +222,7 @@ void BM_NameSearchKeystroke(benchmark::State& state) {
                 "SELECT rowid FROM \"Címzett\" WHERE jet_like(CimNev, 'Zsí*') ORDER BY CimNev COLLATE HU LIMIT 1");
             benchmark::DoNotOptimize(found.size());
         });
-        report(state, ours, rawTime);
+        report(state, totals, ours, rawTime);
     }
     vantor::ui::Seam::setCurrent(nullptr);
 }
@@ -221,6 +234,7 @@ void BM_CustomersFullCheck(benchmark::State& state) {
     vantor::ui::Seam::setCurrent(&seam);
     vantor::ui::WindowRegistry& registry = vantor::ui::WindowRegistry::instance();
     registry.registerClass<vantor::partners::CimzettForm>(QStringLiteral("CimzettForm"));
+    Totals totals;
     for (auto _ : state) {
         double rawTime = 0;
         {
@@ -266,7 +280,7 @@ void BM_CustomersFullCheck(benchmark::State& state) {
             exit->click();
             QCoreApplication::processEvents();
         });
-        report(state, ours, rawTime);
+        report(state, totals, ours, rawTime);
     }
     registry.reset();
     vantor::ui::Seam::setCurrent(nullptr);
@@ -279,6 +293,7 @@ void BM_DeleteAllCustomers(benchmark::State& state) {
     vantor::ui::Seam::setCurrent(&seam);
     vantor::ui::WindowRegistry& registry = vantor::ui::WindowRegistry::instance();
     registry.registerClass<vantor::partners::CimzettForm>(QStringLiteral("CimzettForm"));
+    Totals totals;
     for (auto _ : state) {
         double rawTime = 0;
         {
@@ -311,7 +326,7 @@ void BM_DeleteAllCustomers(benchmark::State& state) {
         });
         window->unload();
         QCoreApplication::processEvents();
-        report(state, ours, rawTime);
+        report(state, totals, ours, rawTime);
     }
     registry.reset();
     vantor::ui::Seam::setCurrent(nullptr);
@@ -324,6 +339,7 @@ void BM_PartnersFullCheck(benchmark::State& state) {
     vantor::ui::Seam::setCurrent(&seam);
     vantor::ui::WindowRegistry& registry = vantor::ui::WindowRegistry::instance();
     registry.registerClass<vantor::partners::BeraktarozokFormX>(QStringLiteral("BeraktarozokFormX"));
+    Totals totals;
     for (auto _ : state) {
         double rawTime = 0;
         {
@@ -354,7 +370,7 @@ void BM_PartnersFullCheck(benchmark::State& state) {
             exit->trigger();
             QCoreApplication::processEvents();
         });
-        report(state, ours, rawTime);
+        report(state, totals, ours, rawTime);
     }
     registry.reset();
     vantor::ui::Seam::setCurrent(nullptr);
@@ -375,6 +391,7 @@ void BM_ListPrintNearTheEnd(benchmark::State& state) {
     vantor::Status status;
     auto database = vantor::Database::open(QStringLiteral("Vantor.nlb"), &status);
     auto set = database->openRecordset(QStringLiteral("beraktar"), &status);
+    Totals totals;
     for (auto _ : state) {
         set->moveTo(rows - 100);
         const double ours = timed([&] { vantor::partners::printPartnerList(*set); });
@@ -386,7 +403,7 @@ void BM_ListPrintNearTheEnd(benchmark::State& state) {
                 [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, ids[ids.size() - 101]); });
             benchmark::DoNotOptimize(printed.size());
         });
-        report(state, ours, rawTime);
+        report(state, totals, ours, rawTime);
     }
     vantor::ui::Seam::setCurrent(nullptr);
 }

@@ -89,7 +89,10 @@ NextRecordIdResult NextRecordId(DataSource& source, const NextRecordIdOptions& o
     }
     if (Status s = nextRecordKey(source, options.table, options.keyField, &result.key); !s)
         return fail(s);
-    if (!options.recordSourceAfter.isEmpty()) {
+    // When the set is read again after the store anyway, the new record source waits for that
+    // one read: a large list is not read twice.
+    const bool repointAfterStore = options.findAfterRequery && !options.recordSourceAfter.isEmpty();
+    if (!options.recordSourceAfter.isEmpty() && !repointAfterStore) {
         source.setRecordSource(options.recordSourceAfter);
         const Status refreshed = source.refresh();
         if (options.refreshGrid)
@@ -112,7 +115,15 @@ NextRecordIdResult NextRecordId(DataSource& source, const NextRecordIdOptions& o
     }
     result.stored = true;
     if (options.findAfterRequery) {
-        set->requery();
+        if (repointAfterStore) {
+            source.setRecordSource(options.recordSourceAfter);
+            (void)source.refresh();
+            set = source.recordset();
+            if (!set)
+                return result;
+        } else {
+            set->requery();
+        }
         if (options.refreshGrid)
             options.refreshGrid();
         set->moveLast();

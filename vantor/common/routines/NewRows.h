@@ -25,8 +25,9 @@ struct NextRecordIdOptions {
     // Set to the empty text in the new row (customers, jobs); empty: no name is set.
     QString nameField{};
     // Re-point the data source to this record source and re-read it before the row is added
-    // (the customers master: every customer by name, any filter off); empty: the set keeps its
-    // record source and order, and the new row is its last row.
+    // (the customers master: every customer by name, any filter off), or with findAfterRequery
+    // once after the row is stored; empty: the set keeps its record source and order, and the
+    // new row is its last row.
     QString recordSourceAfter{};
     // After storing: requery and find the new row by "[key] = n" (customers, partners).
     bool findAfterRequery = false;
