@@ -399,14 +399,22 @@ TEST_F(CustomersMasterTest, KeyFiltersSelectOnEntryAndGridColours) {
         EXPECT_EQ(edit->text(), QString::fromUtf8(c.kept));
         EXPECT_EQ(h.seam().beeps() - beeps, c.beeps);
     }
-    QGuiApplication::clipboard()->setText(QStringLiteral("ab"));
-    for (const char* box : {"Text6", "Text17"}) {
-        SCOPED_TRACE(box);
-        const QString before = h.find<QLineEdit>(box)->text();
+    // Ctrl+V types a control character, which the filtered boxes refuse like any other key,
+    // even when the clipboard holds only digits; the unfiltered boxes paste.
+    QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+    const struct {
+        const char* box;
+        int beeps;
+        const char* after;
+    } pastes[] = {{"Text6", 1, "1-/"}, {"Text17", 1, "123"}, {"Text9", 0, "HU-1/a12"}};
+    for (const auto& c : pastes) {
+        SCOPED_TRACE(c.box);
+        h.focus(c.box);
+        h.find<QLineEdit>(c.box)->end(false);
         const int beeps = h.seam().beeps();
-        h.press(box, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(h.seam().beeps(), beeps + 1) << "a paste outside the key class is refused";
-        EXPECT_EQ(h.find<QLineEdit>(box)->text(), before);
+        h.press(c.box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(h.seam().beeps() - beeps, c.beeps);
+        EXPECT_EQ(h.find<QLineEdit>(c.box)->text(), QString::fromUtf8(c.after));
     }
     h.focus("Text2");
     h.focus("Text17");

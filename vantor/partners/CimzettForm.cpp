@@ -117,6 +117,9 @@ void CimzettForm::onLoad() {
           layout.Text14, layout.Text15, layout.Text16, layout.Text20})
         keepCaretOnTab(box);
     keepCaretOnTab(layout.Text21);
+    for (QLineEdit* box :
+         {layout.Text6, layout.Text7, layout.Text8, layout.Text10, layout.Text17, layout.Text18})
+        refuseControlKeys(box);
     selectAllOnClick(layout.Text3);
 
     const std::pair<QAction*, void (CimzettForm::*)()> items[] = {

@@ -1,7 +1,10 @@
 #include "PartnerSupport.h"
 
+#include "ui/Seam.h"
+
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -31,6 +34,26 @@ protected:
             },
             Qt::QueuedConnection);
         return false;
+    }
+};
+
+class ControlKeyFilter : public QObject {
+public:
+    explicit ControlKeyFilter(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers();
+        if (!(modifiers & Qt::ControlModifier) ||
+            (modifiers & (Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        if (key->key() < Qt::Key_A || key->key() > Qt::Key_Z || key->key() == Qt::Key_H)
+            return false;
+        ui::Seam::current().beep();
+        return true;
     }
 };
 
@@ -64,6 +87,11 @@ void selectAllOnClick(QLineEdit* box) {
     keepCaretOnTab(box);
     box->installEventFilter(new ClickFilter(
         box, [](QObject* watched) { static_cast<QLineEdit*>(watched)->selectAll(); }));
+}
+
+void refuseControlKeys(QLineEdit* box) {
+    if (box)
+        box->installEventFilter(new ControlKeyFilter(box));
 }
 
 void onClick(QWidget* widget, QObject* context, std::function<void()> clicked) {
