@@ -272,6 +272,10 @@ TEST_F(TripFieldsTest, PrintoutTotalsTheGroupAndListsItsLegsByDateAndDeparture) 
 TEST_F(TripFieldsTest, TripGridLimitsKeysAndChecksItsCells) {
     open();
     auto* grid = h.find<ui::DataGrid>("DBGrid1");
+    // Times of day show two decimals (8 is 8:00); an edit starts from the number as stored.
+    const QModelIndex departure = grid->model()->index(trips()->currentIndex(), 5);
+    EXPECT_EQ(departure.data(Qt::DisplayRole).toString(), "8,00");
+    EXPECT_EQ(departure.data(Qt::EditRole).toString(), "8");
     auto typeCell = [&](int column, const QString& keys) {
         ASSERT_TRUE(grid->setCurrentColumn(column));
         grid->setFocus();

@@ -56,7 +56,7 @@ struct ParsedColumn {
 
 std::optional<ParsedColumn> parseColumnEntry(const QString& entry) {
     const QStringList parts = entry.split(QLatin1Char('|'));
-    if (parts.size() > 6)
+    if (parts.size() > 7)
         return std::nullopt;
     ParsedColumn parsed;
     GridColumn& column = parsed.column;
@@ -84,6 +84,12 @@ std::optional<ParsedColumn> parseColumnEntry(const QString& entry) {
     if (!limit.isEmpty()) {
         parsed.limit = limit.toInt(&ok);
         if (!ok || *parsed.limit < 0)
+            return std::nullopt;
+    }
+    const QString decimals = parts.value(6).trimmed();
+    if (!decimals.isEmpty()) {
+        column.decimals = decimals.toInt(&ok);
+        if (!ok || column.decimals < 0)
             return std::nullopt;
     }
     const QString keyClass = parts.value(5).trimmed();
@@ -570,7 +576,8 @@ std::optional<GridColumn> parseGridColumn(const QString& entry) {
 QString formatGridColumn(const GridColumn& column) {
     return column.caption + QLatin1Char('|') + column.dataField + QLatin1Char('|') +
            (column.widthTwips > 0 ? QString::number(column.widthTwips) : QString()) +
-           QLatin1Char('|') + (column.editable ? QStringLiteral("1") : QString());
+           QLatin1Char('|') + (column.editable ? QStringLiteral("1") : QString()) +
+           (column.decimals >= 0 ? QStringLiteral("|||") + QString::number(column.decimals) : QString());
 }
 
 } // namespace vantor::ui

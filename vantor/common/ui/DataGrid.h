@@ -51,13 +51,15 @@ struct GridKey {
 //   dataSource  the object name of the data control (wired by bindLayout());
 //   caption     the title line above the rows (none when empty);
 //   columns     a string list, one entry a column, "Caption|DataField|WidthTwips|editable"
-//               with two optional fields more, "|limit|keyClass", for typing limits:
+//               with optional fields more, "|limit|keyClass|decimals":
 //                 Caption    the header text; empty: the field's name;
 //                 DataField  the field shown; empty: the caption;
 //                 WidthTwips the width in twips (15 to a pixel); empty or 0: the default;
 //                 editable   "1" or "true" lets the user type into the cells; empty: read only;
 //                 limit      the most characters a cell takes by typing (GridCellLimit);
 //                 keyClass   a key class name of InputRules.h ("DecimalComma", ...);
+//                 decimals   numbers shown with that many decimals ("2": 10.4 shows 10,40);
+//                            a cell being edited holds the number as it reads;
 //               e.g. "Távolság Km|TávolságKm|1200|1|50|DecimalComma", "FRSZ", "|recordID|900";
 //   atLimit     "Empty", "BackspaceComma" or "BackspaceCommaPoint": when set, the grid filters
 //               typed keys with the columns' limits (a column without a limit has limit 0).

@@ -1,5 +1,6 @@
 #include "RecordsetModel.h"
 
+#include "core/HungarianFormat.h"
 #include "recordset/DataSource.h"
 #include "recordset/Recordset.h"
 
@@ -146,7 +147,15 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return QVariant();
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
+        const QString text = cellText(index.row(), index.column());
+        const int decimals = m_columns[static_cast<size_t>(index.column())].decimals;
+        if (decimals < 0)
+            return text;
+        const std::optional<double> number = parseNumber(text);
+        return number ? QString::number(*number, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','))
+                      : text;
+    }
     case Qt::EditRole:
         return cellText(index.row(), index.column());
     case Qt::TextAlignmentRole: {

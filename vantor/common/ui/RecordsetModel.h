@@ -22,6 +22,7 @@ struct GridColumn {
     QString dataField;     // the field of the data source's rows shown in the column
     int widthTwips = 0;    // 0: the grid's default width
     bool editable = false; // whether typing into the column's cells is allowed
+    int decimals = -1;     // numbers shown with this many decimals (not while edited); -1: as read
     friend bool operator==(const GridColumn&, const GridColumn&) = default;
 };
 
