@@ -40,4 +40,6 @@ CREATE TABLE "Jarmuvek" (
     "Tartalek4"              DATETIME
 );
 CREATE INDEX "Jarmuvek_recordID" ON "Jarmuvek" ("recordID");
-CREATE INDEX "Jarmuvek_GkFrsz" ON "Jarmuvek" ("GkFrsz");
+CREATE INDEX "Jarmuvek_GkFrsz" ON "Jarmuvek" ("GkFrsz" COLLATE NOCASE);
+CREATE INDEX "Jarmuvek_GkFrsz_other" ON "Jarmuvek" ("GkFrsz")
+    WHERE "GkFrsz" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';

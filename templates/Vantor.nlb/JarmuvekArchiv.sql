@@ -40,4 +40,6 @@ CREATE TABLE "JarmuvekArchiv" (
     "Tartalek4"              DATETIME
 );
 CREATE INDEX "JarmuvekArchiv_recordID" ON "JarmuvekArchiv" ("recordID");
-CREATE INDEX "JarmuvekArchiv_GkFrsz" ON "JarmuvekArchiv" ("GkFrsz");
+CREATE INDEX "JarmuvekArchiv_GkFrsz" ON "JarmuvekArchiv" ("GkFrsz" COLLATE NOCASE);
+CREATE INDEX "JarmuvekArchiv_GkFrsz_other" ON "JarmuvekArchiv" ("GkFrsz")
+    WHERE "GkFrsz" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';

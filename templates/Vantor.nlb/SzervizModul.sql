@@ -18,4 +18,6 @@ CREATE TABLE "SzervizModul" (
     "SzervizModulID" INTEGER PRIMARY KEY AUTOINCREMENT
 );
 CREATE INDEX "SzervizModul_JármüID" ON "SzervizModul" ("JármüID");
-CREATE INDEX "SzervizModul_recordID" ON "SzervizModul" ("recordID");
+CREATE INDEX "SzervizModul_recordID" ON "SzervizModul" ("recordID" COLLATE NOCASE);
+CREATE INDEX "SzervizModul_recordID_other" ON "SzervizModul" ("recordID")
+    WHERE "recordID" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';

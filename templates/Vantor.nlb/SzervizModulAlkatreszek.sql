@@ -61,4 +61,6 @@ CREATE TABLE "SzervizModulAlkatreszek" (
     "Tartalék"                 MEMO
 );
 CREATE INDEX "SzervizModulAlkatreszek_JármüID_recordID" ON "SzervizModulAlkatreszek" ("JármüID", "recordID");
-CREATE INDEX "SzervizModulAlkatreszek_cikkszám" ON "SzervizModulAlkatreszek" ("cikkszám");
+CREATE INDEX "SzervizModulAlkatreszek_cikkszám" ON "SzervizModulAlkatreszek" ("cikkszám" COLLATE NOCASE);
+CREATE INDEX "SzervizModulAlkatreszek_cikkszám_other" ON "SzervizModulAlkatreszek" ("cikkszám")
+    WHERE "cikkszám" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';

@@ -40,4 +40,6 @@ CREATE INDEX "Utak_Dátum_IndulásIdeje" ON "Utak" ("Dátum", "IndulásIdeje");
 CREATE INDEX "Utak_Dátum_ÉrkezésIdeje" ON "Utak" ("Dátum", "ÉrkezésIdeje");
 CREATE INDEX "Utak_CsoportAzonositó" ON "Utak" ("CsoportAzonositó", "Dátum", "IndulásIdeje");
 CREATE INDEX "Utak_GkVezetöNeve" ON "Utak" ("GkVezetöNeve", "Dátum");
-CREATE INDEX "Utak_FRSZ" ON "Utak" ("FRSZ");
+CREATE INDEX "Utak_FRSZ" ON "Utak" ("FRSZ" COLLATE NOCASE);
+CREATE INDEX "Utak_FRSZ_other" ON "Utak" ("FRSZ")
+    WHERE "FRSZ" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';

@@ -13,5 +13,9 @@ CREATE TABLE "UtakKilometerNyt" (
 );
 CREATE INDEX "UtakKilometerNyt_Dátum" ON "UtakKilometerNyt" ("Dátum");
 CREATE INDEX "UtakKilometerNyt_GkrecordID" ON "UtakKilometerNyt" ("GkrecordID");
-CREATE INDEX "UtakKilometerNyt_GkFrsz" ON "UtakKilometerNyt" ("GkFrsz");
-CREATE INDEX "UtakKilometerNyt_VezetöNeve" ON "UtakKilometerNyt" ("VezetöNeve");
+CREATE INDEX "UtakKilometerNyt_GkFrsz" ON "UtakKilometerNyt" ("GkFrsz" COLLATE NOCASE);
+CREATE INDEX "UtakKilometerNyt_GkFrsz_other" ON "UtakKilometerNyt" ("GkFrsz")
+    WHERE "GkFrsz" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';
+CREATE INDEX "UtakKilometerNyt_VezetöNeve" ON "UtakKilometerNyt" ("VezetöNeve" COLLATE NOCASE);
+CREATE INDEX "UtakKilometerNyt_VezetöNeve_other" ON "UtakKilometerNyt" ("VezetöNeve")
+    WHERE "VezetöNeve" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';

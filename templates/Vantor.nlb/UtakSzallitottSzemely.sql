@@ -3,5 +3,6 @@ CREATE TABLE "UtakSzallitottSzemely" (
     "SzállitottSzemélyNeve" TEXT(40),
     "UtakCsoportAzonosito"  TEXT(25)
 );
-CREATE INDEX "UtakSzallitottSzemely_UtakCsoportAzonosito"
-    ON "UtakSzallitottSzemely" ("UtakCsoportAzonosito");
+CREATE INDEX "UtakSzallitottSzemely_UtakCsoportAzonosito" ON "UtakSzallitottSzemely" ("UtakCsoportAzonosito" COLLATE NOCASE);
+CREATE INDEX "UtakSzallitottSzemely_UtakCsoportAzonosito_other" ON "UtakSzallitottSzemely" ("UtakCsoportAzonosito")
+    WHERE "UtakCsoportAzonosito" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';

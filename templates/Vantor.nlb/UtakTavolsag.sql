@@ -7,5 +7,9 @@ CREATE TABLE "UtakTavolsag" (
     "HovaOrszág"   TEXT(50),
     "Sorszám"      INTEGER PRIMARY KEY AUTOINCREMENT
 );
-CREATE INDEX "UtakTavolsag_Honnan" ON "UtakTavolsag" ("Honnan");
-CREATE INDEX "UtakTavolsag_Hova" ON "UtakTavolsag" ("Hova");
+CREATE INDEX "UtakTavolsag_Honnan" ON "UtakTavolsag" ("Honnan" COLLATE NOCASE);
+CREATE INDEX "UtakTavolsag_Honnan_other" ON "UtakTavolsag" ("Honnan")
+    WHERE "Honnan" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';
+CREATE INDEX "UtakTavolsag_Hova" ON "UtakTavolsag" ("Hova" COLLATE NOCASE);
+CREATE INDEX "UtakTavolsag_Hova_other" ON "UtakTavolsag" ("Hova")
+    WHERE "Hova" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';

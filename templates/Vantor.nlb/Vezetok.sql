@@ -22,4 +22,6 @@ CREATE TABLE "Vezetok" (
     "GkID"                    LONG
 );
 CREATE INDEX "Vezetok_PartnerID" ON "Vezetok" ("PartnerID");
-CREATE INDEX "Vezetok_VezetöNeve" ON "Vezetok" ("VezetöNeve");
+CREATE INDEX "Vezetok_VezetöNeve" ON "Vezetok" ("VezetöNeve" COLLATE NOCASE);
+CREATE INDEX "Vezetok_VezetöNeve_other" ON "Vezetok" ("VezetöNeve")
+    WHERE "VezetöNeve" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';

@@ -15,4 +15,6 @@ CREATE TABLE "beraktar" (
     "UgyfelStatus"   TEXT(1)
 );
 CREATE INDEX "beraktar_recordID" ON "beraktar" ("recordID");
-CREATE INDEX "beraktar_BerNev" ON "beraktar" ("BerNev");
+CREATE INDEX "beraktar_BerNev" ON "beraktar" ("BerNev" COLLATE NOCASE);
+CREATE INDEX "beraktar_BerNev_other" ON "beraktar" ("BerNev")
+    WHERE "BerNev" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';

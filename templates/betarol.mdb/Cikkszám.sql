@@ -77,8 +77,18 @@ CREATE TABLE "Cikkszám" (
     "DOKMARW"                  BIT NOT NULL DEFAULT 0,
     "VOLTRIN"                  BIT NOT NULL DEFAULT 0
 );
-CREATE INDEX "Cikkszám_cikkszám" ON "Cikkszám" ("cikkszám");
-CREATE INDEX "Cikkszám_megnevezés" ON "Cikkszám" ("megnevezés");
-CREATE INDEX "Cikkszám_vámtarifaszám" ON "Cikkszám" ("vámtarifaszám");
-CREATE INDEX "Cikkszám_ARUKOD" ON "Cikkszám" ("ARUKOD");
-CREATE INDEX "Cikkszám_VevoNeve" ON "Cikkszám" ("VevoNeve");
+CREATE INDEX "Cikkszám_cikkszám" ON "Cikkszám" ("cikkszám" COLLATE NOCASE);
+CREATE INDEX "Cikkszám_cikkszám_other" ON "Cikkszám" ("cikkszám")
+    WHERE "cikkszám" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';
+CREATE INDEX "Cikkszám_megnevezés" ON "Cikkszám" ("megnevezés" COLLATE NOCASE);
+CREATE INDEX "Cikkszám_megnevezés_other" ON "Cikkszám" ("megnevezés")
+    WHERE "megnevezés" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';
+CREATE INDEX "Cikkszám_vámtarifaszám" ON "Cikkszám" ("vámtarifaszám" COLLATE NOCASE);
+CREATE INDEX "Cikkszám_vámtarifaszám_other" ON "Cikkszám" ("vámtarifaszám")
+    WHERE "vámtarifaszám" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';
+CREATE INDEX "Cikkszám_ARUKOD" ON "Cikkszám" ("ARUKOD" COLLATE NOCASE);
+CREATE INDEX "Cikkszám_ARUKOD_other" ON "Cikkszám" ("ARUKOD")
+    WHERE "ARUKOD" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';
+CREATE INDEX "Cikkszám_VevoNeve" ON "Cikkszám" ("VevoNeve" COLLATE NOCASE);
+CREATE INDEX "Cikkszám_VevoNeve_other" ON "Cikkszám" ("VevoNeve")
+    WHERE "VevoNeve" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';

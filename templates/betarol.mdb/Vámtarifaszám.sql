@@ -41,4 +41,6 @@ CREATE TABLE "Vámtarifaszám" (
     "171"                  DOUBLE,
     "KulonosMertekegyseg"  TEXT(10)
 );
-CREATE INDEX "Vámtarifaszám_Vámtarifaszám" ON "Vámtarifaszám" ("Vámtarifaszám");
+CREATE INDEX "Vámtarifaszám_Vámtarifaszám" ON "Vámtarifaszám" ("Vámtarifaszám" COLLATE NOCASE);
+CREATE INDEX "Vámtarifaszám_Vámtarifaszám_other" ON "Vámtarifaszám" ("Vámtarifaszám")
+    WHERE "Vámtarifaszám" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';

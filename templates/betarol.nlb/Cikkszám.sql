@@ -77,5 +77,9 @@ CREATE TABLE "Cikkszám" (
     "DOKMARW"                  BIT NOT NULL DEFAULT 0,
     "VOLTRIN"                  BIT NOT NULL DEFAULT 0
 );
-CREATE INDEX "Cikkszám_cikkszám" ON "Cikkszám" ("cikkszám");
-CREATE INDEX "Cikkszám_megnevezés" ON "Cikkszám" ("megnevezés");
+CREATE INDEX "Cikkszám_cikkszám" ON "Cikkszám" ("cikkszám" COLLATE NOCASE);
+CREATE INDEX "Cikkszám_cikkszám_other" ON "Cikkszám" ("cikkszám")
+    WHERE "cikkszám" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';
+CREATE INDEX "Cikkszám_megnevezés" ON "Cikkszám" ("megnevezés" COLLATE NOCASE);
+CREATE INDEX "Cikkszám_megnevezés_other" ON "Cikkszám" ("megnevezés")
+    WHERE "megnevezés" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';

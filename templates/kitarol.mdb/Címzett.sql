@@ -32,4 +32,6 @@ CREATE TABLE "Címzett" (
     "PénzforgalmiElszámolás" BIT NOT NULL DEFAULT 0
 );
 CREATE INDEX "Címzett_recordID" ON "Címzett" ("recordID");
-CREATE INDEX "Címzett_CimNev" ON "Címzett" ("CimNev");
+CREATE INDEX "Címzett_CimNev" ON "Címzett" ("CimNev" COLLATE NOCASE);
+CREATE INDEX "Címzett_CimNev_other" ON "Címzett" ("CimNev")
+    WHERE "CimNev" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';

@@ -57,6 +57,55 @@ std::vector<QString> tableNames(const Connection& connection, DbError* error) {
     return names;
 }
 
+QString otherCharactersGlob() {
+    return QStringLiteral("*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*");
+}
+
+namespace {
+
+// Marks the columns that have both a NOCASE index of their own and the partial index of their
+// texts with other characters.
+void markFoldedIndexes(const Connection& connection, TableInfo& table) {
+    DbError error;
+    Statement indexes = connection.prepare(
+        QStringLiteral("SELECT il.name, il.partial, m.sql FROM pragma_index_list(?1) il "
+                       "JOIN sqlite_master m ON m.type = 'index' AND m.name = il.name"),
+        &error);
+    if (!indexes.valid())
+        return;
+    indexes.bind(1, Value::text(table.name));
+    std::vector<bool> folded(table.columns.size(), false);
+    std::vector<bool> other(table.columns.size(), false);
+    while (indexes.step() == Statement::Step::Row) {
+        const QString name = indexes.columnText(0);
+        const bool partial = indexes.columnInt64(1) != 0;
+        const QString sql = indexes.columnText(2).simplified();
+        Statement keys = connection.prepare(
+            QStringLiteral("SELECT cid, coll FROM pragma_index_xinfo(?1) WHERE key = 1"), &error);
+        if (!keys.valid())
+            return;
+        keys.bind(1, Value::text(name));
+        std::vector<std::pair<long long, QString>> columns;
+        while (keys.step() == Statement::Step::Row)
+            columns.emplace_back(keys.columnInt64(0), keys.columnText(1));
+        if (columns.size() != 1 || columns[0].first < 0 ||
+            columns[0].first >= static_cast<long long>(table.columns.size()))
+            continue;
+        const auto column = static_cast<size_t>(columns[0].first);
+        if (!partial && columns[0].second.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0)
+            folded[column] = true;
+        else if (partial &&
+                 sql.endsWith(QStringLiteral(" WHERE %1 GLOB '%2'")
+                                  .arg(quoteIdentifier(table.columns[column].name),
+                                       otherCharactersGlob())))
+            other[column] = true;
+    }
+    for (size_t i = 0; i < table.columns.size(); ++i)
+        table.columns[i].foldedIndex = folded[i] && other[i] && isTextType(table.columns[i].type);
+}
+
+} // namespace
+
 std::optional<TableInfo> loadTable(const Connection& connection, const QString& name,
                                    DbError* error) {
     QString exact;
@@ -97,6 +146,7 @@ std::optional<TableInfo> loadTable(const Connection& connection, const QString& 
     for (ColumnInfo& column : table.columns)
         if (column.rowIdAlias)
             column.type = FieldType::Counter;
+    markFoldedIndexes(connection, table);
     return table;
 }
 

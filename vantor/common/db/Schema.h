@@ -18,7 +18,16 @@ struct ColumnInfo {
     bool notNull = false;
     QString defaultSql; // the DEFAULT expression as the definition writes it; empty for none
     bool rowIdAlias = false; // INTEGER PRIMARY KEY: the automatic counter
+    // The column has the two indexes that let a Hungarian text comparison narrow its rows: one
+    // on the column alone under NOCASE, and one on the texts with other characters (below).
+    bool foldedIndex = false;
 };
+
+// The condition, written exactly so in the index definitions, of the partial index that holds
+// the rows whose text has a character other than printable ASCII and the Hungarian letters:
+//   CREATE INDEX "T_Nev_other" ON "T" ("Nev") WHERE "Nev" GLOB '*[^ -~...]*';
+// Both it and the NOCASE index are the engine's own, so the plain sqlite3 tool writes the files.
+QString otherCharactersGlob();
 
 // A table with its columns in position order.
 struct TableInfo {

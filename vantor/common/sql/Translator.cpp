@@ -3,6 +3,7 @@
 #include "core/HungarianFormat.h"
 #include "core/Names.h"
 #include "sql/Parser.h"
+#include "sql/TextNarrowing.h"
 
 #include <QLocale>
 
@@ -420,6 +421,9 @@ public:
         if (c.op == QLatin1String("like")) {
             if (right->isLiteral && right->literal.kind() != Value::Kind::Text)
                 right->params = {coerceLiteral(right->literal, FieldType::Text)};
+            if (right->isLiteral && right->params.size() == 1)
+                if (auto n = indexedText(*left, right->params.front(), &narrowLike))
+                    append(out, n->sql + QStringLiteral(" AND "), n->params);
             append(out, QStringLiteral("jet_like(%1, %2)").arg(left->sql, right->sql),
                    left->params);
             append(out, QString(), right->params);
@@ -444,6 +448,9 @@ public:
         QString leftSql = left->sql;
         if (isTextLike(left->type) || isTextLike(right->type))
             leftSql += kCollate;
+        if (op == QLatin1String("=") && right->isLiteral && right->params.size() == 1)
+            if (auto n = indexedText(*left, right->params.front(), &narrowEquality))
+                append(out, n->sql + QStringLiteral(" AND "), n->params);
         append(out, QStringLiteral("%1 %2 %3").arg(leftSql, op, right->sql), left->params);
         append(out, QString(), right->params);
         return true;
@@ -479,6 +486,42 @@ public:
     }
 
 private:
+    // The rows a comparison of a text field with a text can match, read from the field's
+    // NOCASE index and from its index of texts with other characters: the comparison itself
+    // still follows, so this only spares the engine a walk of the whole table. nullopt when the
+    // field lacks those indexes or no narrowing is known to be safe for the value.
+    std::optional<Fragment> indexedText(const Rendered& field, const Value& value,
+                                        std::optional<TextNarrowing> (*narrowing)(const QString&)) {
+        if (field.column < 0 || value.kind() != Value::Kind::Text ||
+            !m_table.columns[static_cast<size_t>(field.column)].foldedIndex)
+            return std::nullopt;
+        const auto n = narrowing(value.asText());
+        if (!n)
+            return std::nullopt;
+        const QString column = quotedColumn(field.column);
+        const QString select = QStringLiteral("SELECT rowid FROM %1 WHERE %2")
+                                   .arg(db::quoteIdentifier(m_table.name), column);
+        Fragment rows;
+        QStringList parts;
+        if (!n->exact.empty()) {
+            QStringList marks;
+            for (const QString& text : n->exact) {
+                marks << QStringLiteral("?");
+                rows.params.push_back(Value::text(text));
+            }
+            parts << select + QStringLiteral(" COLLATE NOCASE IN (%1)").arg(marks.join(u','));
+        }
+        for (const QString& prefix : n->prefixes) {
+            parts << select + QStringLiteral(" COLLATE NOCASE >= ? AND %1 COLLATE NOCASE < ?")
+                                  .arg(column);
+            rows.params.push_back(Value::text(prefix));
+            rows.params.push_back(Value::text(prefixUpperBound(prefix)));
+        }
+        parts << select + QStringLiteral(" GLOB '%1'").arg(db::otherCharactersGlob());
+        rows.sql = QStringLiteral("rowid IN (%1)").arg(parts.join(QStringLiteral(" UNION ALL ")));
+        return rows;
+    }
+
     // The position of a column of the set being sorted by that name; -1 when none.
     int setColumn(const Expr& e) const {
         if (!m_set || !e.qualifier.isEmpty() || m_set->expressions.size() != m_set->columns.size())
