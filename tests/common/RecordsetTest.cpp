@@ -147,6 +147,34 @@ TEST_F(RecordsetTest, SearchesKeepTheRowWhenNothingMatches) {
     EXPECT_FALSE(set->findFirst("[Nincsilyen] = 1").ok());
 }
 
+// A sorted set places its rows by a map of positions: searches follow the set's order, also
+// after a row is added at its end and another deleted.
+TEST_F(RecordsetTest, SearchesFollowTheOrderOfASortedSet) {
+    auto writer = open("MegnevezesTorzs");
+    for (const char* name : {"Béla", "Aba", "Ádám", "Bea"})
+        addDesignation(*writer, name);
+    auto set = open("select * from MegnevezesTorzs order by Megnevezés desc");
+    ASSERT_TRUE(set);
+    ASSERT_TRUE(set->findFirst("[Megnevezés] like 'b*'").ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "Béla");
+    ASSERT_TRUE(set->findNext("[Megnevezés] like 'b*'").ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "Bea");
+    ASSERT_TRUE(set->findNext("[Megnevezés] like 'b*'").ok());
+    EXPECT_TRUE(set->noMatch());
+    ASSERT_TRUE(set->moveLast().ok());
+    ASSERT_TRUE(set->findPrevious("[Megnevezés] like 'b*'").ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "Bea");
+    addDesignation(*set, "Bodza");
+    ASSERT_TRUE(set->findFirst("[Megnevezés] = 'bea'").ok());
+    ASSERT_TRUE(set->findNext("[Megnevezés] like 'b*'").ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "Bodza");
+    ASSERT_TRUE(set->findFirst("[Megnevezés] = 'bea'").ok());
+    ASSERT_TRUE(set->deleteRow().ok());
+    ASSERT_TRUE(set->findFirst("[Megnevezés] like 'b*'").ok());
+    ASSERT_TRUE(set->findNext("[Megnevezés] like 'b*'").ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "Bodza");
+}
+
 TEST_F(RecordsetTest, SortOrdersOnlySetsOpenedAfterwards) {
     auto set = open("MegnevezesTorzs");
     for (const char* name : {"Béla", "Aba", "Ádám"})

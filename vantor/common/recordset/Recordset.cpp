@@ -13,6 +13,12 @@
 namespace vantor {
 
 namespace {
+// Up to this many rows matching a Find are placed by their positions; more are found by a walk
+// of the set from the starting row.
+constexpr size_t kFindByPosition = 4096;
+} // namespace
+
+namespace {
 
 constexpr int kBlockRows = 256;
 
@@ -80,12 +86,12 @@ void Recordset::afterRollback(uint64_t transaction) {
         !m_currentDeleted && !m_keys.empty() && m_pos >= static_cast<int>(m_keys.size());
     if (!load().ok())
         return;
-    const auto it = hadRow ? std::find(m_keys.begin(), m_keys.end(), current) : m_keys.end();
-    if (it != m_keys.end())
-        m_pos = static_cast<int>(it - m_keys.begin());
+    const int position = hadRow ? positionOf(current) : -1;
+    if (position >= 0)
+        m_pos = position;
     else if (atEof)
         m_pos = static_cast<int>(m_keys.size());
-    if (m_editMode == EditMode::Editing && it == m_keys.end())
+    if (m_editMode == EditMode::Editing && position < 0)
         dropEdit();
     notifyCurrentChanged();
 }
@@ -142,6 +148,7 @@ Status Recordset::load() {
     if (step == db::Statement::Step::Error)
         return engineError(stmt.error());
     m_keys = std::move(keys);
+    keysReplaced();
     m_snapshot = std::move(rows);
     m_cache.clear();
     m_usedColumns.assign(m_plan.columns.size(), false);
@@ -311,8 +318,29 @@ std::vector<long long> Recordset::rowIds() const {
 int Recordset::indexOfRowId(long long rowId) const {
     if (!m_open || m_plan.readOnly())
         return -1;
-    const auto it = std::find(m_keys.begin(), m_keys.end(), rowId);
-    return it == m_keys.end() ? -1 : static_cast<int>(it - m_keys.begin());
+    return positionOf(rowId);
+}
+
+int Recordset::positionOf(long long key) const {
+    if (m_keysAscending) {
+        const auto it = std::lower_bound(m_keys.begin(), m_keys.end(), key);
+        return it != m_keys.end() && *it == key ? static_cast<int>(it - m_keys.begin()) : -1;
+    }
+    if (!m_positionsValid) {
+        m_positions.clear();
+        m_positions.reserve(m_keys.size());
+        for (size_t i = 0; i < m_keys.size(); ++i)
+            m_positions.emplace(m_keys[i], static_cast<int>(i));
+        m_positionsValid = true;
+    }
+    const auto it = m_positions.find(key);
+    return it == m_positions.end() ? -1 : it->second;
+}
+
+void Recordset::keysReplaced() {
+    m_keysAscending = std::is_sorted(m_keys.begin(), m_keys.end());
+    m_positionsValid = false;
+    m_positions.clear();
 }
 
 Status Recordset::bookmark(QByteArray* bookmark) const {
@@ -340,15 +368,14 @@ Status Recordset::setBookmark(const QByteArray& bookmark) {
     std::memcpy(&key, bookmark.constData() + 8, 8);
     if (generation != m_generation)
         return invalid;
-    auto it = std::find(m_keys.begin(), m_keys.end(), key);
-    if (it == m_keys.end())
+    if (positionOf(key) < 0)
         return invalid;
     if (Status s = leaveRow(); !s)
         return s;
-    it = std::find(m_keys.begin(), m_keys.end(), key);
-    if (it == m_keys.end())
+    const int position = positionOf(key);
+    if (position < 0)
         return invalid;
-    m_pos = static_cast<int>(it - m_keys.begin());
+    m_pos = position;
     m_currentDeleted = false;
     notifyCurrentChanged();
     return {};
@@ -359,35 +386,63 @@ Status Recordset::find(const QString& criteria, int start, int step) {
         return s;
     if (m_plan.readOnly() || !m_plan.table)
         return Status(ErrReadOnly, QStringLiteral("Ebben a halmazban nem lehet keresni."));
-    sql::TranslateError translateError;
-    const auto condition = sql::translateCriteria(criteria, *m_plan.table, &translateError);
-    if (!condition)
-        return Status(ErrSyntax, translateError.message);
+    // A window repeats the same search (FindNext after FindFirst, the next keystroke's
+    // prefix): the last criteria keeps its prepared statement.
+    if (!m_findQuery.valid() || criteria != m_findCriteria) {
+        sql::TranslateError translateError;
+        const auto condition = sql::translateCriteria(criteria, *m_plan.table, &translateError);
+        if (!condition)
+            return Status(ErrSyntax, translateError.message);
+        db::DbError error;
+        db::Statement stmt =
+            m_database->connection().prepare(QStringLiteral("SELECT rowid FROM ") + m_plan.from +
+                                                 QStringLiteral(" WHERE ") + condition->sql,
+                                             &error);
+        if (!stmt.valid() || !stmt.bindAll(condition->params))
+            return Status(ErrSyntax, error.message);
+        m_findQuery = std::move(stmt);
+        m_findCriteria = criteria;
+        m_findParams = condition->params;
+    }
     if (Status s = leaveRow(); !s)
         return s;
-    db::DbError error;
-    db::Statement stmt =
-        m_database->connection().prepare(QStringLiteral("SELECT rowid FROM ") + m_plan.from +
-                                             QStringLiteral(" WHERE ") + condition->sql,
-                                         &error);
-    if (!stmt.valid() || !stmt.bindAll(condition->params))
-        return Status(ErrSyntax, error.message);
-    std::unordered_set<long long> matches;
+    m_findQuery.reset();
+    m_findQuery.bindAll(m_findParams);
+    std::vector<long long> matches;
     db::Statement::Step stepResult;
-    while ((stepResult = stmt.step()) == db::Statement::Step::Row)
-        matches.insert(stmt.columnInt64(0));
+    while ((stepResult = m_findQuery.step()) == db::Statement::Step::Row)
+        matches.push_back(m_findQuery.columnInt64(0));
+    const db::DbError failure = stepResult == db::Statement::Step::Error ? m_findQuery.error()
+                                                                      : db::DbError{};
+    m_findQuery.reset();
     if (stepResult == db::Statement::Step::Error)
-        return engineError(stmt.error());
+        return engineError(failure);
     const int count = static_cast<int>(m_keys.size());
-    if (!matches.empty())
+    int found = -1;
+    if (matches.size() <= kFindByPosition) {
+        // Few matches: their places in the set decide, without a walk of the set.
+        for (const long long key : matches) {
+            const int position = positionOf(key);
+            if (position < 0 || (step > 0 ? position < start : position > start))
+                continue;
+            if (found < 0 || (step > 0 ? position < found : position > found))
+                found = position;
+        }
+    } else {
+        const std::unordered_set<long long> matching(matches.begin(), matches.end());
         for (int i = start; i >= 0 && i < count; i += step)
-            if (matches.count(m_keys[i])) {
-                m_pos = i;
-                m_currentDeleted = false;
-                m_noMatch = false;
-                notifyCurrentChanged();
-                return {};
+            if (matching.count(m_keys[i])) {
+                found = i;
+                break;
             }
+    }
+    if (found >= 0 && found < count) {
+        m_pos = found;
+        m_currentDeleted = false;
+        m_noMatch = false;
+        notifyCurrentChanged();
+        return {};
+    }
     m_noMatch = true;
     return {};
 }
@@ -506,6 +561,10 @@ Status Recordset::update() {
         if (Status s = insertRow(row, &rowId); !s)
             return s;
         m_keys.push_back(rowId);
+        if (m_keys.size() > 1 && m_keys[m_keys.size() - 2] > rowId)
+            m_keysAscending = false;
+        if (m_positionsValid)
+            m_positions.emplace(rowId, static_cast<int>(m_keys.size()) - 1);
         if (m_returnToEof)
             m_pos = static_cast<int>(m_keys.size());
         dropEdit();
@@ -629,6 +688,7 @@ Status Recordset::deleteRow() {
         m_pending->clear();
     m_cache.erase(key);
     m_keys.erase(m_keys.begin() + m_pos);
+    m_positionsValid = false;
     m_currentDeleted = true;
     notifyCurrentChanged();
     return {};
@@ -654,8 +714,10 @@ Status Recordset::close() {
     dropEdit();
     m_open = false;
     m_keys.clear();
+    keysReplaced();
     m_snapshot.clear();
     m_cache.clear();
+    m_findQuery = db::Statement();
     m_pointQuery = db::Statement();
     m_rangeQuery = db::Statement();
     m_pos = -1;

@@ -142,6 +142,8 @@ private:
     void dropEdit();
     void notifyCurrentChanged() const;
     Status find(const QString& criteria, int start, int step);
+    int positionOf(long long key) const; // the key's place in m_keys; -1 when absent
+    void keysReplaced();
     Status readRow(int row, const std::vector<Value>** values) const;
     Status loadBlock(int row) const;
     Status writePending();
@@ -157,6 +159,12 @@ private:
     QString m_sort;
     bool m_open = false;
     std::vector<long long> m_keys;                  // row ids, or snapshot row indexes
+    bool m_keysAscending = true;                    // so positions are found by halving
+    mutable std::unordered_map<long long, int> m_positions; // else by this map, built on demand
+    mutable bool m_positionsValid = false;
+    QString m_findCriteria;                         // the last Find's criteria and statement
+    db::Statement m_findQuery;
+    std::vector<Value> m_findParams;
     std::vector<std::vector<Value>> m_snapshot;     // rows of a read-only set
     int m_pos = -1;
     bool m_currentDeleted = false;
