@@ -162,6 +162,73 @@ void BM_FindFirstLikeLastRow(benchmark::State& state) {
     sqlite3_close(db);
 }
 
+// Text comparisons under the Hungarian collation on a register of 1,000,000 vehicles, each
+// beside the raw look-up of the same rows through the plate's index. Every iteration asks for
+// another plate, written in other letter case than stored, so no statement is reused.
+enum class TextLookup { FindEqual, FindLike, SelectEqual };
+
+void textLookup(benchmark::State& state, TextLookup kind) {
+    const int rows = static_cast<int>(state.range(0));
+    const QString file = QDir(vantor::bench::vehicleDataFolder(rows)).filePath("Vantor.nlb");
+    vantor::Status status;
+    auto database = vantor::Database::open(file, &status);
+    auto set = database->openRecordset("Jarmuvek", &status);
+    sqlite3* db = openRaw(file);
+    const char* rawSql = kind == TextLookup::FindEqual
+                             ? "SELECT rowid FROM Jarmuvek WHERE GkFrsz = ?1 COLLATE NOCASE LIMIT 1"
+                         : kind == TextLookup::FindLike
+                             ? "SELECT rowid FROM Jarmuvek WHERE GkFrsz LIKE ?1 LIMIT 1"
+                             : "SELECT * FROM Jarmuvek WHERE GkFrsz = ?1 COLLATE NOCASE";
+    double rawTotal = 0;
+    double layerTotal = 0;
+    long failures = 0;
+    long iteration = 0;
+    for (auto _ : state) {
+        const long number = 100000 + (iteration++ * 7919) % rows;
+        const std::string plate = "r" + std::to_string(kind == TextLookup::FindLike ? number / 10 : number);
+        const std::string rawValue = kind == TextLookup::FindLike ? plate + "%" : plate;
+        auto start = Clock::now();
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, rawSql, -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, rawValue.c_str(), -1, SQLITE_STATIC);
+        long long found = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            found += sqlite3_column_int64(stmt, 0) + sqlite3_column_bytes(stmt, 1);
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(found);
+        const double raw = seconds(Clock::now() - start);
+
+        const QString value = QString::fromStdString(plate);
+        start = Clock::now();
+        if (kind == TextLookup::SelectEqual) {
+            auto selected = database->openRecordset(
+                "select * from Jarmuvek where GkFrsz = '" + value + "'", &status);
+            vantor::Value plateValue;
+            if (!selected || selected->recordCount() != 1 ||
+                !selected->field("GkTipus", &plateValue).ok())
+                ++failures;
+        } else {
+            set->findFirst(kind == TextLookup::FindEqual ? "[GkFrsz] = '" + value + "'"
+                                                         : "[GkFrsz] like '" + value + "*'");
+            if (set->noMatch())
+                ++failures;
+        }
+        const double layer = seconds(Clock::now() - start);
+        state.SetIterationTime(layer);
+        rawTotal += raw;
+        layerTotal += layer;
+    }
+    sqlite3_close(db);
+    state.counters["raw_us"] = rawTotal * 1e6 / static_cast<double>(iteration);
+    state.counters["layer_us"] = layerTotal * 1e6 / static_cast<double>(iteration);
+    state.counters["ratio"] = rawTotal > 0 ? layerTotal / rawTotal : 0;
+    state.counters["failures"] = static_cast<double>(failures);
+}
+
+void BM_FindFirstTextEqual(benchmark::State& state) { textLookup(state, TextLookup::FindEqual); }
+void BM_FindFirstTextLike(benchmark::State& state) { textLookup(state, TextLookup::FindLike); }
+void BM_SelectTextEqual(benchmark::State& state) { textLookup(state, TextLookup::SelectEqual); }
+
 void BM_OpenMemory(benchmark::State& state) {
     const QString file = vantor::bench::tripTableFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -182,6 +249,9 @@ void BM_OpenMemory(benchmark::State& state) {
 BENCHMARK(BM_WalkReadingTenFields)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EditUpdateEveryRow)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FindFirstLikeLastRow)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FindFirstTextEqual)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_FindFirstTextLike)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_SelectTextEqual)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_OpenMemory)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
