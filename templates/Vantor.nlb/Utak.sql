@@ -43,3 +43,14 @@ CREATE INDEX "Utak_GkVezetöNeve" ON "Utak" ("GkVezetöNeve", "Dátum");
 CREATE INDEX "Utak_FRSZ" ON "Utak" ("FRSZ" COLLATE NOCASE);
 CREATE INDEX "Utak_FRSZ_other" ON "Utak" ("FRSZ")
     WHERE "FRSZ" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';
+-- Text look-ups under the Hungarian collation (a group's legs and sums by its key; the queries
+-- by driver and by partner) read a NOCASE index of the column and its index of other texts.
+CREATE INDEX "Utak_CsoportAzonositó_nocase" ON "Utak" ("CsoportAzonositó" COLLATE NOCASE);
+CREATE INDEX "Utak_CsoportAzonositó_other" ON "Utak" ("CsoportAzonositó")
+    WHERE "CsoportAzonositó" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';
+CREATE INDEX "Utak_GkVezetöNeve_nocase" ON "Utak" ("GkVezetöNeve" COLLATE NOCASE);
+CREATE INDEX "Utak_GkVezetöNeve_other" ON "Utak" ("GkVezetöNeve")
+    WHERE "GkVezetöNeve" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';
+CREATE INDEX "Utak_CégNév_nocase" ON "Utak" ("CégNév" COLLATE NOCASE);
+CREATE INDEX "Utak_CégNév_other" ON "Utak" ("CégNév")
+    WHERE "CégNév" GLOB '*[^ -~áéíóöőúüűÁÉÍÓÖŐÚÜŰ]*';
