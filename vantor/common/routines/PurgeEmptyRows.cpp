@@ -56,7 +56,9 @@ QString namelessCondition(const PurgeEmptyRowsOptions& options) {
     QStringList missing;
     for (const QString& field : options.nameFields) {
         const QString column = db::quoteIdentifier(field);
-        const QString empty = column + QStringLiteral(" = '' COLLATE BINARY");
+        // NOCASE folds ASCII letters only, so just the empty text equals ''; it is the
+        // collation of the name columns' indexes.
+        const QString empty = column + QStringLiteral(" = '' COLLATE NOCASE");
         missing << (options.missing == MissingName::NullOrEmptyText
                         ? QStringLiteral("(%1 IS NULL OR %2)").arg(column, empty)
                         : empty);

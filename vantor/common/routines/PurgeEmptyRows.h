@@ -67,7 +67,7 @@ struct PurgeOutcome {
 PurgeOutcome PurgeEmptyRows(DataSource& source, const PurgeEmptyRowsOptions& options);
 
 // An SQL condition on a table's rows, true where any of the options' name fields is missing
-// under their rule (the empty text compared exactly, not under the collation).
+// under their rule (the empty text compared exactly, not under the Hungarian collation).
 QString namelessCondition(const PurgeEmptyRowsOptions& options);
 
 // Deletes a table's nameless rows (options.nameFields, options.missing) in one pass, inside
