@@ -385,6 +385,14 @@ TEST_F(ArticleTariffTest, PickFillsTheArticleAndLabel6KeepsTheNumber) {
 
     pickTariff(QStringLiteral("8421"));
     EXPECT_EQ(h.find<QLabel>(QStringLiteral("Label9"))->text(), QStringLiteral("Szűrők"));
+
+    // Typed by hand: digits only, ten at most.
+    auto* tariffBox = h.find<QLineEdit>(QStringLiteral("Text6"));
+    tariffBox->clear();
+    const int beeps = h.seam().beeps();
+    h.type(QStringLiteral("Text6"), QStringLiteral("12a345678901"));
+    EXPECT_EQ(tariffBox->text(), QStringLiteral("1234567890"));
+    EXPECT_EQ(h.seam().beeps() - beeps, 1);
     h.trigger(QStringLiteral("Kilepes"));
 }
 
