@@ -11,6 +11,8 @@
 #include "WorkshopWindows.h"
 
 #include "core/ProgramValues.h"
+#include "recordset/Database.h"
+#include "recordset/Recordset.h"
 #include "BenchSeam.h"
 #include "ui/Seam.h"
 #include "ui/WindowRegistry.h"
@@ -337,9 +339,27 @@ void BM_ArticleCopy(benchmark::State& state) {
     Totals selection;
     Totals withStore;
     for (auto _ : state) {
+        // The raw selection reads the article by the plate-like number's own index, which
+        // compares without regard to case.
         const double rawSelect = timed([&] {
-            rawRead(betarol, "SELECT * FROM \"Cikkszám\" WHERE \"cikkszám\" = 'C199999' AND "
-                             "\"megnevezés\" = 'Alkatrész 99999'");
+            rawRead(betarol, "SELECT * FROM \"Cikkszám\" WHERE \"cikkszám\" = 'C199999' COLLATE "
+                             "NOCASE AND \"megnevezés\" = 'Alkatrész 99999' COLLATE NOCASE");
+        });
+        // The same selection through the layer: the file opened, the row read field by field.
+        const double layerSelect = timed([&] {
+            vantor::Status status;
+            auto database = vantor::Database::open(betarol, &status);
+            auto set = database ? database->openRecordset(
+                                      QStringLiteral("select * from Cikkszám where cikkszám = "
+                                                     "'C199999' and megnevezés = 'Alkatrész 99999'"),
+                                      &status)
+                                : nullptr;
+            long long count = 0;
+            vantor::Value value;
+            for (int c = 0; set && !set->eof() && c < set->fieldCount(); ++c)
+                if (set->field(c, &value).ok())
+                    count += value.isNull() ? 0 : 1;
+            benchmark::DoNotOptimize(count);
         });
         const double rawInsert = timed([&] {
             sqlite3* db = nullptr;
@@ -352,7 +372,7 @@ void BM_ArticleCopy(benchmark::State& state) {
             window.copyArticle(QStringLiteral("C199999"), QStringLiteral("Alkatrész 99999"));
         });
         state.SetIterationTime(layer);
-        selection.add(state, layer, rawSelect, "select_");
+        selection.add(state, layerSelect, rawSelect, "select_");
         withStore.add(state, layer, rawSelect + rawInsert, "store_");
     }
 }

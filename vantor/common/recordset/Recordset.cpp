@@ -16,6 +16,8 @@ namespace {
 // Up to this many rows matching a Find are placed by their positions; more are found by a walk
 // of the set from the starting row.
 constexpr size_t kFindByPosition = 4096;
+// After this many fields were decoded one by one, a set decodes all its fields.
+constexpr int kColumnMissesBeforeAll = 12;
 } // namespace
 
 namespace {
@@ -152,6 +154,7 @@ Status Recordset::load() {
     m_snapshot = std::move(rows);
     m_cache.clear();
     m_usedColumns.assign(m_plan.columns.size(), false);
+    m_columnMisses = 0;
     m_blockStart = -1;
     m_pos = m_keys.empty() ? -1 : 0;
     m_currentDeleted = false;
@@ -850,9 +853,12 @@ Status Recordset::fieldAt(int row, int position, Value* value) const {
     const std::vector<Value>* values = nullptr;
     if (Status s = readRow(row, &values); !s)
         return s;
-    // Only the fields read so far are decoded; the first read of another one reloads.
+    // Only the fields read so far are decoded; the first read of another one reloads. A caller
+    // that reads field after field (a copy of a whole row) gets every field at the next reload.
     if ((*values)[position].isEmpty() && !m_plan.readOnly()) {
         m_usedColumns[position] = true;
+        if (++m_columnMisses > kColumnMissesBeforeAll)
+            m_usedColumns.assign(m_usedColumns.size(), true);
         m_cache.clear();
         if (Status s = readRow(row, &values); !s)
             return s;

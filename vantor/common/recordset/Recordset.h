@@ -178,6 +178,7 @@ private:
     std::function<void()> m_currentChanged;
     mutable std::unordered_map<long long, std::vector<Value>> m_cache;
     mutable std::vector<bool> m_usedColumns;
+    mutable int m_columnMisses = 0;
     mutable db::Statement m_pointQuery;
     mutable db::Statement m_rangeQuery;
     mutable int m_blockStart = -1;
