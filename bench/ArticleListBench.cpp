@@ -88,6 +88,19 @@ void report(benchmark::State& state, double ours, double raw) {
     state.counters["ratio"] = ours / raw;
 }
 
+// The same with a second raw statement that narrows the rows through the column's NOCASE index
+// before the Hungarian comparison, as the layer does.
+void report(benchmark::State& state, double ours, double raw, double rawIndexed) {
+    report(state, ours, raw);
+    state.counters["raw_indexed_ms"] = rawIndexed * 1000;
+    state.counters["ratio_indexed"] = ours / rawIndexed;
+}
+
+// The end of a NOCASE range holding every text that begins with the prefix.
+std::string prefixEnd(const std::string& prefix) {
+    return prefix + "\xF4\x8F\xBF\xBF";
+}
+
 // The article master shown on a data folder of `rows` articles.
 class ArticleWindow {
 public:
@@ -177,7 +190,19 @@ void BM_QuickFilterKeystroke(benchmark::State& state) {
                 "ORDER BY \"megnevezés\" COLLATE HU, \"cikkszám\" COLLATE HU",
                 [](sqlite3_stmt* s) { sqlite3_bind_text(s, 1, "Fék*", -1, SQLITE_STATIC); }));
         });
-        report(state, ours, rawTime);
+        const double rawIndexed = timed([&] {
+            const std::string end = prefixEnd("Fék");
+            benchmark::DoNotOptimize(raw.keysetAndPage(
+                "SELECT rowid FROM \"Cikkszám\" WHERE \"megnevezés\" COLLATE NOCASE >= ? AND "
+                "\"megnevezés\" COLLATE NOCASE < ? AND jet_like(\"megnevezés\", ?) "
+                "ORDER BY \"megnevezés\" COLLATE HU, \"cikkszám\" COLLATE HU",
+                [&](sqlite3_stmt* s) {
+                    sqlite3_bind_text(s, 1, "Fék", -1, SQLITE_STATIC);
+                    sqlite3_bind_text(s, 2, end.c_str(), -1, SQLITE_STATIC);
+                    sqlite3_bind_text(s, 3, "Fék*", -1, SQLITE_STATIC);
+                }));
+        });
+        report(state, ours, rawTime, rawIndexed);
     }
 }
 
@@ -207,7 +232,16 @@ void BM_MenuFilter(benchmark::State& state) {
                     sqlite3_bind_text(s, 1, value.c_str(), -1, SQLITE_STATIC);
                 }));
         });
-        report(state, ours, rawTime);
+        const double rawIndexed = timed([&] {
+            benchmark::DoNotOptimize(raw.keysetAndPage(
+                "SELECT rowid FROM \"Cikkszám\" WHERE \"megnevezés\" COLLATE NOCASE = ? AND "
+                "\"megnevezés\" COLLATE HU = ? ORDER BY \"megnevezés\" COLLATE HU",
+                [&](sqlite3_stmt* s) {
+                    sqlite3_bind_text(s, 1, value.c_str(), -1, SQLITE_STATIC);
+                    sqlite3_bind_text(s, 2, value.c_str(), -1, SQLITE_STATIC);
+                }));
+        });
+        report(state, ours, rawTime, rawIndexed);
     }
 }
 
@@ -271,21 +305,36 @@ void BM_QuickFindLastRow(benchmark::State& state) {
             QTest::keyClick(box, typed.back().toLatin1());
             window.paint();
         });
-        const double rawTime = timed([&] {
+        const std::string prefix = typed.toStdString();
+        const std::string pattern = prefix + "*";
+        const std::string end = prefixEnd(prefix);
+        const auto firstMatch = [&](const char* sql, bool indexed) {
             sqlite3_stmt* stmt = nullptr;
-            sqlite3_prepare_v2(raw.db,
-                               "SELECT rowid FROM \"Cikkszám\" WHERE jet_like(\"cikkszám\", ?) "
-                               "ORDER BY \"megnevezés\" COLLATE HU LIMIT 1",
-                               -1, &stmt, nullptr);
-            const std::string pattern = typed.toStdString() + "*";
-            sqlite3_bind_text(stmt, 1, pattern.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_prepare_v2(raw.db, sql, -1, &stmt, nullptr);
+            int next = 1;
+            if (indexed) {
+                sqlite3_bind_text(stmt, next++, prefix.c_str(), -1, SQLITE_STATIC);
+                sqlite3_bind_text(stmt, next++, end.c_str(), -1, SQLITE_STATIC);
+            }
+            sqlite3_bind_text(stmt, next, pattern.c_str(), -1, SQLITE_STATIC);
             long long found = 0;
             if (sqlite3_step(stmt) == SQLITE_ROW)
                 found = sqlite3_column_int64(stmt, 0);
             sqlite3_finalize(stmt);
             benchmark::DoNotOptimize(found);
+        };
+        const double rawTime = timed([&] {
+            firstMatch("SELECT rowid FROM \"Cikkszám\" WHERE jet_like(\"cikkszám\", ?) "
+                       "ORDER BY \"megnevezés\" COLLATE HU LIMIT 1",
+                       false);
         });
-        report(state, ours, rawTime);
+        const double rawIndexed = timed([&] {
+            firstMatch("SELECT rowid FROM \"Cikkszám\" WHERE \"cikkszám\" COLLATE NOCASE >= ? AND "
+                       "\"cikkszám\" COLLATE NOCASE < ? AND jet_like(\"cikkszám\", ?) "
+                       "ORDER BY \"megnevezés\" COLLATE HU LIMIT 1",
+                       true);
+        });
+        report(state, ours, rawTime, rawIndexed);
     }
 }
 
