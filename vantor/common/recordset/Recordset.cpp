@@ -389,23 +389,27 @@ Status Recordset::find(const QString& criteria, int start, int step) {
         return s;
     if (m_plan.readOnly() || !m_plan.table)
         return Status(ErrReadOnly, QStringLiteral("Ebben a halmazban nem lehet keresni."));
-    // A window repeats the same search (FindNext after FindFirst, the next keystroke's
-    // prefix): the last criteria keeps its prepared statement.
+    // A window repeats a search (FindNext after FindFirst) or searches the same field for
+    // another value (the next keystroke, the next row's key): the literals travel as
+    // parameters, so the last statement serves whenever the translated text is the same.
     if (!m_findQuery.valid() || criteria != m_findCriteria) {
         sql::TranslateError translateError;
-        const auto condition = sql::translateCriteria(criteria, *m_plan.table, &translateError);
+        auto condition = sql::translateCriteria(criteria, *m_plan.table, &translateError);
         if (!condition)
             return Status(ErrSyntax, translateError.message);
-        db::DbError error;
-        db::Statement stmt =
-            m_database->connection().prepare(QStringLiteral("SELECT rowid FROM ") + m_plan.from +
-                                                 QStringLiteral(" WHERE ") + condition->sql,
-                                             &error);
-        if (!stmt.valid() || !stmt.bindAll(condition->params))
-            return Status(ErrSyntax, error.message);
-        m_findQuery = std::move(stmt);
+        const QString text =
+            QStringLiteral("SELECT rowid FROM ") + m_plan.from + QStringLiteral(" WHERE ") +
+            condition->sql;
+        if (!m_findQuery.valid() || text != m_findSql) {
+            db::DbError error;
+            db::Statement stmt = m_database->connection().prepare(text, &error);
+            if (!stmt.valid() || !stmt.bindAll(condition->params))
+                return Status(ErrSyntax, error.message);
+            m_findQuery = std::move(stmt);
+            m_findSql = text;
+        }
         m_findCriteria = criteria;
-        m_findParams = condition->params;
+        m_findParams = std::move(condition->params);
     }
     if (Status s = leaveRow(); !s)
         return s;

@@ -165,6 +165,7 @@ private:
     QString m_findCriteria;                         // the last Find's criteria and statement
     db::Statement m_findQuery;
     std::vector<Value> m_findParams;
+    QString m_findSql;
     std::vector<std::vector<Value>> m_snapshot;     // rows of a read-only set
     int m_pos = -1;
     bool m_currentDeleted = false;
