@@ -212,6 +212,7 @@ void BM_NameSearchKeystroke(benchmark::State& state) {
     vantor::IncrementalSearchOptions options;
     options.field = QStringLiteral("CimNev");
     Totals totals;
+    double indexed = 0;
     for (auto _ : state) {
         source.recordset()->moveFirst();
         const double ours = timed([&] {
@@ -222,7 +223,17 @@ void BM_NameSearchKeystroke(benchmark::State& state) {
                 "SELECT rowid FROM \"Címzett\" WHERE jet_like(CimNev, 'Zsí*') ORDER BY CimNev COLLATE HU LIMIT 1");
             benchmark::DoNotOptimize(found.size());
         });
+        // The same search narrowed through the name's NOCASE index, as the layer narrows it.
+        const double indexedTime = timed([&] {
+            const auto found = raw.column(
+                "SELECT rowid FROM \"Címzett\" WHERE CimNev COLLATE NOCASE >= 'Zsí' AND "
+                "CimNev COLLATE NOCASE < 'Zsí' || char(1114111) AND jet_like(CimNev, 'Zsí*') "
+                "ORDER BY CimNev COLLATE HU LIMIT 1");
+            benchmark::DoNotOptimize(found.size());
+        });
+        indexed += indexedTime;
         report(state, totals, ours, rawTime);
+        state.counters["ratio_indexed"] = totals.ours / indexed;
     }
     vantor::ui::Seam::setCurrent(nullptr);
 }
@@ -244,7 +255,8 @@ void BM_CustomersFullCheck(benchmark::State& state) {
             rawTime = timed([&] {
                 raw.exec("BEGIN IMMEDIATE");
                 const auto nameless = raw.column(
-                    "SELECT rowid FROM \"Címzett\" WHERE CimNev IS NULL OR CimNev = '' ORDER BY recordID");
+                    "SELECT rowid FROM \"Címzett\" WHERE CimNev IS NULL OR CimNev COLLATE NOCASE = '' "
+                    "ORDER BY recordID");
                 const auto keyless = raw.column(
                     "SELECT rowid FROM \"Címzett\" WHERE (recordID IS NULL OR recordID = 0) AND "
                     "CimNev <> '' ORDER BY recordID");
@@ -348,7 +360,7 @@ void BM_PartnersFullCheck(benchmark::State& state) {
             Raw raw(folder.file("Vantor.nlb"));
             rawTime = timed([&] {
                 raw.exec("BEGIN IMMEDIATE");
-                const auto nameless = raw.column("SELECT rowid FROM beraktar WHERE BerNev = ''");
+                const auto nameless = raw.column("SELECT rowid FROM beraktar WHERE BerNev COLLATE NOCASE = ''");
                 sqlite3_stmt* del = nullptr;
                 sqlite3_prepare_v2(raw.db, "DELETE FROM beraktar WHERE rowid = ?", -1, &del, nullptr);
                 for (long long id : nameless) {
