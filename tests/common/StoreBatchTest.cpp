@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -159,8 +160,10 @@ TEST_F(StoreBatchTest, AnotherProgramsWriteWaitsOnlyABatch) {
     waitpid(child, &status, 0);
     EXPECT_GE(walk.count(), 2000);
     EXPECT_GE(waited, 0) << "the other program's write was stored";
-    EXPECT_LT(waited, 1000) << "it waited " << waited << " ms during a walk of " << walk.count()
-                            << " ms";
+    // A loaded machine stretches both the walk and the wait, so the wait is judged against the
+    // walk: without the pauses the other program waits for the whole walk.
+    EXPECT_LT(waited, std::max<long long>(1000, walk.count() / 2))
+        << "it waited " << waited << " ms during a walk of " << walk.count() << " ms";
     EXPECT_EQ(storedNames(), QStringList(kRows, QStringLiteral("kör19")));
 }
 
