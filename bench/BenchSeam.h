@@ -18,6 +18,9 @@ public:
     std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
         return std::nullopt;
     }
+    std::optional<QString> openFileName(const QString&, const QString&) override {
+        return std::nullopt;
+    }
     void beep() override {}
     void setBusyPointer(bool) override {}
     bool printText(const QString&, ui::PageOrientation) override { return true; }

@@ -60,6 +60,11 @@ ScriptedSeam& ScriptedSeam::answerInput(std::optional<QString> text) {
     return *this;
 }
 
+ScriptedSeam& ScriptedSeam::answerFile(std::optional<QString> path) {
+    m_script.emplace_back(FileAnswer{!path.has_value(), path.value_or(QString())});
+    return *this;
+}
+
 QStringList ScriptedSeam::noticeTitles() const {
     QStringList titles;
     for (const ui::Notice& notice : m_notices)
@@ -100,6 +105,20 @@ std::optional<QString> ScriptedSeam::inputBox(const QString& prompt, const QStri
     if (answer.cancelled)
         return std::nullopt;
     return answer.text;
+}
+
+std::optional<QString> ScriptedSeam::openFileName(const QString& title, const QString& filter) {
+    m_fileDialogs << title;
+    if (m_script.empty() || !std::holds_alternative<FileAnswer>(m_script.front())) {
+        ADD_FAILURE() << "unexpected file dialog \"" << title.toStdString() << "\" ("
+                      << filter.toStdString() << ")";
+        return std::nullopt;
+    }
+    const FileAnswer answer = std::get<FileAnswer>(m_script.front());
+    m_script.pop_front();
+    if (answer.cancelled)
+        return std::nullopt;
+    return answer.path;
 }
 
 bool ScriptedSeam::printText(const QString& text, ui::PageOrientation orientation) {

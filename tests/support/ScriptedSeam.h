@@ -22,6 +22,11 @@ public:
         bool cancelled = false;
         QString text;
     };
+    // The answer of one file-open dialog: the path chosen, or Cancel.
+    struct FileAnswer {
+        bool cancelled = false;
+        QString path;
+    };
 
     ScriptedSeam();
     ~ScriptedSeam() override;
@@ -32,6 +37,8 @@ public:
     ScriptedSeam& answer(ui::NoticeAnswer answer);
     // Queues the answer of the next input box.
     ScriptedSeam& answerInput(std::optional<QString> text);
+    // Queues the answer of the next file-open dialog: the path chosen, or Cancel.
+    ScriptedSeam& answerFile(std::optional<QString> path);
     // Whether the default printer accepts jobs (true at start).
     void setPrinterReady(bool ready) { m_printerReady = ready; }
 
@@ -39,6 +46,8 @@ public:
     // The titles of the notices shown so far, in order.
     QStringList noticeTitles() const;
     const QStringList& prompts() const { return m_prompts; }
+    // The titles of the file-open dialogs shown so far, in order.
+    const QStringList& fileDialogs() const { return m_fileDialogs; }
     int beeps() const { return m_beeps; }
     bool busyPointer() const { return m_busy; }
     // Every printed text, document (as plain text) and image ("<image WxH>"), in order.
@@ -50,6 +59,7 @@ public:
 
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                     const QString& defaultText) override;
+    std::optional<QString> openFileName(const QString& title, const QString& filter) override;
     void beep() override { ++m_beeps; }
     void setBusyPointer(bool busy) override { m_busy = busy; }
     bool printText(const QString& text, ui::PageOrientation orientation) override;
@@ -63,9 +73,10 @@ protected:
     ui::NoticeAnswer presentNotice(const ui::Notice& notice) override;
 
 private:
-    std::deque<std::variant<ui::NoticeAnswer, InputAnswer>> m_script;
+    std::deque<std::variant<ui::NoticeAnswer, InputAnswer, FileAnswer>> m_script;
     std::vector<ui::Notice> m_notices;
     QStringList m_prompts;
+    QStringList m_fileDialogs;
     QStringList m_printed;
     std::vector<ui::PageOrientation> m_orientations;
     QStringList m_openedUrls;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -126,6 +127,14 @@ std::optional<QString> RealSeam::inputBox(const QString& prompt, const QString& 
     if (!accepted)
         return std::nullopt;
     return text;
+}
+
+std::optional<QString> RealSeam::openFileName(const QString& title, const QString& filter) {
+    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(),
+                                                      titleOrProgramName(title), QString(), filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
 }
 
 void RealSeam::beep() {

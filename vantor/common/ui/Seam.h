@@ -45,6 +45,9 @@ public:
     // A modal input box; the text typed, or nullopt when the user cancelled.
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                             const QString& defaultText = QString()) = 0;
+    // A modal file-open dialog over the files that match the filter ("Munkafüzet (*.xlsx
+    // *.xls)"); the chosen file's path, or nullopt when the user cancelled.
+    virtual std::optional<QString> openFileName(const QString& title, const QString& filter) = 0;
     virtual void beep() = 0;
     // The hourglass while busy, the arrow otherwise.
     virtual void setBusyPointer(bool busy) = 0;
@@ -69,6 +72,7 @@ class RealSeam : public Seam {
 public:
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                     const QString& defaultText) override;
+    std::optional<QString> openFileName(const QString& title, const QString& filter) override;
     void beep() override;
     void setBusyPointer(bool busy) override;
     bool printText(const QString& text, PageOrientation orientation) override;
