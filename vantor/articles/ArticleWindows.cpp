@@ -1,6 +1,12 @@
 #include "ArticleWindows.h"
 
 #include "CikkszamFormX.h"
+#include "CsomagolasFormX.h"
+#include "KalkulatorFormX.h"
+#include "NettoArModositoFormX.h"
+#include "PenznemModositoFormX.h"
+#include "TermekdijModositoFormX.h"
+#include "VevoArlistaFormX.h"
 
 #include "ui/WindowRegistry.h"
 
@@ -9,6 +15,12 @@ namespace vantor::articles {
 void registerArticleWindows() {
     ui::WindowRegistry& registry = ui::WindowRegistry::instance();
     registry.registerClass<CikkszamFormX>(QStringLiteral("cikkszamform"));
+    registry.registerClass<KalkulatorFormX>(QStringLiteral("KalkulatorFormX"));
+    registry.registerClass<VevoArlistaFormX>(QStringLiteral("VevoArlistaFormX"));
+    registry.registerClass<CsomagolasFormX>(QStringLiteral("CsomagolasFormX"));
+    registry.registerClass<TermekdijModositoFormX>(QStringLiteral("TermekdijModositoFormX"));
+    registry.registerClass<NettoArModositoFormX>(QStringLiteral("NettoArModositoFormX"));
+    registry.registerClass<PenznemModositoFormX>(QStringLiteral("PenznemModositoFormX"));
 }
 
 } // namespace vantor::articles

@@ -1,0 +1,92 @@
+#include "ArticleChanges.h"
+
+#include "db/Schema.h"
+#include "recordset/Database.h"
+
+namespace vantor::articles {
+
+namespace {
+
+const QString kArticleFile = QStringLiteral("betarol.mdb");
+
+QString quoted(const QString& name) { return db::quoteIdentifier(name); }
+
+Status engineFailure(const db::DbError& error) { return Status(ErrEngine, error.message); }
+
+} // namespace
+
+std::shared_ptr<Database> openArticleFile(Status* status) {
+    return Database::open(kArticleFile, status);
+}
+
+long long countArticles(Database& database, const QString& field, const QString& key,
+                        Status* status) {
+    db::DbError error;
+    db::Statement count = database.connection().prepare(
+        QStringLiteral("SELECT count(*) FROM \"Cikkszám\" WHERE ") + quoted(field) +
+            QStringLiteral(" = ? COLLATE HU"),
+        &error);
+    if (!count.valid()) {
+        *status = engineFailure(error);
+        return -1;
+    }
+    count.bind(1, Value::text(key));
+    if (count.step() != db::Statement::Step::Row) {
+        *status = engineFailure(count.error());
+        return -1;
+    }
+    *status = {};
+    return count.columnInt64(0);
+}
+
+Status runChange(Database& database, const QString& statement, const std::vector<Value>& params,
+                 int* changed) {
+    if (changed)
+        *changed = 0;
+    WriteTransaction transaction(database.shared_from_this());
+    if (!transaction.status())
+        return transaction.status();
+    db::DbError error;
+    db::Statement change = database.connection().prepare(statement, &error);
+    if (!change.valid())
+        return engineFailure(error);
+    if (!change.bindAll(params) || change.step() != db::Statement::Step::Done)
+        return engineFailure(change.error());
+    const int rows = database.connection().changes();
+    if (Status s = transaction.commit(); !s)
+        return s;
+    if (changed)
+        *changed = rows;
+    return {};
+}
+
+Status changeCurrency(Database& database, const QString& from, const QString& to, int* changed) {
+    return runChange(database,
+                     QStringLiteral("UPDATE \"Cikkszám\" SET \"PENZNEM\" = ?1 "
+                                    "WHERE \"PENZNEM\" = ?2 COLLATE HU"),
+                     {Value::text(to), Value::text(from)}, changed);
+}
+
+Status changeProductFee(Database& database, const QString& goodsGroup, double rate, int* changed) {
+    return runChange(database,
+                     QStringLiteral("UPDATE \"Cikkszám\" SET \"TermékdíjTétel\" = ?1 "
+                                    "WHERE \"ARUCSOPORT\" = ?2 COLLATE HU"),
+                     {Value::real(rate), Value::text(goodsGroup)}, changed);
+}
+
+Status changeNetPrice(Database& database, const QString& articleNumber, double net, int* changed) {
+    return runChange(
+        database,
+        QStringLiteral("UPDATE \"Cikkszám\" SET \"NETTO\" = ?1, \"BRUTTO\" = CASE WHEN \"AFA\" > 0 "
+                       "THEN CAST(printf('%.15g', ?1 * (\"AFA\" / 100.0 + 1)) AS REAL) "
+                       "ELSE \"BRUTTO\" END WHERE \"cikkszám\" = ?2 COLLATE HU"),
+        {Value::real(net), Value::text(articleNumber)}, changed);
+}
+
+QString textLiteral(const QString& text) {
+    QString doubled = text;
+    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
+} // namespace vantor::articles

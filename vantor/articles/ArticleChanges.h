@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/Value.h"
+#include "recordset/Status.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace vantor {
+class Database;
+}
+
+namespace vantor::articles {
+
+// The article file of the data folder (betarol.mdb); nullptr with *status on failure.
+std::shared_ptr<Database> openArticleFile(Status* status);
+
+// The number of articles whose text field equals the key (Hungarian collation, without
+// regard to case); -1 with *status when it cannot be read.
+long long countArticles(Database& database, const QString& field, const QString& key,
+                        Status* status);
+
+// Runs one statement with its values bound as parameters inside one write transaction of
+// the layer; *changed gets the rows it changed. Nothing stays changed when it fails.
+Status runChange(Database& database, const QString& statement, const std::vector<Value>& params,
+                 int* changed = nullptr);
+
+// Every article in the old currency takes the new one.
+Status changeCurrency(Database& database, const QString& from, const QString& to, int* changed);
+// Every article of the goods group takes the product fee rate.
+Status changeProductFee(Database& database, const QString& goodsGroup, double rate, int* changed);
+// Every article of the article number takes the net unit price, and, where its VAT rate is
+// above 0, the gross price the save derives from it: net × (VAT / 100 + 1) to 15 significant
+// digits, as the save writes it.
+Status changeNetPrice(Database& database, const QString& articleNumber, double net, int* changed);
+
+// A text as one literal of a record source; the translator hands it to the engine as a
+// parameter, so quotes in it never change the statement.
+QString textLiteral(const QString& text);
+
+} // namespace vantor::articles
