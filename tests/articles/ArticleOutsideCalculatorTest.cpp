@@ -1,3 +1,4 @@
+#include "ArticleWindows.h"
 #include "KalkulatorFormX.h"
 #include "WindowHarness.h"
 
@@ -49,6 +50,7 @@ class ArticleOutsideCalculatorTest : public ::testing::Test {
 protected:
     ArticleOutsideCalculatorTest() {
         resetProgramValues();
+        registerArticleWindows();
         programValues().CalculatorResult = 99; // a stale result of an earlier call
     }
     QString shown() { return h.find<QLabel>("Label3")->text(); }

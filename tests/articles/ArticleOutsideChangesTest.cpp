@@ -17,6 +17,7 @@ class ArticleOutsideChangesTest : public ::testing::Test {
 protected:
     ArticleOutsideChangesTest() {
         resetProgramValues();
+        registerArticleWindows();
         test::seedArticles();
     }
     QString label(const char* name) { return h.find<QLabel>(name)->text(); }

@@ -32,6 +32,7 @@ class ArticleOutsideListsTest : public ::testing::Test {
 protected:
     ArticleOutsideListsTest() {
         resetProgramValues();
+        registerArticleWindows();
         test::seedArticles();
     }
     vantor::test::WindowHarness h;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArticleWindows.h"
 #include "RawSql.h"
 #include "WindowHarness.h"
 

@@ -2,8 +2,10 @@
 
 #include "CikkszamFormX.h"
 #include "CsomagolasFormX.h"
+#include "ExcelImportFormX.h"
 #include "KalkulatorFormX.h"
 #include "NettoArModositoFormX.h"
+#include "NewTariffNumberForm.h"
 #include "PenznemModositoFormX.h"
 #include "TermekdijModositoFormX.h"
 #include "VevoArlistaFormX.h"
@@ -21,6 +23,8 @@ void registerArticleWindows() {
     registry.registerClass<TermekdijModositoFormX>(QStringLiteral("TermekdijModositoFormX"));
     registry.registerClass<NettoArModositoFormX>(QStringLiteral("NettoArModositoFormX"));
     registry.registerClass<PenznemModositoFormX>(QStringLiteral("PenznemModositoFormX"));
+    registry.registerClass<ExcelImportFormX>(QStringLiteral("ExcelImportFormX"));
+    registry.registerClass<NewTariffNumberForm>(QStringLiteral("NewTariffNumberForm"));
 }
 
 } // namespace vantor::articles

@@ -1,0 +1,219 @@
+#include "ArticleOutsideTestSupport.h"
+#include "ExcelImportFormX.h"
+#include "SpreadsheetReader.h"
+#include "WorkbookWriter.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace vantor::articles {
+namespace {
+
+using test::WorkbookRows;
+
+// A header with a field in another case, an unknown name and the counter, then rows: two
+// good ones, an empty one, one without a unit, one whose number does not fit NETTO, one whose
+// number is too long for cikkszám.
+const WorkbookRows kRows = {
+    {QString("CIKKSZÁM"), QString("Megnevezés"), QString("mennyiségi egység"), QString("NETTO"),
+     QString("Szín"), QString("Azonosító"), QString("AFA")},
+    {QString("X1"), QString("Csavar"), QString("db"), 12.5, QString("piros"), 99.0, 27.0},
+    {QString("X2"), QString("Anya \"M8\""), QString("db"), QString("3,5"), QVariant(), QVariant(), QVariant()},
+    {},
+    {QString("X3"), QString("Alátét"), QVariant(), 1.0},
+    {QString("X4"), QString("Rugó"), QString("db"), QString("sok")},
+    {QString(31, 'Y'), QString("Túl hosszú"), QString("db"), 1.0},
+};
+
+class ArticleOutsideImportTest : public ::testing::Test {
+protected:
+    ArticleOutsideImportTest() {
+        resetProgramValues();
+        registerArticleWindows();
+    }
+    QString file(const QString& name, const QByteArray& bytes) {
+        const QString path = h.folder().filePath(name);
+        test::writeFile(path, bytes);
+        return path;
+    }
+    QStringList column(const QString& field) { return test::articleColumn(h, field); }
+
+    vantor::test::WindowHarness h;
+};
+
+TEST_F(ArticleOutsideImportTest, BothFormatsMapTheHeaderSkipRowsAndCountThem) {
+    const std::pair<const char*, QByteArray> files[] = {
+        {"cikkek.xlsx", test::xlsxBytes(kRows)},
+        {"cikkek.xls", test::xlsBytes(kRows)},
+    };
+    int round = 0;
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        ExcelImportFormX& window = h.open<ExcelImportFormX>();
+        EXPECT_FALSE(h.find<QPushButton>("Command2")->isEnabled()) << "nothing to import yet";
+        h.seam().answerFile(file(name, bytes));
+        h.click("Command1");
+        ASSERT_TRUE(h.seam().notices().size() == static_cast<size_t>(round)) << "no refusal";
+        EXPECT_EQ(h.find<QTableWidget>("Grid1")->rowCount(), 7);
+        EXPECT_TRUE(h.find<QLabel>("Label4")->text().endsWith("Szín, Azonosító"))
+            << h.find<QLabel>("Label4")->text().toStdString();
+
+        h.seam().answer(ui::NoticeAnswer::Ok);
+        h.click("Command2");
+        const ui::Notice& closing = h.seam().notices().back();
+        EXPECT_EQ(closing.text, "Importált sorok: 2, kihagyott sorok: 3.");
+        EXPECT_EQ(closing.icon, ui::NoticeIcon::Information);
+        EXPECT_FALSE(h.find<QPushButton>("Command2")->isEnabled()) << "a second press imports nothing";
+        h.click("Command3");
+        EXPECT_FALSE(window.isLoaded());
+        ++round;
+    }
+    EXPECT_EQ(column("cikkszám"), QStringList({"X1", "X2", "X1", "X2"}));
+    EXPECT_EQ(column("megnevezés"),
+              QStringList({"Csavar", "Anya \"M8\"", "Csavar", "Anya \"M8\""}));
+    EXPECT_EQ(column("NETTO"), QStringList({"12,5", "3,5", "12,5", "3,5"}));
+    EXPECT_EQ(column("AFA"), QStringList({"27", "", "27", ""}));
+    EXPECT_NE(column("Azonosító")[0], "99") << "the counter is left to the table";
+}
+
+TEST_F(ArticleOutsideImportTest, AHeaderWithoutTheRequiredFieldsImportsNothing) {
+    h.open<ExcelImportFormX>();
+    h.seam().answerFile(file("fej.xlsx", test::xlsxBytes({{QString("cikkszám"), QString("NETTO")},
+                                                           {QString("X1"), 5.0}})));
+    h.click("Command1");
+    h.seam().answer(ui::NoticeAnswer::Ok);
+    h.click("Command2");
+    EXPECT_TRUE(h.seam().notices().back().text.contains("megnevezés, mennyiségi egység"));
+    EXPECT_TRUE(column("cikkszám").isEmpty());
+    h.seam().answerFile(std::nullopt);
+    h.click("Command1");
+    EXPECT_TRUE(h.find<QPushButton>("Command2")->isEnabled()) << "a cancelled dialog keeps the sheet";
+}
+
+TEST_F(ArticleOutsideImportTest, DamagedAndHostileFilesAreRefusedWithAMessage) {
+    QByteArray shared;
+    const QByteArray sheet = test::xlsxSheetXml(kRows, &shared);
+    const QByteArray good = test::xlsxBytes(kRows);
+    const QByteArray laughs =
+        "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+        "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
+        "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>&c;</t></is></c></row>"
+        "</sheetData></worksheet>";
+    QByteArray wideRow = "<worksheet><sheetData><row r=\"1\"><c r=\"ZZZ1\"><v>1</v></c></row>"
+                         "</sheetData></worksheet>";
+    QByteArray farRow = "<worksheet><sheetData><row r=\"2000000\"/></sheetData></worksheet>";
+    const struct {
+        const char* name;
+        QString file;
+        QByteArray bytes;
+    } cases[] = {
+        {"random bytes as .xlsx", "a.xlsx", QByteArray(4000, '\x5A')},
+        {"random bytes as .xls", "a.xls", QByteArray(4000, '\x5A')},
+        {"an empty file", "b.xlsx", QByteArray()},
+        {"a truncated package", "c.xlsx", good.left(good.size() / 2)},
+        {"a truncated .xls", "c.xls", test::xlsBytes(kRows).left(3000)},
+        {"a package without the sheet", "d.xlsx", test::zipBytes({{"xl/workbook.xml", "<w/>"}})},
+        {"entities in a DTD", "e.xlsx", test::xlsxBytes(kRows, {{"xl/worksheets/sheet1.xml", laughs}})},
+        {"a column beyond the limit", "f.xlsx", test::xlsxBytes(kRows, {{"xl/worksheets/sheet1.xml", wideRow}})},
+        {"a row beyond the limit", "g.xlsx", test::xlsxBytes(kRows, {{"xl/worksheets/sheet1.xml", farRow}})},
+        {"a shared string that does not exist", "h.xlsx",
+         test::xlsxBytes(kRows, {{"xl/sharedStrings.xml", "<sst><si><t>x</t></si></sst>"}})},
+        {"broken XML", "i.xlsx", test::xlsxBytes(kRows, {{"xl/worksheets/sheet1.xml", sheet.left(300)}})},
+        {"a sheet that unpacks beyond the limit", "j.xlsx",
+         test::xlsxBytes(kRows, {{"xl/worksheets/sheet1.xml",
+                                  "<worksheet>" + QByteArray(70 * 1024 * 1024, ' ')}})},
+        {"another file type", "k.csv", QByteArray("cikkszám;megnevezés\n")},
+    };
+    ExcelImportFormX& window = h.open<ExcelImportFormX>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.seam().answerFile(file(c.file, c.bytes));
+        h.seam().answer(ui::NoticeAnswer::Ok);
+        h.click("Command1");
+        EXPECT_EQ(h.seam().pendingAnswers(), 0) << "the file is refused with a message";
+        EXPECT_EQ(h.seam().notices().back().icon, ui::NoticeIcon::Exclamation);
+        EXPECT_FALSE(h.find<QPushButton>("Command2")->isEnabled());
+        EXPECT_TRUE(window.isLoaded());
+    }
+    EXPECT_TRUE(column("cikkszám").isEmpty());
+}
+
+// Mutated packages and workbooks: every outcome is a sheet or a message, never a crash or a
+// hang; what reads is a list of rows that the import may take.
+TEST(ArticleOutsideImportFuzz, MutatedWorkbooksNeverCrashOrHang) {
+    vantor::test::DataFolder folder;
+    std::mt19937 random(20240305);
+    const auto below = [&random](qsizetype n) {
+        return n <= 0 ? qsizetype(0)
+                      : static_cast<qsizetype>(std::uniform_int_distribution<qsizetype>(0, n - 1)(random));
+    };
+    QByteArray shared;
+    const QByteArray sheet = test::xlsxSheetXml(kRows, &shared);
+    const QByteArray tokens[] = {"<row>", "</row>", "<c t=\"s\">", "<v>", "</v>", "<c r=\"A1\">",
+                                 "<si>", "<t>", "&amp;", "&#0;", "<!DOCTYPE x>", "r=\"0\"",
+                                 "<v>99999999</v>", "<is><t>", "\"", ">"};
+    const auto mutate = [&](QByteArray data) {
+        const int mutations = 1 + static_cast<int>(below(6));
+        for (int m = 0; m < mutations; ++m) {
+            const qsizetype at = below(data.size() + 1);
+            switch (below(5)) {
+            case 0:
+                if (at < data.size())
+                    data[at] = static_cast<char>(below(256));
+                break;
+            case 1:
+                data.insert(at, tokens[below(std::size(tokens))]);
+                break;
+            case 2:
+                data.remove(at, below(40));
+                break;
+            case 3:
+                data.insert(at, data.mid(below(data.size()), below(80)));
+                break;
+            case 4:
+                data.truncate(at);
+                break;
+            }
+        }
+        return data;
+    };
+    const QByteArray xls = test::xlsBytes(kRows);
+    const QString path = folder.filePath("f.xlsx");
+    const QString xlsPath = folder.filePath("f.xls");
+    int read = 0;
+    for (int round = 0; round < 600; ++round) {
+        SCOPED_TRACE(round);
+        QString error;
+        test::writeFile(path, test::xlsxBytes(kRows, {{"xl/worksheets/sheet1.xml", mutate(sheet)},
+                                                      {"xl/sharedStrings.xml", mutate(shared)}}));
+        if (readSpreadsheet(path, &error)) {
+            ++read;
+        } else {
+            EXPECT_FALSE(error.isEmpty());
+        }
+        test::writeFile(path, mutate(test::xlsxBytes(kRows)));
+        if (!readSpreadsheet(path, &error)) {
+            EXPECT_FALSE(error.isEmpty());
+        }
+        test::writeFile(xlsPath, mutate(xls));
+        if (!readSpreadsheet(xlsPath, &error)) {
+            EXPECT_FALSE(error.isEmpty());
+        }
+        QByteArray noise(below(5000), '\0');
+        for (char& b : noise)
+            b = static_cast<char>(below(256));
+        test::writeFile(xlsPath, noise);
+        if (!readSpreadsheet(xlsPath, &error)) {
+            EXPECT_FALSE(error.isEmpty());
+        }
+    }
+    EXPECT_GT(read, 0) << "some mutations leave a readable sheet";
+}
+
+} // namespace
+} // namespace vantor::articles

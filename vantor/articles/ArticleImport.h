@@ -1,0 +1,39 @@
+#pragma once
+
+#include "SpreadsheetReader.h"
+
+#include "recordset/Status.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace vantor {
+class Database;
+}
+
+namespace vantor::articles {
+
+// How the columns of a sheet's first row map to fields of Cikkszám: names compared without
+// regard to case; the counter Azonosító, repeated names and unknown names are left out.
+struct ImportColumns {
+    std::vector<int> fieldOfColumn; // the field's position, or -1 for a column left out
+    QStringList leftOut;            // the names left out, in column order
+    QStringList missingRequired;    // cikkszám, megnevezés, mennyiségi egység not named
+};
+
+// Maps the header row against the table's layout.
+ImportColumns mapImportColumns(Database& database, const std::vector<Value>& header);
+
+struct ImportCounts {
+    int imported = 0;
+    int skipped = 0;
+};
+
+// Adds each non-empty row after the first as a new article, all in one write transaction. A
+// row without an article number, a name or a unit, or with a value that its field refuses, is
+// skipped and counted. A failure of the engine keeps nothing and is returned.
+Status importArticles(Database& database, const Sheet& sheet, const ImportColumns& columns,
+                      ImportCounts* counts);
+
+} // namespace vantor::articles
