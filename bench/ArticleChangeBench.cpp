@@ -99,8 +99,8 @@ void BM_CurrencyChange(benchmark::State& state) {
     runChange(
         state,
         [](vantor::Database& db, int* changed) {
-            return vantor::articles::changeCurrency(db, QStringLiteral("HUF"), QStringLiteral("EUR"),
-                                                    changed);
+            return vantor::articles::changeCurrency(db, QStringLiteral("HUF"),
+                                                    QStringLiteral("EUR"), changed);
         },
         "UPDATE \"Cikkszám\" SET \"PENZNEM\" = 'EUR' WHERE \"PENZNEM\" = 'HUF' COLLATE HU");
 }
@@ -130,8 +130,9 @@ vantor::articles::Sheet importSheet() {
     using vantor::Value;
     vantor::articles::Sheet sheet;
     sheet.rows.push_back({Value::text("cikkszám"), Value::text("megnevezés"),
-                          Value::text("mennyiségi egység"), Value::text("NETTO"), Value::text("AFA"),
-                          Value::text("BRUTTO"), Value::text("PENZNEM"), Value::text("ARUCSOPORT")});
+                          Value::text("mennyiségi egység"), Value::text("NETTO"),
+                          Value::text("AFA"), Value::text("BRUTTO"), Value::text("PENZNEM"),
+                          Value::text("ARUCSOPORT")});
     for (int i = 0; i < kImportRows; ++i) {
         const double net = 100 + i % 5000;
         sheet.rows.push_back({Value::text(QStringLiteral("IMP%1").arg(i, 6, 10, QLatin1Char('0'))),
@@ -152,7 +153,8 @@ void BM_Import(benchmark::State& state) {
             vantor::Status status;
             auto betarol = vantor::Database::open(QStringLiteral("betarol.mdb"), &status);
             ours = timed([&] {
-                const auto columns = vantor::articles::mapImportColumns(*betarol, sheet.rows.front());
+                const auto columns =
+                    vantor::articles::mapImportColumns(*betarol, sheet.rows.front());
                 vantor::articles::ImportCounts counts;
                 if (!vantor::articles::importArticles(*betarol, sheet, columns, &counts) ||
                     counts.imported != kImportRows)
@@ -166,11 +168,12 @@ void BM_Import(benchmark::State& state) {
             raw = timed([&] {
                 db.exec("BEGIN IMMEDIATE");
                 sqlite3_stmt* insert = nullptr;
-                sqlite3_prepare_v2(db.db,
-                                   "INSERT INTO \"Cikkszám\" (\"cikkszám\", \"megnevezés\", "
-                                   "\"mennyiségi egység\", NETTO, AFA, BRUTTO, PENZNEM, ARUCSOPORT) "
-                                   "VALUES (?,?,?,?,?,?,?,?)",
-                                   -1, &insert, nullptr);
+                sqlite3_prepare_v2(
+                    db.db,
+                    "INSERT INTO \"Cikkszám\" (\"cikkszám\", \"megnevezés\", "
+                    "\"mennyiségi egység\", NETTO, AFA, BRUTTO, PENZNEM, ARUCSOPORT) "
+                    "VALUES (?,?,?,?,?,?,?,?)",
+                    -1, &insert, nullptr);
                 for (size_t r = 1; r < sheet.rows.size(); ++r) {
                     const auto& row = sheet.rows[r];
                     for (int c = 0; c < 8; ++c) {

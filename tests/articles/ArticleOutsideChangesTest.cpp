@@ -94,7 +94,8 @@ TEST_F(ArticleOutsideChangesTest, RefusalsChangeNothing) {
 TEST_F(ArticleOutsideChangesTest, CurrencyChangeTakesCapitalsAndCountsTheOldCurrency) {
     PenznemModositoFormX& window = h.open<PenznemModositoFormX>();
     h.type("Text1", "h1uf");
-    EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), "HUF") << "a digit is dropped, letters capitalised";
+    EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), "HUF")
+        << "a digit is dropped, letters capitalised";
     EXPECT_EQ(h.seam().beeps(), 1);
     EXPECT_EQ(label("Label4"), "3");
     h.type("Text2", "eurx");

@@ -23,7 +23,8 @@ const WorkbookRows kRows = {
     {QString("CIKKSZÁM"), QString("Megnevezés"), QString("mennyiségi egység"), QString("NETTO"),
      QString("Szín"), QString("Azonosító"), QString("AFA")},
     {QString("X1"), QString("Csavar"), QString("db"), 12.5, QString("piros"), 99.0, 27.0},
-    {QString("X2"), QString("Anya \"M8\""), QString("db"), QString("3,5"), QVariant(), QVariant(), QVariant()},
+    {QString("X2"), QString("Anya \"M8\""), QString("db"), QString("3,5"), QVariant(), QVariant(),
+     QVariant()},
     {},
     {QString("X3"), QString("Alátét"), QVariant(), 1.0},
     {QString("X4"), QString("Rugó"), QString("db"), QString("sok")},
@@ -68,7 +69,8 @@ TEST_F(ArticleOutsideImportTest, BothFormatsMapTheHeaderSkipRowsAndCountThem) {
         const ui::Notice& closing = h.seam().notices().back();
         EXPECT_EQ(closing.text, "Importált sorok: 2, kihagyott sorok: 3.");
         EXPECT_EQ(closing.icon, ui::NoticeIcon::Information);
-        EXPECT_FALSE(h.find<QPushButton>("Command2")->isEnabled()) << "a second press imports nothing";
+        EXPECT_FALSE(h.find<QPushButton>("Command2")->isEnabled())
+            << "a second press imports nothing";
         h.click("Command3");
         EXPECT_FALSE(window.isLoaded());
         ++round;
@@ -84,7 +86,7 @@ TEST_F(ArticleOutsideImportTest, BothFormatsMapTheHeaderSkipRowsAndCountThem) {
 TEST_F(ArticleOutsideImportTest, AHeaderWithoutTheRequiredFieldsImportsNothing) {
     h.open<ExcelImportFormX>();
     h.seam().answerFile(file("fej.xlsx", test::xlsxBytes({{QString("cikkszám"), QString("NETTO")},
-                                                           {QString("X1"), 5.0}})));
+                                                          {QString("X1"), 5.0}})));
     h.click("Command1");
     h.seam().answer(ui::NoticeAnswer::Ok);
     h.click("Command2");
@@ -92,7 +94,8 @@ TEST_F(ArticleOutsideImportTest, AHeaderWithoutTheRequiredFieldsImportsNothing) 
     EXPECT_TRUE(column("cikkszám").isEmpty());
     h.seam().answerFile(std::nullopt);
     h.click("Command1");
-    EXPECT_TRUE(h.find<QPushButton>("Command2")->isEnabled()) << "a cancelled dialog keeps the sheet";
+    EXPECT_TRUE(h.find<QPushButton>("Command2")->isEnabled())
+        << "a cancelled dialog keeps the sheet";
 }
 
 TEST_F(ArticleOutsideImportTest, DamagedAndHostileFilesAreRefusedWithAMessage) {
@@ -118,12 +121,16 @@ TEST_F(ArticleOutsideImportTest, DamagedAndHostileFilesAreRefusedWithAMessage) {
         {"a truncated package", "c.xlsx", good.left(good.size() / 2)},
         {"a truncated .xls", "c.xls", test::xlsBytes(kRows).left(3000)},
         {"a package without the sheet", "d.xlsx", test::zipBytes({{"xl/workbook.xml", "<w/>"}})},
-        {"entities in a DTD", "e.xlsx", test::xlsxBytes(kRows, {{"xl/worksheets/sheet1.xml", laughs}})},
-        {"a column beyond the limit", "f.xlsx", test::xlsxBytes(kRows, {{"xl/worksheets/sheet1.xml", wideRow}})},
-        {"a row beyond the limit", "g.xlsx", test::xlsxBytes(kRows, {{"xl/worksheets/sheet1.xml", farRow}})},
+        {"entities in a DTD", "e.xlsx",
+         test::xlsxBytes(kRows, {{"xl/worksheets/sheet1.xml", laughs}})},
+        {"a column beyond the limit", "f.xlsx",
+         test::xlsxBytes(kRows, {{"xl/worksheets/sheet1.xml", wideRow}})},
+        {"a row beyond the limit", "g.xlsx",
+         test::xlsxBytes(kRows, {{"xl/worksheets/sheet1.xml", farRow}})},
         {"a shared string that does not exist", "h.xlsx",
          test::xlsxBytes(kRows, {{"xl/sharedStrings.xml", "<sst><si><t>x</t></si></sst>"}})},
-        {"broken XML", "i.xlsx", test::xlsxBytes(kRows, {{"xl/worksheets/sheet1.xml", sheet.left(300)}})},
+        {"broken XML", "i.xlsx",
+         test::xlsxBytes(kRows, {{"xl/worksheets/sheet1.xml", sheet.left(300)}})},
         {"a sheet that unpacks beyond the limit", "j.xlsx",
          test::xlsxBytes(kRows, {{"xl/worksheets/sheet1.xml",
                                   "<worksheet>" + QByteArray(70 * 1024 * 1024, ' ')}})},
@@ -150,13 +157,15 @@ TEST(ArticleOutsideImportFuzz, MutatedWorkbooksNeverCrashOrHang) {
     std::mt19937 random(20240305);
     const auto below = [&random](qsizetype n) {
         return n <= 0 ? qsizetype(0)
-                      : static_cast<qsizetype>(std::uniform_int_distribution<qsizetype>(0, n - 1)(random));
+                      : static_cast<qsizetype>(
+                            std::uniform_int_distribution<qsizetype>(0, n - 1)(random));
     };
     QByteArray shared;
     const QByteArray sheet = test::xlsxSheetXml(kRows, &shared);
-    const QByteArray tokens[] = {"<row>", "</row>", "<c t=\"s\">", "<v>", "</v>", "<c r=\"A1\">",
-                                 "<si>", "<t>", "&amp;", "&#0;", "<!DOCTYPE x>", "r=\"0\"",
-                                 "<v>99999999</v>", "<is><t>", "\"", ">"};
+    const QByteArray tokens[] = {
+        "<row>", "</row>", "<c t=\"s\">", "<v>",          "</v>",    "<c r=\"A1\">",    "<si>",
+        "<t>",   "&amp;",  "&#0;",        "<!DOCTYPE x>", "r=\"0\"", "<v>99999999</v>", "<is><t>",
+        "\"",    ">"};
     const auto mutate = [&](QByteArray data) {
         const int mutations = 1 + static_cast<int>(below(6));
         for (int m = 0; m < mutations; ++m) {

@@ -95,7 +95,8 @@ TEST_F(ArticleOutsidePackagingTest, OkAssignsTheMaterialToEveryArticleOfTheNumbe
     EXPECT_EQ(column("DarabszámCsomagban"), QStringList({"123", "123", "123", "", "", ""}));
 
     CsomagolasFormX& again = h.open<CsomagolasFormX>();
-    EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), "123") << "the window opens on the present packaging";
+    EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), "123")
+        << "the window opens on the present packaging";
     EXPECT_EQ(current(again, "CsomagoloData", "cikkszám"), "M2");
     h.click("Command2");
 }

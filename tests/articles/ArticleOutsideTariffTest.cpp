@@ -62,8 +62,8 @@ TEST_F(ArticleOutsideTariffTest, TheHandedBackNumberBecomesCurrentInTheArticleMa
     addTariffs();
     ui::Window& master = openMaster();
     QString openedOn;
-    whenNewTariffShown({"8500", "Csapágyak", "2024.01.01.", "2024.12.31.", "db", "kg"},
-                       "Command2", &openedOn);
+    whenNewTariffShown({"8500", "Csapágyak", "2024.01.01.", "2024.12.31.", "db", "kg"}, "Command2",
+                       &openedOn);
     h.trigger("UjVamC");
     EXPECT_EQ(openedOn, "8421") << "the window opens on the row the call site marked";
     EXPECT_EQ(programValues().NewTariffNumber, "8500");

@@ -15,7 +15,9 @@ namespace vantor::articles::test {
 
 namespace {
 
-QByteArray escaped(const QString& text) { return text.toHtmlEscaped().toUtf8(); }
+QByteArray escaped(const QString& text) {
+    return text.toHtmlEscaped().toUtf8();
+}
 
 QByteArray cellName(size_t row, size_t column) {
     QByteArray letters;
@@ -62,9 +64,10 @@ QByteArray bof(quint16 kind) {
 
 QByteArray xlsxSheetXml(const WorkbookRows& rows, QByteArray* sharedStrings) {
     QStringList strings;
-    QByteArray sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                       "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                       "<sheetData>";
+    QByteArray sheet =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<sheetData>";
     for (size_t r = 0; r < rows.size(); ++r) {
         sheet += "<row r=\"" + QByteArray::number(static_cast<qulonglong>(r + 1)) + "\">";
         for (size_t c = 0; c < rows[r].size(); ++c) {
@@ -257,9 +260,10 @@ QByteArray xlsBytes(const WorkbookRows& rows) {
         put32(e, 0);
         return e;
     };
-    QByteArray directory = entry("Root Entry", 5, 1, 0xFFFFFFFE, 0) +
-                           entry("Workbook", 2, 0xFFFFFFFF, 2, static_cast<quint32>(stream.size())) +
-                           entry(QString(), 0, 0xFFFFFFFF, 0, 0) + entry(QString(), 0, 0xFFFFFFFF, 0, 0);
+    QByteArray directory =
+        entry("Root Entry", 5, 1, 0xFFFFFFFE, 0) +
+        entry("Workbook", 2, 0xFFFFFFFF, 2, static_cast<quint32>(stream.size())) +
+        entry(QString(), 0, 0xFFFFFFFF, 0, 0) + entry(QString(), 0, 0xFFFFFFFF, 0, 0);
     return header + fat + directory + stream;
 }
 

@@ -9,9 +9,13 @@ namespace {
 
 const QString kArticleFile = QStringLiteral("betarol.mdb");
 
-QString quoted(const QString& name) { return db::quoteIdentifier(name); }
+QString quoted(const QString& name) {
+    return db::quoteIdentifier(name);
+}
 
-Status engineFailure(const db::DbError& error) { return Status(ErrEngine, error.message); }
+Status engineFailure(const db::DbError& error) {
+    return Status(ErrEngine, error.message);
+}
 
 } // namespace
 
@@ -22,10 +26,10 @@ std::shared_ptr<Database> openArticleFile(Status* status) {
 long long countArticles(Database& database, const QString& field, const QString& key,
                         Status* status) {
     db::DbError error;
-    db::Statement count = database.connection().prepare(
-        QStringLiteral("SELECT count(*) FROM \"Cikkszám\" WHERE ") + quoted(field) +
-            QStringLiteral(" = ? COLLATE HU"),
-        &error);
+    db::Statement count =
+        database.connection().prepare(QStringLiteral("SELECT count(*) FROM \"Cikkszám\" WHERE ") +
+                                          quoted(field) + QStringLiteral(" = ? COLLATE HU"),
+                                      &error);
     if (!count.valid()) {
         *status = engineFailure(error);
         return -1;

@@ -76,8 +76,8 @@ Status importArticles(Database& database, const Sheet& sheet, const ImportColumn
     db::DbError error;
     db::Statement insert;
     if (!used.empty()) {
-        insert = database.connection().prepare(QStringLiteral("INSERT INTO \"Cikkszám\" (") + names +
-                                                   QStringLiteral(") VALUES (") + marks +
+        insert = database.connection().prepare(QStringLiteral("INSERT INTO \"Cikkszám\" (") +
+                                                   names + QStringLiteral(") VALUES (") + marks +
                                                    QStringLiteral(")"),
                                                &error);
         if (!insert.valid())
@@ -95,9 +95,8 @@ Status importArticles(Database& database, const Sheet& sheet, const ImportColumn
             const int c = used[i];
             const int field = columns.fieldOfColumn[c];
             const Value cell = c < static_cast<int>(row.size()) ? row[c] : Value::null();
-            const Value typed = cell.kind() == Value::Kind::Text
-                                    ? Value::text(cell.asText().trimmed())
-                                    : cell;
+            const Value typed =
+                cell.kind() == Value::Kind::Text ? Value::text(cell.asText().trimmed()) : cell;
             present[field] = !isBlank(typed);
             ok = convertForField(table->columns[field], isBlank(typed) ? Value::null() : typed,
                                  true, &values[i])

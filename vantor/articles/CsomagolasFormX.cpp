@@ -33,7 +33,9 @@ void CsomagolasFormX::setupForm(QMainWindow* form) {
     m_ui->setupUi(form);
 }
 
-void CsomagolasFormX::releaseForm() { m_ui.reset(); }
+void CsomagolasFormX::releaseForm() {
+    m_ui.reset();
+}
 
 void CsomagolasFormX::onLoad() {
     form()->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
@@ -100,10 +102,9 @@ void CsomagolasFormX::okCommand() {
         showFailure(status);
         return;
     }
-    const long long articles = number.isEmpty()
-                                   ? 0
-                                   : countArticles(*database, QStringLiteral("cikkszám"), number,
-                                                   &status);
+    const long long articles =
+        number.isEmpty() ? 0
+                         : countArticles(*database, QStringLiteral("cikkszám"), number, &status);
     if (articles < 0) {
         showFailure(status);
         return;
@@ -118,13 +119,14 @@ void CsomagolasFormX::okCommand() {
         return;
     }
     const std::vector<Value> values = {
-        Value::text(fieldText(*materials, QStringLiteral("Azonosító"))), code,
-        Value::real(count), Value::text(number)};
-    if (Status s = runChange(*database,
-                             QStringLiteral("UPDATE \"Cikkszám\" SET \"CSKID\" = ?1, \"CSKKod\" = ?2, "
-                                            "\"DarabszámCsomagban\" = ?3 "
-                                            "WHERE \"cikkszám\" = ?4 COLLATE HU"),
-                             values);
+        Value::text(fieldText(*materials, QStringLiteral("Azonosító"))), code, Value::real(count),
+        Value::text(number)};
+    if (Status s =
+            runChange(*database,
+                      QStringLiteral("UPDATE \"Cikkszám\" SET \"CSKID\" = ?1, \"CSKKod\" = ?2, "
+                                     "\"DarabszámCsomagban\" = ?3 "
+                                     "WHERE \"cikkszám\" = ?4 COLLATE HU"),
+                      values);
         !s) {
         showFailure(s);
         return;

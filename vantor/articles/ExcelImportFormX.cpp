@@ -31,7 +31,9 @@ void ExcelImportFormX::setupForm(QMainWindow* form) {
     m_ui->setupUi(form);
 }
 
-void ExcelImportFormX::releaseForm() { m_ui.reset(); }
+void ExcelImportFormX::releaseForm() {
+    m_ui.reset();
+}
 
 void ExcelImportFormX::onLoad() {
     form()->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
@@ -90,10 +92,9 @@ void ExcelImportFormX::showSheet() {
     Status status;
     if (std::shared_ptr<Database> database = openArticleFile(&status); database && !rows.empty()) {
         const ImportColumns mapped = mapImportColumns(*database, rows.front());
-        text += mapped.leftOut.isEmpty()
-                    ? QStringLiteral("; minden oszlop a cikkszámtörzs mezője.")
-                    : QStringLiteral("; kimaradó oszlopok (nem mezőnevek): ") +
-                          mapped.leftOut.join(QStringLiteral(", "));
+        text += mapped.leftOut.isEmpty() ? QStringLiteral("; minden oszlop a cikkszámtörzs mezője.")
+                                         : QStringLiteral("; kimaradó oszlopok (nem mezőnevek): ") +
+                                               mapped.leftOut.join(QStringLiteral(", "));
     }
     m_ui->Label4->setText(text);
 }
@@ -127,9 +128,11 @@ void ExcelImportFormX::importCommand() {
     m_sheet.reset();
     m_ui->Label2->clear();
     showSheet();
-    ui::Seam::current().showNotice(
-        QStringLiteral("Importált sorok: %1, kihagyott sorok: %2.").arg(counts.imported).arg(counts.skipped),
-        ui::NoticeIcon::Information, ui::NoticeButtons::Ok, QStringLiteral("MS Excel adatimport"));
+    ui::Seam::current().showNotice(QStringLiteral("Importált sorok: %1, kihagyott sorok: %2.")
+                                       .arg(counts.imported)
+                                       .arg(counts.skipped),
+                                   ui::NoticeIcon::Information, ui::NoticeButtons::Ok,
+                                   QStringLiteral("MS Excel adatimport"));
 }
 
 void ExcelImportFormX::exitCommand() {

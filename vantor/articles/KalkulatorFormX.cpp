@@ -140,7 +140,9 @@ void KalkulatorFormX::setupForm(QMainWindow* form) {
     m_ui->setupUi(form);
 }
 
-void KalkulatorFormX::releaseForm() { m_ui.reset(); }
+void KalkulatorFormX::releaseForm() {
+    m_ui.reset();
+}
 
 void KalkulatorFormX::onLoad() {
     form()->setWindowFlag(Qt::WindowMaximizeButtonHint, false);

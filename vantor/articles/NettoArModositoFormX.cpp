@@ -16,12 +16,17 @@ void NettoArModositoFormX::setupForm(QMainWindow* form) {
     m_ui->setupUi(form);
 }
 
-void NettoArModositoFormX::releaseForm() { m_ui.reset(); }
+void NettoArModositoFormX::releaseForm() {
+    m_ui.reset();
+}
 
-QString NettoArModositoFormX::keyField() const { return QStringLiteral("cikkszám"); }
+QString NettoArModositoFormX::keyField() const {
+    return QStringLiteral("cikkszám");
+}
 
 QString NettoArModositoFormX::emptyKeyText() const {
-    return QStringLiteral("Nincs megadva cikkszám! Nettó egységárat csak cikkszámhoz lehet módosítani.");
+    return QStringLiteral(
+        "Nincs megadva cikkszám! Nettó egységárat csak cikkszámhoz lehet módosítani.");
 }
 
 QString NettoArModositoFormX::noArticleText() const {
@@ -32,13 +37,16 @@ QString NettoArModositoFormX::missingValueText() const {
     return QStringLiteral("Adja meg az új nettó egységárat (számjegyek és tizedesvessző)!");
 }
 
-QString NettoArModositoFormX::questionText(long long count, const QString& key, double value) const {
-    return QStringLiteral("Módosítja a(z) %2 cikkszám %1 cikkének nettó egységárát erre: %3? A bruttó ár az ÁFA-val együtt változik.")
+QString NettoArModositoFormX::questionText(long long count, const QString& key,
+                                           double value) const {
+    return QStringLiteral("Módosítja a(z) %2 cikkszám %1 cikkének nettó egységárát erre: %3? A "
+                          "bruttó ár az ÁFA-val együtt változik.")
         .arg(count)
         .arg(key, formatNumber(value));
 }
 
-Status NettoArModositoFormX::change(Database& database, const QString& key, double value, int* changed) const {
+Status NettoArModositoFormX::change(Database& database, const QString& key, double value,
+                                    int* changed) const {
     return changeNetPrice(database, key, value, changed);
 }
 

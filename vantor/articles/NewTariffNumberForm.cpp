@@ -64,7 +64,9 @@ void NewTariffNumberForm::setupForm(QMainWindow* form) {
     m_ui->setupUi(form);
 }
 
-void NewTariffNumberForm::releaseForm() { m_ui.reset(); }
+void NewTariffNumberForm::releaseForm() {
+    m_ui.reset();
+}
 
 void NewTariffNumberForm::onLoad() {
     form()->setWindowFlag(Qt::WindowMaximizeButtonHint, false);

@@ -56,12 +56,12 @@ void onEscape(QMainWindow* form, std::function<void()> action) {
 
 void refuse(const QString& text) {
     ui::Seam::current().showNotice(text, ui::NoticeIcon::Exclamation, ui::NoticeButtons::Ok,
-                    QStringLiteral("FIGYELEM!"));
+                                   QStringLiteral("FIGYELEM!"));
 }
 
 bool askYesNo(const QString& text, const QString& title) {
-    return ui::Seam::current().showNotice(text, ui::NoticeIcon::Question, ui::NoticeButtons::YesNo, title) ==
-           ui::NoticeAnswer::Yes;
+    return ui::Seam::current().showNotice(text, ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
+                                          title) == ui::NoticeAnswer::Yes;
 }
 
 } // namespace vantor::articles

@@ -12,7 +12,9 @@ namespace vantor::articles {
 
 namespace {
 
-bool isCurrencyLetter(QChar c) { return c.isLetter(); }
+bool isCurrencyLetter(QChar c) {
+    return c.isLetter();
+}
 
 // Capitals as the user types, the cursor kept in place.
 void keepCapitals(QLineEdit* box) {
@@ -42,7 +44,9 @@ void PenznemModositoFormX::setupForm(QMainWindow* form) {
     m_ui->setupUi(form);
 }
 
-void PenznemModositoFormX::releaseForm() { m_ui.reset(); }
+void PenznemModositoFormX::releaseForm() {
+    m_ui.reset();
+}
 
 void PenznemModositoFormX::onLoad() {
     form()->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
@@ -100,10 +104,9 @@ void PenznemModositoFormX::okCommand() {
         m_ui->Text1->setFocus();
         return;
     }
-    if (!askYesNo(QStringLiteral("Módosítja %1 cikk pénznemét: %2 helyett %3?")
-                      .arg(count)
-                      .arg(from, to),
-                  QStringLiteral("FIGYELEM! Pénznem módosítás!")))
+    if (!askYesNo(
+            QStringLiteral("Módosítja %1 cikk pénznemét: %2 helyett %3?").arg(count).arg(from, to),
+            QStringLiteral("FIGYELEM! Pénznem módosítás!")))
         return;
     if (Status s = changeCurrency(*database, from, to, nullptr); !s) {
         showFailure(s);

@@ -22,8 +22,7 @@ namespace {
 
 const QString kDamaged =
     QStringLiteral("A munkafüzet sérült vagy nem olvasható (%1)! Nem történt importálás.");
-const QString kTooLarge =
-    QStringLiteral("A munkafüzet túl nagy (%1)! Nem történt importálás.");
+const QString kTooLarge = QStringLiteral("A munkafüzet túl nagy (%1)! Nem történt importálás.");
 
 // One part of the package, unpacked up to the limit; nullopt with *error when it is missing,
 // damaged or larger than the limit (whatever its header claims).
@@ -244,8 +243,8 @@ std::optional<Sheet> readXlsx(const QString& path, const SheetLimits& limits, QS
                     return std::nullopt;
                 }
                 if (cellColumn >= limits.maxColumns) {
-                    *error = kTooLarge.arg(
-                        QStringLiteral("több mint %1 oszlop").arg(limits.maxColumns));
+                    *error =
+                        kTooLarge.arg(QStringLiteral("több mint %1 oszlop").arg(limits.maxColumns));
                     return std::nullopt;
                 }
                 nextColumn = cellColumn + 1;
@@ -272,7 +271,8 @@ std::optional<Sheet> readXlsx(const QString& path, const SheetLimits& limits, QS
                 } else if (cellType.isEmpty() || cellType == QLatin1String("n")) {
                     bool ok = false;
                     const double number = text.toDouble(&ok);
-                    cellValue = ok && std::isfinite(number) ? Value::real(number) : Value::text(text);
+                    cellValue =
+                        ok && std::isfinite(number) ? Value::real(number) : Value::text(text);
                 } else {
                     cellValue = Value::text(text); // str, inlineStr, e
                 }
@@ -341,27 +341,30 @@ std::optional<Sheet> readXls(const QString& path, const SheetLimits& limits, QSt
                 row[c] = Value::real(cell.value.int_value);
                 break;
             case FREEXL_CELL_DOUBLE:
-                row[c] = std::isfinite(cell.value.double_value) ? Value::real(cell.value.double_value)
-                                                                : Value::null();
+                row[c] = std::isfinite(cell.value.double_value)
+                             ? Value::real(cell.value.double_value)
+                             : Value::null();
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME: {
-                QString text = cell.value.text_value ? QString::fromUtf8(cell.value.text_value)
-                                                     : QString();
+                QString text =
+                    cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
                 if (text.size() > limits.maxTextLength) {
                     *error = kTooLarge.arg(QStringLiteral("túl hosszú szöveg"));
                     return std::nullopt;
                 }
                 if (cell.type == FREEXL_CELL_DATE || cell.type == FREEXL_CELL_DATETIME) {
-                    const QDateTime moment = QDateTime::fromString(
-                        text, cell.type == FREEXL_CELL_DATE ? QStringLiteral("yyyy-MM-dd")
-                                                            : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                    const QDateTime moment =
+                        QDateTime::fromString(text, cell.type == FREEXL_CELL_DATE
+                                                        ? QStringLiteral("yyyy-MM-dd")
+                                                        : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                     if (moment.isValid()) {
                         const qint64 days = QDate(1899, 12, 30).daysTo(moment.date());
-                        row[c] = Value::date(days + moment.time().msecsSinceStartOfDay() / 86400000.0);
+                        row[c] =
+                            Value::date(days + moment.time().msecsSinceStartOfDay() / 86400000.0);
                         break;
                     }
                 }
@@ -378,7 +381,8 @@ std::optional<Sheet> readXls(const QString& path, const SheetLimits& limits, QSt
 
 } // namespace
 
-std::optional<Sheet> readSpreadsheet(const QString& path, QString* error, const SheetLimits& limits) {
+std::optional<Sheet> readSpreadsheet(const QString& path, QString* error,
+                                     const SheetLimits& limits) {
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable()) {
         *error = QStringLiteral("A munkafüzet nem található vagy nem olvasható: %1").arg(path);

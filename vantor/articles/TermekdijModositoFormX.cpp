@@ -16,12 +16,17 @@ void TermekdijModositoFormX::setupForm(QMainWindow* form) {
     m_ui->setupUi(form);
 }
 
-void TermekdijModositoFormX::releaseForm() { m_ui.reset(); }
+void TermekdijModositoFormX::releaseForm() {
+    m_ui.reset();
+}
 
-QString TermekdijModositoFormX::keyField() const { return QStringLiteral("ARUCSOPORT"); }
+QString TermekdijModositoFormX::keyField() const {
+    return QStringLiteral("ARUCSOPORT");
+}
 
 QString TermekdijModositoFormX::emptyKeyText() const {
-    return QStringLiteral("Nincs megadva árucsoport! Termékdíjtételt csak árucsoporthoz lehet módosítani.");
+    return QStringLiteral(
+        "Nincs megadva árucsoport! Termékdíjtételt csak árucsoporthoz lehet módosítani.");
 }
 
 QString TermekdijModositoFormX::noArticleText() const {
@@ -32,13 +37,15 @@ QString TermekdijModositoFormX::missingValueText() const {
     return QStringLiteral("Adja meg az új termékdíjtételt (számjegyek és tizedesvessző)!");
 }
 
-QString TermekdijModositoFormX::questionText(long long count, const QString& key, double value) const {
+QString TermekdijModositoFormX::questionText(long long count, const QString& key,
+                                             double value) const {
     return QStringLiteral("Módosítja a(z) %2 árucsoport %1 cikkének termékdíjtételét erre: %3?")
         .arg(count)
         .arg(key, formatNumber(value));
 }
 
-Status TermekdijModositoFormX::change(Database& database, const QString& key, double value, int* changed) const {
+Status TermekdijModositoFormX::change(Database& database, const QString& key, double value,
+                                      int* changed) const {
     return changeProductFee(database, key, value, changed);
 }
 

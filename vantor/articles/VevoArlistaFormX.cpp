@@ -20,7 +20,9 @@ void VevoArlistaFormX::setupForm(QMainWindow* form) {
     m_ui->setupUi(form);
 }
 
-void VevoArlistaFormX::releaseForm() { m_ui.reset(); }
+void VevoArlistaFormX::releaseForm() {
+    m_ui.reset();
+}
 
 void VevoArlistaFormX::onLoad() {
     form()->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
@@ -31,9 +33,9 @@ void VevoArlistaFormX::onLoad() {
     onEscape(form(), [this] { exitCommand(); });
 
     ui::DataControl* articles = m_ui->CikkszamData;
-    articles->setRecordSource(
-        QStringLiteral("select * from Cikkszám where cikkszám = ") +
-        textLiteral(values.PriceListArticleNumber) + QStringLiteral(" order by VevoNeve, megnevezés"));
+    articles->setRecordSource(QStringLiteral("select * from Cikkszám where cikkszám = ") +
+                              textLiteral(values.PriceListArticleNumber) +
+                              QStringLiteral(" order by VevoNeve, megnevezés"));
     if (Status s = articles->refresh(); !s) {
         showFailure(s);
         return;
