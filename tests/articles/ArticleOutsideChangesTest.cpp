@@ -44,6 +44,22 @@ TEST_F(ArticleOutsideChangesTest, NetPriceChangesEveryArticleOfTheNumberAndKeeps
         << "the gross follows the net where VAT is above 0, to 15 digits as the save writes it";
 }
 
+TEST_F(ArticleOutsideChangesTest, NetPriceThroughTheArticleMasterSurvivesItsSave) {
+    h.open("cikkszamform");
+    h.whenShown("NettoArModositoFormX", [this](ui::Window&) {
+        EXPECT_EQ(label("Label4"), "3");
+        h.type("Text1", "80,5");
+        h.seam().answer(ui::NoticeAnswer::Yes);
+        h.click("Command1");
+    });
+    h.trigger("NettoMod");
+    EXPECT_EQ(h.pendingWindowActions(), 0);
+    EXPECT_EQ(column("NETTO"), QStringList({"80,5", "80,5", "80,5", "200"}))
+        << "the save after the window keeps the stored net price";
+    EXPECT_EQ(column("BRUTTO"), QStringList({"102,235", "50", "84,525", "254"}));
+    h.trigger("Kilepes");
+}
+
 TEST_F(ArticleOutsideChangesTest, ProductFeeChangesOnlyTheGoodsGroup) {
     programValues().ArticleModifyKey = "G1";
     programValues().PickedArticleNetPrice = 5;
