@@ -150,6 +150,7 @@ TEST_F(IndexedTextTest, LikeFindsTheRowsThePlainComparisonFinds) {
         {u"", true},         {u"kovács", true},   {u"o'*", true},       {u"a*b*", true},
         {u"árvíztűrő tük*", true},                {u"\u212Aov*", false}, {u"k\u00ADov*", true},
         {u"50%*", true},     {u"a_*", true},      {u" *", true},        {u"~*", true},
+        {u"k?v*", true},     {u"?ov*", false},    {u"kov?cs", true},
     };
     for (const Case& c : cases) {
         const QString pattern = QString::fromUtf16(c.pattern);

@@ -104,7 +104,7 @@ TEST_F(RoutinesSearchTest, TypedQuotesAndPatternCharactersCannotBreakTheSearch) 
         {"a quote that would close the literal", "\" or \"\" like \"", ""},
         {"percent is a plain character", "50%", "XY-202"},
         {"star typed by the user is a wildcard", "A*lönleges", "KL-404"},
-        {"question mark is a plain character", "5?0", ""},
+        {"question mark typed by the user matches one character", "5?0", "AB-303"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -397,7 +397,7 @@ TEST_F(PartnersMasterTest, NameSearchFromTheTopInTheGridsOrder) {
     };
     const Case cases[] = {
         {"beginning of a name, stored order", QStringLiteral("ko"), "Kovács", false},
-        {"a question mark matches itself", QStringLiteral("A?"), "A?c", false},
+        {"a question mark matches any one character", QStringLiteral("A?c"), "Abc", false},
         {"a percent sign matches itself", QStringLiteral("A%"), "Kovács", true},
         {"an underscore matches itself", QStringLiteral("A_"), "Kovács", true},
         {"a double quote cannot break the criteria", QStringLiteral("K\"o"), "Kovács", true},

@@ -69,7 +69,8 @@ char32_t fold(char32_t c) {
     return QChar::toCaseFolded(c);
 }
 
-// "*" matches any run of characters; every other character matches itself, case folded.
+// "*" matches any run of characters and "?" any one character; every other character matches
+// itself, case folded.
 bool likeMatch(const unsigned char* t, const unsigned char* tEnd, const unsigned char* p,
                const unsigned char* pEnd) {
     const unsigned char* starPattern = nullptr;
@@ -79,6 +80,11 @@ bool likeMatch(const unsigned char* t, const unsigned char* tEnd, const unsigned
             if (*p == '*') {
                 starPattern = ++p;
                 starText = t;
+                continue;
+            }
+            if (*p == '?') {
+                ++p;
+                nextCodePoint(t, tEnd);
                 continue;
             }
             const unsigned char* pNext = p;

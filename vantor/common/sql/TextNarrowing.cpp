@@ -105,9 +105,10 @@ std::optional<TextNarrowing> narrowEquality(const QString& value) {
 }
 
 std::optional<TextNarrowing> narrowLike(const QString& pattern) {
-    // Only "*" is a wildcard; every other character matches itself, case folded.
+    // "*" and "?" are the wildcards; every other character matches itself, case folded.
     qsizetype end = 0;
-    while (end < pattern.size() && pattern[end] != QLatin1Char('*') && isPlain(pattern[end]))
+    while (end < pattern.size() && pattern[end] != QLatin1Char('*') && pattern[end] != QLatin1Char('?')
+           && isPlain(pattern[end]))
         ++end;
     const QString folded = lowered(QStringView(pattern).left(end));
     return narrow(folded, static_cast<int>(folded.size()), end == pattern.size());
