@@ -619,6 +619,8 @@ Status Recordset::storeRow(const std::vector<std::pair<int, Value>>& changes) {
     stmt.bindInt64(static_cast<int>(params.size()), m_keys[m_pos]);
     if (stmt.step() == db::Statement::Step::Error)
         return engineError(stmt.error());
+    ++m_rowStores;
+    m_lastStoredRowId = m_keys[m_pos];
     noteTouched();
     return {};
 }

@@ -125,6 +125,10 @@ public:
     bool readOnly() const { return m_plan.readOnly(); }
     // Changes each time the set is loaded (opened or requeried); bookmarks carry it.
     uint64_t generation() const { return m_generation; }
+    // How many changed rows this set has stored (each one UPDATE of one row), and the table's
+    // row id of the last one (-1 before the first): a grid repaints just that row after it.
+    uint64_t rowStores() const { return m_rowStores; }
+    long long lastStoredRowId() const { return m_lastStoredRowId; }
     const QString& recordSource() const { return m_source; }
     const std::shared_ptr<Database>& database() const { return m_database; }
 
@@ -171,6 +175,8 @@ private:
     bool m_currentDeleted = false;
     bool m_noMatch = false;
     uint64_t m_generation = 0;
+    uint64_t m_rowStores = 0;
+    long long m_lastStoredRowId = -1;
     EditMode m_editMode = EditMode::None;
     std::vector<std::pair<int, Value>> m_editValues; // (output position, stored value)
     std::vector<Value> m_newRow;                      // while adding, one per output column
