@@ -2,7 +2,10 @@
 
 #include "core/HungarianFormat.h"
 #include "recordset/DataSource.h"
+#include "recordset/Database.h"
 #include "recordset/Recordset.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -104,10 +107,41 @@ void RecordsetModel::follow() {
             endResetModel();
         }
     }
+    // Since the last notification, when the set is the same and nothing was written through
+    // its file but (at most) this set's store of the row then current, only that row and the
+    // row now current can look different: the view repaints those two, not every row.
+    const long long changes = writeCount(set);
+    const uint64_t generation = set ? set->generation() : 0;
+    const uint64_t stores = set ? set->rowStores() : 0;
+    bool twoRows = set && set == m_shownSet && generation == m_shownGeneration &&
+                   count == m_shownCount && changes >= 0 && m_shownChanges >= 0;
+    if (twoRows && changes != m_shownChanges)
+        twoRows = changes - m_shownChanges == 1 && stores - m_shownStores == 1 &&
+                  set->lastStoredRowId() == m_shownRowId && m_shownRowId >= 0;
+    const int left = m_currentRow;
+    m_shownSet = set;
+    m_shownGeneration = generation;
+    m_shownChanges = changes;
+    m_shownStores = stores;
+    m_shownCount = count;
+    m_shownRowId = set ? set->rowId() : -1;
     m_currentRow = current;
-    if (m_rowCount > 0 && !m_columns.empty())
-        emit dataChanged(index(0, 0), index(m_rowCount - 1, columnCount() - 1));
+    if (m_rowCount > 0 && !m_columns.empty()) {
+        if (!twoRows) {
+            emit dataChanged(index(0, 0), index(m_rowCount - 1, columnCount() - 1));
+        } else {
+            for (int row : {left, current})
+                if (row >= 0 && row < m_rowCount)
+                    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        }
+    }
     emit currentRowChanged(current);
+}
+
+long long RecordsetModel::writeCount(const Recordset* set) {
+    if (!set || !set->database())
+        return -1;
+    return sqlite3_total_changes64(set->database()->connection().handle());
 }
 
 Status RecordsetModel::moveTo(int row) {

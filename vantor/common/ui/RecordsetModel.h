@@ -98,6 +98,8 @@ signals:
 
 private:
     void follow();
+    // The rows written so far through the connection of the set's file; -1 without a set.
+    static long long writeCount(const Recordset* set);
     void resolveColumns();
     Recordset* openSet() const;
 
@@ -106,6 +108,14 @@ private:
     std::vector<GridColumn> m_columns;
     std::vector<int> m_positions;
     Recordset* m_set = nullptr;
+    // What the last notification saw: the set, its loading, the rows written through its
+    // file, the set's own stores, its row count and the row id of its current row.
+    const Recordset* m_shownSet = nullptr;
+    uint64_t m_shownGeneration = 0;
+    long long m_shownChanges = -1;
+    uint64_t m_shownStores = 0;
+    int m_shownCount = -1;
+    long long m_shownRowId = -1;
     QString m_source;
     int m_rowCount = 0;
     int m_currentRow = -1;
