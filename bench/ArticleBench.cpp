@@ -10,6 +10,7 @@
 #include "recordset/Database.h"
 #include "recordset/Recordset.h"
 #include "sql/DialectFunctions.h"
+#include "RawConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,11 +30,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double timed(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using vantor::bench::timed;
 
 void report(benchmark::State& state, double ours, double raw) {
     state.SetIterationTime(ours);
@@ -50,15 +47,7 @@ struct Fresh {
     QString file(const char* name) const { return dir->filePath(QString::fromUtf8(name)); }
 };
 
-struct Raw {
-    sqlite3* db = nullptr;
-    explicit Raw(const QString& path) {
-        sqlite3_open(path.toUtf8().constData(), &db);
-        vantor::sql::registerDialectFunctions(db);
-    }
-    ~Raw() { sqlite3_close(db); }
-    void exec(const char* sql) const { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
-};
+using Raw = vantor::bench::RawConnection;
 
 void BM_VatRewrite(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));

@@ -10,6 +10,7 @@
 
 #include "recordset/Database.h"
 #include "sql/DialectFunctions.h"
+#include "RawConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,11 +29,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kArticles = 100000;
 constexpr int kImportRows = 10000;
 
-double timed(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using vantor::bench::timed;
 
 void report(benchmark::State& state, double ours, double raw) {
     state.SetIterationTime(ours);
@@ -53,15 +50,7 @@ struct Fresh {
     ~Fresh() { QDir::setCurrent(previous); }
     QString file() const { return dir->filePath(QStringLiteral("betarol.mdb")); }
 
-    struct Raw {
-        sqlite3* db = nullptr;
-        explicit Raw(const QString& path) {
-            sqlite3_open(path.toUtf8().constData(), &db);
-            vantor::sql::registerDialectFunctions(db);
-        }
-        ~Raw() { sqlite3_close(db); }
-        void exec(const char* sql) const { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
-    };
+    using Raw = vantor::bench::RawConnection;
 };
 
 using Change = std::function<vantor::Status(vantor::Database&, int*)>;

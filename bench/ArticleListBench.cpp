@@ -9,6 +9,7 @@
 #include "BenchSeam.h"
 #include "recordset/Recordset.h"
 #include "sql/DialectFunctions.h"
+#include "RawConnection.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
 #include "ui/Seam.h"
@@ -37,24 +38,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double timed(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using vantor::bench::timed;
 
 constexpr int kPageRows = 30;
 using vantor::bench::ArticleFacts;
 
 // A raw connection with the program's collation and pattern function.
-struct Raw {
-    sqlite3* db = nullptr;
-    explicit Raw(const QString& path) {
-        sqlite3_open(path.toUtf8().constData(), &db);
-        vantor::sql::registerDialectFunctions(db);
-    }
-    ~Raw() { sqlite3_close(db); }
-    void exec(const char* sql) const { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+struct Raw : vantor::bench::RawConnection {
+    using RawConnection::RawConnection;
     // Runs a keyset query to its end and reads the first page of rows by their ids, as the
     // grid does.
     size_t keysetAndPage(const char* sql,

@@ -14,6 +14,7 @@
 #include "sql/DialectFunctions.h"
 #include "ui/PrintModal.h"
 #include "BenchSeam.h"
+#include "RawConnection.h"
 #include "ui/Seam.h"
 #include "ui/WindowRegistry.h"
 
@@ -38,34 +39,9 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double timed(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return seconds(Clock::now() - start);
-}
+using vantor::bench::timed;
 
-// A raw connection with the program's collation and pattern function.
-struct Raw {
-    sqlite3* db = nullptr;
-    explicit Raw(const QString& path) {
-        sqlite3_open(path.toUtf8().constData(), &db);
-        vantor::sql::registerDialectFunctions(db);
-    }
-    ~Raw() { sqlite3_close(db); }
-    void exec(const char* sql) const { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
-    // Runs a query to its end; returns the first column of every row.
-    std::vector<long long> column(const char* sql, std::function<void(sqlite3_stmt*)> bind = {}) const {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-        if (bind)
-            bind(stmt);
-        std::vector<long long> out;
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            out.push_back(sqlite3_column_int64(stmt, 0));
-        sqlite3_finalize(stmt);
-        return out;
-    }
-};
+using Raw = vantor::bench::RawConnection;
 
 // A fresh data folder from the templates; the folder is the current directory while it lives.
 class Folder {
