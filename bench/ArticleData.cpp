@@ -1,4 +1,5 @@
 #include "ArticleData.h"
+#include "BenchFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,11 +157,7 @@ QString articleDataFolder(int rows) {
     if (folder)
         return folder->path();
     folder = std::make_unique<QTemporaryDir>();
-    const QDir templates(QStringLiteral(VANTOR_TEMPLATE_DIR));
-    for (const QString& name : templates.entryList(QDir::Files)) {
-        QFile::copy(templates.filePath(name), folder->filePath(name));
-        QFile(folder->filePath(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
+    vantor::bench::copyTemplates(folder->path());
     fillArticleFolder(folder->path(), rows);
     return folder->path();
 }

@@ -7,6 +7,7 @@
 // and the queries window over 1,000,000 trips: opening, the right-hand query, the per-diem
 // statement and "Részletek" (copying and emptying 10,000 legs, the preview left out).
 
+#include "BenchFolder.h"
 #include "KilometerNytFormX.h"
 #include "LekerdezesFormX.h"
 #include "TripData.h"
@@ -54,10 +55,7 @@ QString readingsFolder(int rows) {
     if (folder)
         return folder->path();
     folder = std::make_unique<QTemporaryDir>();
-    for (const QString& name : QDir(QStringLiteral(VANTOR_TEMPLATE_DIR)).entryList(QDir::Files)) {
-        QFile::copy(QStringLiteral(VANTOR_TEMPLATE_DIR "/") + name, folder->filePath(name));
-        QFile(folder->filePath(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
+    vantor::bench::copyTemplates(folder->path());
     sqlite3* db = nullptr;
     sqlite3_open(folder->filePath("Vantor.nlb").toUtf8().constData(), &db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);

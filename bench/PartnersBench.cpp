@@ -2,6 +2,7 @@
 // doing the same reads and writes in the same run: the new customer's key, one keystroke of
 // the name search, the two full checks, delete all, and a list print near the end of the set.
 
+#include "BenchFolder.h"
 #include "BeraktarozokFormX.h"
 #include "BeszallitoNyomFormX.h"
 #include "CimzettForm.h"
@@ -47,11 +48,7 @@ using Raw = vantor::bench::RawConnection;
 class Folder {
 public:
     Folder() : m_previous(QDir::currentPath()) {
-        const QDir templates(QStringLiteral(VANTOR_TEMPLATE_DIR));
-        for (const QString& name : templates.entryList(QDir::Files)) {
-            QFile::copy(templates.filePath(name), m_dir.filePath(name));
-            QFile(m_dir.filePath(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        }
+        vantor::bench::copyTemplates(m_dir.path());
         QDir::setCurrent(m_dir.path());
     }
     ~Folder() { QDir::setCurrent(m_previous); }

@@ -1,4 +1,5 @@
 #include "TripData.h"
+#include "BenchFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,11 +73,7 @@ QString vehicleDataFolder(int rows) {
     if (folder)
         return folder->path();
     folder = std::make_unique<QTemporaryDir>();
-    const QDir templates(QStringLiteral(VANTOR_TEMPLATE_DIR));
-    for (const QString& name : templates.entryList(QDir::Files)) {
-        QFile::copy(templates.filePath(name), folder->filePath(name));
-        QFile(folder->filePath(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
+    vantor::bench::copyTemplates(folder->path());
     sqlite3* db = nullptr;
     sqlite3_open(folder->filePath("Vantor.nlb").toUtf8().constData(), &db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);

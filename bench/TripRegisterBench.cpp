@@ -10,6 +10,7 @@
 //               the same sums and stores of the totals into 1,000 legs not stored before.
 // Each case reports the window's time as its time, the raw time and their ratio as counters.
 
+#include "BenchFolder.h"
 #include "TripRules.h"
 #include "UtNyilvantartasFormX.h"
 
@@ -64,11 +65,7 @@ QString registerFolder(int legs) {
     if (folder)
         return folder->path();
     folder = std::make_unique<QTemporaryDir>();
-    const QDir templates(QStringLiteral(VANTOR_TEMPLATE_DIR));
-    for (const QString& name : templates.entryList(QDir::Files)) {
-        QFile::copy(templates.filePath(name), folder->filePath(name));
-        QFile(folder->filePath(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
+    vantor::bench::copyTemplates(folder->path());
     sqlite3* db = nullptr;
     sqlite3_open(folder->filePath("Vantor.nlb").toUtf8().constData(), &db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);

@@ -4,6 +4,7 @@
 // first page, the import's activation on 100,000 withdrawals in each warehouse file with a
 // quick-search keystroke, and the article copy from 100,000 articles.
 
+#include "BenchFolder.h"
 #include "KivetFormX.h"
 #include "MunkakFormX.h"
 #include "RaktarKivetFormX.h"
@@ -69,11 +70,7 @@ Folder& folder() {
     if (made)
         return *made;
     made = std::make_unique<Folder>();
-    const QDir templates(QStringLiteral(VANTOR_TEMPLATE_DIR));
-    for (const QString& name : templates.entryList(QDir::Files)) {
-        QFile::copy(templates.filePath(name), made->dir.filePath(name));
-        QFile(made->dir.filePath(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
+    vantor::bench::copyTemplates(made->dir.path());
     sqlite3* db = nullptr;
     sqlite3_open(made->dir.filePath("Vantor.nlb").toUtf8().constData(), &db);
     exec(db, "BEGIN");
