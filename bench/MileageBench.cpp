@@ -17,6 +17,7 @@
 #include "ui/DataControl.h"
 #include "ui/PrintModal.h"
 #include "BenchSeam.h"
+#include "RawConnection.h"
 #include "ui/Seam.h"
 #include "ui/WindowRegistry.h"
 
@@ -168,10 +169,10 @@ void BM_QueryOn(benchmark::State& state) {
     const QDate from(2021, 3, 1);
     const QDate to(2021, 3, 31);
     double rawTotal = 0;
+    double indexedTotal = 0;
     double ourTotal = 0;
     for (auto _ : state) {
-        sqlite3* db = nullptr;
-        sqlite3_open(QDir(folder).filePath("Vantor.nlb").toUtf8().constData(), &db);
+        vantor::bench::RawConnection raw(QDir(folder).filePath("Vantor.nlb"));
         const double a = vantor::dateSerial(from);
         const double b = vantor::dateSerial(to);
         auto bind = [&](sqlite3_stmt* s) {
@@ -180,30 +181,36 @@ void BM_QueryOn(benchmark::State& state) {
             sqlite3_bind_text(s, 3, "Vezető 7", -1, SQLITE_STATIC);
             sqlite3_bind_text(s, 4, "KM-1007", -1, SQLITE_STATIC);
         };
-        auto start = Clock::now();
-        const char* filter = "FROM UtakKilometerNyt WHERE \"Dátum\" >= ?1 AND \"Dátum\" <= ?2 AND "
-                             "\"VezetöNeve\" = ?3 AND GkFrsz = ?4";
-        drain(db, (std::string("SELECT rowid ") + filter + " ORDER BY \"KMÁllás\"").c_str(), bind);
-        drain(db, (std::string("SELECT GkrecordID, min(\"KMÁllás\"), max(\"KMÁllás\") ") + filter +
-                   " GROUP BY GkrecordID").c_str(), bind);
-        drain(db, (std::string("SELECT rowid ") + filter + " ORDER BY \"Dátum\"").c_str(), bind);
-        const double raw = seconds(Clock::now() - start);
-        sqlite3_close(db);
+        // The texts compare as the program compares them, under the Hungarian collation; the
+        // engine then reads the month through the date index.
+        const std::string filter = "FROM UtakKilometerNyt WHERE \"Dátum\" >= ?1 AND \"Dátum\" <= ?2 AND "
+                                   "\"VezetöNeve\" = ?3 COLLATE HU AND GkFrsz = ?4 COLLATE HU";
+        // The same, read through the plate's NOCASE index (plates are plain ASCII).
+        const std::string byPlate = filter + " AND GkFrsz COLLATE NOCASE = ?4";
+        auto run = [&](const std::string& where) {
+            return vantor::bench::timed([&] {
+                drain(raw.db, ("SELECT rowid " + where + " ORDER BY \"KMÁllás\"").c_str(), bind);
+                drain(raw.db, ("SELECT GkrecordID, min(\"KMÁllás\"), max(\"KMÁllás\") " + where +
+                               " GROUP BY GkrecordID").c_str(),
+                      bind);
+                drain(raw.db, ("SELECT rowid " + where + " ORDER BY \"Dátum\"").c_str(), bind);
+            });
+        };
+        rawTotal += run(filter);
+        indexedTotal += run(byPlate);
 
         reg.child<vantor::ui::BoundDatePicker>("DTPicker2")->setValue(vantor::Value::date(a));
         reg.child<vantor::ui::BoundDatePicker>("DTPicker3")->setValue(vantor::Value::date(b));
         reg.child<QComboBox>("Combo3")->setEditText(QStringLiteral("Vezető 7"));
         reg.child<QComboBox>("Combo4")->setEditText(QStringLiteral("KM-1007"));
-        start = Clock::now();
-        reg.window().RunKmQuery();
-        const double ours = seconds(Clock::now() - start);
+        const double ours = vantor::bench::timed([&] { reg.window().RunKmQuery(); });
         reg.window().RunKmQuery(); // off again
         state.SetIterationTime(ours);
-        rawTotal += raw;
         ourTotal += ours;
     }
     state.counters["raw_ms"] = rawTotal * 1000 / static_cast<double>(state.iterations());
     state.counters["ratio"] = ourTotal / rawTotal;
+    state.counters["ratio_indexed"] = ourTotal / indexedTotal;
 }
 
 void BM_SaveKmEntry(benchmark::State& state) {
@@ -287,6 +294,7 @@ sqlite3* openRaw(const QString& folder) {
     sqlite3_open(QDir(folder).filePath("Vantor.nlb").toUtf8().constData(), &db);
     sqlite3_busy_timeout(db, 10000);
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    vantor::sql::registerDialectFunctions(db);
     return db;
 }
 
@@ -327,7 +335,7 @@ void BM_QueriesRightHand(benchmark::State& state) {
     for (auto _ : state) {
         sqlite3* db = openRaw(folder);
         auto start = Clock::now();
-        drain(db, "SELECT rowid FROM Utak WHERE \"Dátum\" <= ?2 AND \"Dátum\" >= ?1 AND FRSZ = 'ABC-107' AND "
+        drain(db, "SELECT rowid FROM Utak WHERE \"Dátum\" <= ?2 AND \"Dátum\" >= ?1 AND FRSZ = 'ABC-107' COLLATE HU AND "
                   "\"GkVezetöNeve\" = 'Vezető 7'",
               [&](sqlite3_stmt* s) {
                   sqlite3_bind_double(s, 1, from);

@@ -8,6 +8,7 @@
 
 #include "recordset/Database.h"
 #include "recordset/Recordset.h"
+#include "sql/DialectFunctions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -117,6 +118,7 @@ int minutesOf(double time) {
 void rawService(const QString& file) {
     sqlite3* db = nullptr;
     sqlite3_open(file.toUtf8().constData(), &db);
+    vantor::sql::registerDialectFunctions(db);
     sqlite3_stmt* read = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT rowid, FRSZ, \"TávolságKm\", \"FogyasztottLiter\", \"Üzemanyagár\", "
@@ -124,7 +126,10 @@ void rawService(const QString& file) {
                        "\"IndulásIdeje\"",
                        -1, &read, nullptr);
     sqlite3_stmt* lookup = nullptr;
-    sqlite3_prepare_v2(db, "SELECT \"FogyasztásLiter100\" FROM Jarmuvek WHERE GkFrsz = ? LIMIT 1",
+    // The plate compares as the program compares it, read through the plate's NOCASE index.
+    sqlite3_prepare_v2(db,
+                       "SELECT \"FogyasztásLiter100\" FROM Jarmuvek WHERE GkFrsz COLLATE NOCASE = ?1 "
+                       "AND GkFrsz = ?1 COLLATE HU LIMIT 1",
                        -1, &lookup, nullptr);
     sqlite3_stmt* update = nullptr;
     sqlite3_prepare_v2(db,

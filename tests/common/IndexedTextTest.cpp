@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -193,47 +194,176 @@ TEST_F(IndexedTextTest, DigraphSpellingsLoseNoRow) {
     EXPECT_GT(narrowedCount, 150);
 }
 
+// Pairs of texts in two narrowed columns, every text beside every other: criteria with several
+// narrowed conditions, in any order, find what the plain comparisons find.
+TEST(IndexedTextPairsTest, SeveralNarrowedConditionsFindThePlainRows) {
+    QTemporaryDir dir;
+    db::DbError err;
+    auto conn = db::Connection::open(dir.filePath(QStringLiteral("p.nlb")), &err, true);
+    ASSERT_TRUE(conn) << err.message.toStdString();
+    QString schema = QStringLiteral(
+        "CREATE TABLE \"Párok\" (\"Név\" TEXT(60), \"Város\" TEXT(60), \"Kód\" LONG);"
+        "CREATE INDEX \"Párok_Kód\" ON \"Párok\" (\"Kód\");");
+    for (const QString column : {u"Név"_s, u"Város"_s})
+        schema += QStringLiteral("CREATE INDEX \"Párok_%1\" ON \"Párok\" (\"%1\" COLLATE NOCASE);"
+                                 "CREATE INDEX \"Párok_%1_other\" ON \"Párok\" (\"%1\") "
+                                 "WHERE \"%1\" GLOB '%2';")
+                      .arg(column, db::otherCharactersGlob());
+    ASSERT_TRUE(conn->exec(schema, &err)) << err.message.toStdString();
+    std::vector<Value> texts{Value::null()};
+    for (const char16_t* text : kTexts)
+        texts.push_back(Value::text(QString::fromUtf16(text)));
+    int code = 0;
+    ASSERT_TRUE(conn->exec(QStringLiteral("BEGIN"), &err));
+    for (const Value& name : texts)
+        for (const Value& town : texts)
+            ASSERT_TRUE(conn->run(QStringLiteral("INSERT INTO \"Párok\" VALUES (?, ?, ?)"),
+                                  {name, town, Value::int32(code++ % 7)}, &err));
+    ASSERT_TRUE(conn->exec(QStringLiteral("COMMIT"), &err));
+    const auto indexed = db::loadTable(*conn, QStringLiteral("Párok"), &err);
+    ASSERT_TRUE(indexed && indexed->columns[0].foldedIndex && indexed->columns[1].foldedIndex);
+    db::TableInfo plain = *indexed;
+    for (db::ColumnInfo& column : plain.columns)
+        column.foldedIndex = false;
+
+    auto rows = [&](const db::TableInfo& table, const QString& criteria, const char* order) {
+        TranslateError error;
+        const auto where = translateCriteria(criteria, table, &error);
+        EXPECT_TRUE(where) << criteria.toStdString() << ": " << error.message.toStdString();
+        if (!where)
+            return QStringList{QStringLiteral("<error>")};
+        db::Statement stmt = conn->prepare(QStringLiteral("SELECT rowid FROM \"Párok\" WHERE %1 "
+                                                          "ORDER BY %2")
+                                               .arg(where->sql, QLatin1String(order)),
+                                           &err);
+        EXPECT_TRUE(stmt.valid() && stmt.bindAll(where->params)) << err.message.toStdString();
+        QStringList out;
+        while (stmt.step() == db::Statement::Step::Row)
+            out << stmt.columnText(0);
+        return out;
+    };
+    struct Case {
+        const char16_t* criteria;
+        int rows; // the plain comparison's count, so that a case cannot pass by finding nothing
+    };
+    const Case cases[] = {
+        {u"[Név] = 'kovács' and [Város] = 'ŐRS'", 14},
+        {u"[Név] = 'Meccs' and [Város] = 'hosszú' and [Kód] >= 3", 0},
+        {u"[Név] = 'MECSCS' and [Város] = 'hoszszú'", 6},
+        {u"[Név] like 'kov*' and [Város] = 'o''brien'", 18},
+        {u"[Város] like 'ár*' and [Név] like 'Ű*' and [Kód] <= 5", 0},
+        {u"[Név] = 'Árvíztűrő tükörfúrógép' and [Név] like 'árvíz*' and [Város] = ''", 2},
+        {u"[Név] = 'finom' and [Város] like '*s'", 0},
+        {u"[Név] = 'zzszs' and [Város] = 'zszzs'", 4},
+    };
+    const char* const orders[] = {"rowid", "\"Kód\", rowid", "\"Város\" COLLATE HU, rowid"};
+    for (const Case& c : cases) {
+        const QString criteria = QString::fromUtf16(c.criteria);
+        for (const char* order : orders) {
+            const QStringList expected = rows(plain, criteria, order);
+            EXPECT_EQ(rows(*indexed, criteria, order), expected) << criteria.toStdString() << " / " << order;
+            if (c.rows > 0)
+                EXPECT_EQ(expected.size(), c.rows) << criteria.toStdString();
+        }
+    }
+}
+
+// The lines of the engine's plan for a translated SELECT's key look-up, in its own order.
+QStringList keyPlan(const db::Connection& conn, const QString& source,
+                    const std::function<const db::TableInfo*(const QString&)>& tables) {
+    TranslateError error;
+    const auto plan = translateSelect(source, tables, &error);
+    EXPECT_TRUE(plan) << source.toStdString() << ": " << error.message.toStdString();
+    if (!plan)
+        return {};
+    const QString order = plan->orderBy.sql.isEmpty() ? QStringLiteral("rowid") : plan->orderBy.sql;
+    db::DbError err;
+    db::Statement stmt = conn.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM %1 WHERE %2 ORDER BY %3")
+                                          .arg(plan->from, plan->where.sql, order),
+                                      &err);
+    EXPECT_TRUE(stmt.valid()) << source.toStdString() << ": " << err.message.toStdString();
+    std::vector<Value> params = plan->where.params;
+    params.insert(params.end(), plan->orderBy.params.begin(), plan->orderBy.params.end());
+    if (!stmt.valid() || !stmt.bindAll(params))
+        return {};
+    QStringList lines;
+    while (stmt.step() == db::Statement::Step::Row)
+        lines << stmt.columnText(3);
+    return lines;
+}
+
+// Loads the tables of one connection on demand, for the translator.
+std::function<const db::TableInfo*(const QString&)> tablesOf(const db::Connection& conn) {
+    auto loaded = std::make_shared<std::map<QString, db::TableInfo>>();
+    return [&conn, loaded](const QString& name) -> const db::TableInfo* {
+        auto table = db::loadTable(conn, name, nullptr);
+        if (!table)
+            return nullptr;
+        return &((*loaded)[table->name] = *table);
+    };
+}
+
 // The data folder's own tables: a look-up by a text and a like search read the index, never
-// the whole table.
+// the whole table, also when another index could give the order.
 TEST(IndexedTextPlanTest, TemplateLookupsUseTheIndex) {
     db::DbError err;
     auto conn = db::Connection::open(QDir(test::DataFolder::templateDir()).filePath("Vantor.nlb"),
                                      &err);
     ASSERT_TRUE(conn) << err.message.toStdString();
-    const auto tables = [&](const QString& name) -> const db::TableInfo* {
-        static std::map<QString, db::TableInfo> loaded;
-        auto table = db::loadTable(*conn, name, nullptr);
-        if (!table)
-            return nullptr;
-        return &(loaded[table->name] = *table);
+    const auto tables = tablesOf(*conn);
+    const struct {
+        const char* source;
+        const char* index;
+    } cases[] = {
+        {"select * from Jarmuvek where GkFrsz = 'ABC-123'", "Jarmuvek_GkFrsz"},
+        {"select * from Jarmuvek where GkFrsz like 'abc*'", "Jarmuvek_GkFrsz"},
+        {"select * from Vezetok where VezetöNeve = 'Kiss Ödönné'", "Vezetok_VezetöNeve"},
+        {"select * from Utak where FRSZ = 'XYZ-999' and Honnan = 'Győr'", "Utak_"},
+        {"select * from UtakTavolsag where Honnan like 'Székesfehérvár*' order by Hova",
+         "UtakTavolsag_Honnan"},
+        {"select * from UtakKilometerNyt where VezetöNeve = 'Vezető 7' order by Dátum",
+         "UtakKilometerNyt_VezetöNeve"},
+        {"select * from Jarmuvek where GkFrsz = 'ABC-123' order by recordID", "Jarmuvek_GkFrsz"},
     };
-    const char* const sources[] = {
-        "select * from Jarmuvek where GkFrsz = 'ABC-123'",
-        "select * from Jarmuvek where GkFrsz like 'abc*'",
-        "select * from Vezetok where VezetöNeve = 'Kiss Ödönné'",
-        "select * from Utak where FRSZ = 'XYZ-999' and Honnan = 'Győr'",
-        "select * from UtakTavolsag where Honnan like 'Székesfehérvár*' order by Hova",
-    };
-    for (const char* source : sources) {
-        TranslateError error;
-        const auto plan = translateSelect(QString::fromUtf8(source), tables, &error);
-        ASSERT_TRUE(plan) << source << ": " << error.message.toStdString();
-        const QString table = plan->table->name;
-        db::Statement stmt = conn->prepare(
-            QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM ") + plan->from +
-                QStringLiteral(" WHERE ") + plan->where.sql + QStringLiteral(" ORDER BY rowid"),
-            &err);
-        ASSERT_TRUE(stmt.valid()) << source << ": " << err.message.toStdString();
-        ASSERT_TRUE(stmt.bindAll(plan->where.params));
-        QStringList plan_;
-        while (stmt.step() == db::Statement::Step::Row)
-            plan_ << stmt.columnText(3);
-        const QString all = plan_.join(QLatin1Char('\n'));
-        EXPECT_FALSE(plan_.contains(QStringLiteral("SCAN ") + table)) << source << "\n"
-                                                                      << all.toStdString();
-        EXPECT_TRUE(all.contains(QStringLiteral("USING COVERING INDEX ") + table + u'_'))
-            << source << "\n" << all.toStdString();
+    for (const auto& c : cases) {
+        const QStringList plan = keyPlan(*conn, QString::fromUtf8(c.source), tables);
+        const QString all = plan.join(QLatin1Char('\n'));
+        EXPECT_FALSE(all.contains(QLatin1String("SCAN "))) << c.source << "\n" << all.toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("INDEX ") + QString::fromUtf8(c.index)))
+            << c.source << "\n" << all.toStdString();
     }
+}
+
+// The kilometre query's filter: the narrowed texts are weighed like any indexed condition. The
+// plate reads its few rows through its index and the driver and the month are checked on them;
+// once statistics show that the driver's text matches the whole table, the month's range is
+// read instead.
+TEST(IndexedTextPlanTest, TextsAndADateRangeAreWeighedByTheEngine) {
+    test::DataFolder folder;
+    db::DbError err;
+    auto conn = db::Connection::open(folder.filePath(QStringLiteral("Vantor.nlb")), &err);
+    ASSERT_TRUE(conn) << err.message.toStdString();
+    const QString bothTexts = QStringLiteral(
+        "select * from UtakKilometerNyt where Dátum >= #3/1/2021# and Dátum <= #3/31/2021# "
+        "and VezetöNeve = 'Vezető 7' and GkFrsz = 'KM-1007' order by KMÁllás");
+    const QString driverOnly = QStringLiteral(
+        "select * from UtakKilometerNyt where Dátum >= #3/1/2021# and Dátum <= #3/2/2021# "
+        "and VezetöNeve = 'Vezető 7' order by KMÁllás");
+
+    QString all = keyPlan(*conn, bothTexts, tablesOf(*conn)).join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QLatin1String("INDEX UtakKilometerNyt_GkFrsz ("))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QLatin1String("SCAN ")) || all.contains(QLatin1String("SUBQUERY")))
+        << all.toStdString();
+
+    ASSERT_TRUE(conn->exec(QStringLiteral(
+                               "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
+                               "INSERT INTO UtakKilometerNyt (\"VezetöNeve\", \"Dátum\", GkFrsz) "
+                               "SELECT 'Vezető 7', 44000 + i / 10, 'KM-' || (1000 + i % 30) FROM n; ANALYZE;"),
+                           &err))
+        << err.message.toStdString();
+    all = keyPlan(*conn, driverOnly, tablesOf(*conn)).join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(u"INDEX UtakKilometerNyt_Dátum ("_s)) << all.toStdString();
+    EXPECT_FALSE(all.contains(QLatin1String("SCAN "))) << all.toStdString();
 }
 
 } // namespace

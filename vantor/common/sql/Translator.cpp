@@ -421,12 +421,12 @@ public:
         if (c.op == QLatin1String("like")) {
             if (right->isLiteral && right->literal.kind() != Value::Kind::Text)
                 right->params = {coerceLiteral(right->literal, FieldType::Text)};
-            if (right->isLiteral && right->params.size() == 1)
-                if (auto n = indexedText(*left, right->params.front(), &narrowLike))
-                    append(out, n->sql + QStringLiteral(" AND "), n->params);
             append(out, QStringLiteral("jet_like(%1, %2)").arg(left->sql, right->sql),
                    left->params);
             append(out, QString(), right->params);
+            if (right->isLiteral && right->params.size() == 1)
+                if (auto n = indexedText(*left, right->params.front(), &narrowLike))
+                    append(out, QStringLiteral(" AND ") + n->sql, n->params);
             return true;
         }
         QString op = c.op;
@@ -448,11 +448,11 @@ public:
         QString leftSql = left->sql;
         if (isTextLike(left->type) || isTextLike(right->type))
             leftSql += kCollate;
-        if (op == QLatin1String("=") && right->isLiteral && right->params.size() == 1)
-            if (auto n = indexedText(*left, right->params.front(), &narrowEquality))
-                append(out, n->sql + QStringLiteral(" AND "), n->params);
         append(out, QStringLiteral("%1 %2 %3").arg(leftSql, op, right->sql), left->params);
         append(out, QString(), right->params);
+        if (op == QLatin1String("=") && right->isLiteral && right->params.size() == 1)
+            if (auto n = indexedText(*left, right->params.front(), &narrowEquality))
+                append(out, QStringLiteral(" AND ") + n->sql, n->params);
         return true;
     }
 
@@ -487,9 +487,19 @@ public:
 
 private:
     // The rows a comparison of a text field with a text can match, read from the field's
-    // NOCASE index and from its index of texts with other characters: the comparison itself
-    // still follows, so this only spares the engine a walk of the whole table. nullopt when the
-    // field lacks those indexes or no narrowing is known to be safe for the value.
+    // NOCASE index and from its index of texts with other characters. The comparison itself
+    // stays and comes first, so this only lets the engine read an index instead of the table,
+    // and costs little on rows another index has found. nullopt when the field lacks those
+    // indexes or no narrowing is known to be safe for the value.
+    //
+    // The narrowing is a plain OR of index terms, so the engine weighs it like any other
+    // condition: of two texts it reads the narrower one and checks the other on those rows, an
+    // index of another column wins when the statistics say so, and a look-up of the key alone
+    // reads the index without the table. (A "rowid IN (subquery)" list is always guessed at 25
+    // rows, so it drove every query it stood in, however many rows it held.) The likelihoods
+    // keep the OR from looking costly without statistics: the other-characters index is then
+    // guessed at half the table though it is normally empty, and each prefix range at a 64th
+    // of it; the engine would rather walk an ORDER BY index over the whole table.
     std::optional<Fragment> indexedText(const Rendered& field, const Value& value,
                                         std::optional<TextNarrowing> (*narrowing)(const QString&)) {
         if (field.column < 0 || value.kind() != Value::Kind::Text ||
@@ -499,8 +509,6 @@ private:
         if (!n)
             return std::nullopt;
         const QString column = quotedColumn(field.column);
-        const QString select = QStringLiteral("SELECT rowid FROM %1 WHERE %2")
-                                   .arg(db::quoteIdentifier(m_table.name), column);
         Fragment rows;
         QStringList parts;
         if (!n->exact.empty()) {
@@ -509,16 +517,20 @@ private:
                 marks << QStringLiteral("?");
                 rows.params.push_back(Value::text(text));
             }
-            parts << select + QStringLiteral(" COLLATE NOCASE IN (%1)").arg(marks.join(u','));
+            parts << QStringLiteral("%1 COLLATE NOCASE IN (%2)").arg(column, marks.join(u','));
         }
         for (const QString& prefix : n->prefixes) {
-            parts << select + QStringLiteral(" COLLATE NOCASE >= ? AND %1 COLLATE NOCASE < ?")
-                                  .arg(column);
+            parts << QStringLiteral(
+                         "(likelihood(%1 COLLATE NOCASE >= ?, 0.001) AND %1 COLLATE NOCASE < ?)")
+                         .arg(column);
             rows.params.push_back(Value::text(prefix));
             rows.params.push_back(Value::text(prefixUpperBound(prefix)));
         }
-        parts << select + QStringLiteral(" GLOB '%1'").arg(db::otherCharactersGlob());
-        rows.sql = QStringLiteral("rowid IN (%1)").arg(parts.join(QStringLiteral(" UNION ALL ")));
+        // Every text is >= '', so the range only gives the engine a bound to search the
+        // partial index by.
+        parts << QStringLiteral("(%1 GLOB '%2' AND likelihood(%1 >= '', 0.000001))")
+                     .arg(column, db::otherCharactersGlob());
+        rows.sql = QStringLiteral("(%1)").arg(parts.join(QStringLiteral(" OR ")));
         return rows;
     }
 
