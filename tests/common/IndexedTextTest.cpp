@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -318,19 +319,30 @@ TEST(IndexedTextPlanTest, TemplateLookupsUseTheIndex) {
         {"select * from Jarmuvek where GkFrsz = 'ABC-123'", "Jarmuvek_GkFrsz"},
         {"select * from Jarmuvek where GkFrsz like 'abc*'", "Jarmuvek_GkFrsz"},
         {"select * from Vezetok where VezetöNeve = 'Kiss Ödönné'", "Vezetok_VezetöNeve"},
-        {"select * from Utak where FRSZ = 'XYZ-999' and Honnan = 'Győr'", "Utak_"},
+        {"select * from Utak where FRSZ = 'XYZ-999' and Honnan = 'Győr'", "Utak_FRSZ"},
         {"select * from UtakTavolsag where Honnan like 'Székesfehérvár*' order by Hova",
          "UtakTavolsag_Honnan"},
         {"select * from UtakKilometerNyt where VezetöNeve = 'Vezető 7' order by Dátum",
          "UtakKilometerNyt_VezetöNeve"},
         {"select * from Jarmuvek where GkFrsz = 'ABC-123' order by recordID", "Jarmuvek_GkFrsz"},
+        // The group key also leads an index of three columns, in the order asked for.
+        {"select * from Utak where CsoportAzonositó = '20251,5' order by Dátum, IndulásIdeje",
+         "Utak_CsoportAzonositó_"},
     };
+    const QRegularExpression usedIndex(QStringLiteral("USING (?:COVERING )?INDEX (\\S+)"));
     for (const auto& c : cases) {
         const QStringList plan = keyPlan(*conn, QString::fromUtf8(c.source), tables);
         const QString all = plan.join(QLatin1Char('\n'));
-        EXPECT_FALSE(all.contains(QLatin1String("SCAN "))) << c.source << "\n" << all.toStdString();
-        EXPECT_TRUE(all.contains(QStringLiteral("INDEX ") + QString::fromUtf8(c.index)))
-            << c.source << "\n" << all.toStdString();
+        ASSERT_FALSE(plan.isEmpty()) << c.source;
+        // Only the texts with other characters (normally none) are read by a scan, of their
+        // own partial index; every index read is the text's.
+        for (const QString& line : plan) {
+            if (line.startsWith(QLatin1String("SCAN ")))
+                EXPECT_TRUE(line.endsWith(QLatin1String("_other"))) << c.source << "\n" << all.toStdString();
+            for (const auto& match : usedIndex.globalMatch(line))
+                EXPECT_TRUE(match.captured(1).startsWith(QString::fromUtf8(c.index)))
+                    << c.source << "\n" << all.toStdString();
+        }
     }
 }
 
@@ -350,10 +362,11 @@ TEST(IndexedTextPlanTest, TextsAndADateRangeAreWeighedByTheEngine) {
         "select * from UtakKilometerNyt where Dátum >= #3/1/2021# and Dátum <= #3/2/2021# "
         "and VezetöNeve = 'Vezető 7' order by KMÁllás");
 
-    QString all = keyPlan(*conn, bothTexts, tablesOf(*conn)).join(QLatin1Char('\n'));
-    EXPECT_TRUE(all.contains(QLatin1String("INDEX UtakKilometerNyt_GkFrsz ("))) << all.toStdString();
-    EXPECT_FALSE(all.contains(QLatin1String("SCAN ")) || all.contains(QLatin1String("SUBQUERY")))
-        << all.toStdString();
+    QStringList plan = keyPlan(*conn, bothTexts, tablesOf(*conn));
+    ASSERT_GE(plan.size(), 3);
+    EXPECT_EQ(plan[0], QStringLiteral("MULTI-INDEX OR")) << plan.join(u'\n').toStdString();
+    EXPECT_EQ(plan[2], QStringLiteral("SEARCH UtakKilometerNyt USING INDEX UtakKilometerNyt_GkFrsz (GkFrsz=?)"))
+        << plan.join(u'\n').toStdString();
 
     ASSERT_TRUE(conn->exec(QStringLiteral(
                                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
@@ -361,9 +374,10 @@ TEST(IndexedTextPlanTest, TextsAndADateRangeAreWeighedByTheEngine) {
                                "SELECT 'Vezető 7', 44000 + i / 10, 'KM-' || (1000 + i % 30) FROM n; ANALYZE;"),
                            &err))
         << err.message.toStdString();
-    all = keyPlan(*conn, driverOnly, tablesOf(*conn)).join(QLatin1Char('\n'));
-    EXPECT_TRUE(all.contains(u"INDEX UtakKilometerNyt_Dátum ("_s)) << all.toStdString();
-    EXPECT_FALSE(all.contains(QLatin1String("SCAN "))) << all.toStdString();
+    plan = keyPlan(*conn, driverOnly, tablesOf(*conn));
+    ASSERT_FALSE(plan.isEmpty());
+    EXPECT_EQ(plan[0], u"SEARCH UtakKilometerNyt USING INDEX UtakKilometerNyt_Dátum (Dátum>? AND Dátum<?)"_s)
+        << plan.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -492,14 +492,16 @@ private:
     // and costs little on rows another index has found. nullopt when the field lacks those
     // indexes or no narrowing is known to be safe for the value.
     //
-    // The narrowing is a plain OR of index terms, so the engine weighs it like any other
-    // condition: of two texts it reads the narrower one and checks the other on those rows, an
-    // index of another column wins when the statistics say so, and a look-up of the key alone
-    // reads the index without the table. (A "rowid IN (subquery)" list is always guessed at 25
-    // rows, so it drove every query it stood in, however many rows it held.) The likelihoods
-    // keep the OR from looking costly without statistics: the other-characters index is then
-    // guessed at half the table though it is normally empty, and each prefix range at a 64th
-    // of it; the engine would rather walk an ORDER BY index over the whole table.
+    // The narrowing is an OR of index terms, so the engine weighs it like any other condition:
+    // of two texts it reads the narrower one and checks the other on those rows, an index of
+    // another column wins when the statistics say so, and a look-up of the key alone reads the
+    // index without the table. (A "rowid IN (subquery)" of the whole narrowing is always
+    // guessed at 25 rows, so it drove every query it stood in, however many rows it held.)
+    // The texts with other characters still come as such a list, read by a query of their
+    // own: that one can only scan their partial index, where a range in the OR could be read
+    // from any other index of the column, over the whole table. Without statistics a prefix
+    // range is guessed at a 64th of the table, each case form again; the likelihood keeps the
+    // engine from walking an ORDER BY index over the whole table instead.
     std::optional<Fragment> indexedText(const Rendered& field, const Value& value,
                                         std::optional<TextNarrowing> (*narrowing)(const QString&)) {
         if (field.column < 0 || value.kind() != Value::Kind::Text ||
@@ -526,10 +528,8 @@ private:
             rows.params.push_back(Value::text(prefix));
             rows.params.push_back(Value::text(prefixUpperBound(prefix)));
         }
-        // Every text is >= '', so the range only gives the engine a bound to search the
-        // partial index by.
-        parts << QStringLiteral("(%1 GLOB '%2' AND likelihood(%1 >= '', 0.000001))")
-                     .arg(column, db::otherCharactersGlob());
+        parts << QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %2 GLOB '%3')")
+                     .arg(db::quoteIdentifier(m_table.name), column, db::otherCharactersGlob());
         rows.sql = QStringLiteral("(%1)").arg(parts.join(QStringLiteral(" OR ")));
         return rows;
     }
