@@ -1,4 +1,5 @@
 #include "DataFolder.h"
+#include "RawSql.h"
 
 #include "core/HungarianFormat.h"
 #include "recordset/DataSource.h"
@@ -7,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -558,6 +561,63 @@ TEST_F(RecordsetTest, HiddenBooleanLabelSetToOneStoresTrue) {
     ASSERT_TRUE(source.recordset()->moveNext().ok());
     auto check = open("select * from Jarmuvek where Figyelmeztetés = True");
     EXPECT_EQ(check->recordCount(), 1);
+}
+
+// Rows are read in blocks around the row asked for, and a few blocks are held: jumps to the
+// ends and back, scrolls both ways and a stored row must all show the row at its position,
+// whether the set's order keeps row ids together or spreads them.
+TEST_F(RecordsetTest, ReadsAnyPositionAfterJumpsScrollsAndStores) {
+    constexpr int kRows = 3000;
+    // Row id r holds the name of number (r - 1) * 7 mod 3000, so the names' order spreads
+    // the row ids over the whole table.
+    test::execRaw("Vantor.nlb", QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO MegnevezesTorzs (\"Megnevezés\") SELECT printf('n%04d', i * 7 % %2) FROM n")
+        .arg(kRows - 1).arg(kRows));
+    auto nameOfRowId = [](int rowId) {
+        return QStringLiteral("n%1").arg((rowId - 1) * 7 % kRows, 4, 10, QLatin1Char('0'));
+    };
+    std::vector<int> visits = {0, kRows - 1, 1500};
+    for (int p = 1501; p <= 1800; ++p)
+        visits.push_back(p);
+    for (int p = 1499; p >= 1200; --p)
+        visits.push_back(p);
+    for (int k = 0; k < 12; ++k)
+        visits.push_back(k * 249 + 7);
+    for (int p : {0, kRows - 1, 1500, 1199, 1801, kRows - 2, 1})
+        visits.push_back(p);
+
+    struct Order {
+        const char* source;
+        std::function<QString(int)> expected; // the name at a position
+    };
+    const Order orders[] = {
+        {"SELECT * FROM MegnevezesTorzs ORDER BY Sorszám DESC",
+         [&](int p) { return nameOfRowId(kRows - p); }},
+        {"SELECT * FROM MegnevezesTorzs ORDER BY Megnevezés",
+         [](int p) { return QStringLiteral("n%1").arg(p, 4, 10, QLatin1Char('0')); }},
+    };
+    for (const Order& order : orders) {
+        SCOPED_TRACE(order.source);
+        auto set = open(order.source);
+        ASSERT_EQ(set->recordCount(), kRows);
+        for (int p : visits) {
+            ASSERT_TRUE(set->moveTo(p).ok()) << p;
+            ASSERT_EQ(text(*set, "Megnevezés"), order.expected(p)) << p;
+        }
+        ASSERT_TRUE(set->moveTo(1550).ok());
+        ASSERT_TRUE(set->edit().ok());
+        ASSERT_TRUE(set->setField("Megnevezés", Value::text("stored")).ok());
+        ASSERT_TRUE(set->update().ok());
+        for (int p : {1549, 1550, 1551, 0, 1550}) {
+            ASSERT_TRUE(set->moveTo(p).ok());
+            EXPECT_EQ(text(*set, "Megnevezés"), p == 1550 ? "stored" : order.expected(p)) << p;
+        }
+        ASSERT_TRUE(set->moveTo(1550).ok());
+        ASSERT_TRUE(set->edit().ok());
+        ASSERT_TRUE(set->setField("Megnevezés", Value::text(order.expected(1550))).ok());
+        ASSERT_TRUE(set->update().ok());
+    }
 }
 
 } // namespace

@@ -22,7 +22,11 @@ constexpr int kColumnMissesBeforeAll = 12;
 
 namespace {
 
+// Rows read at once when a read goes on from the rows held, and when it jumps elsewhere.
 constexpr int kBlockRows = 256;
+constexpr int kJumpRows = 32;
+// Blocks of rows held at once: a return to the rows just left costs no read.
+constexpr size_t kCachedBlocks = 8;
 
 std::atomic<uint64_t> g_generation{1};
 
@@ -78,8 +82,7 @@ void Recordset::noteTouched() {
 }
 
 void Recordset::afterRollback(uint64_t transaction) {
-    m_cache.clear();
-    m_blockStart = -1;
+    dropCache();
     if (!m_open || m_touchedTransaction != transaction)
         return;
     const bool hadRow = hasCurrentRow();
@@ -152,10 +155,9 @@ Status Recordset::load() {
     m_keys = std::move(keys);
     keysReplaced();
     m_snapshot = std::move(rows);
-    m_cache.clear();
+    dropCache();
     m_usedColumns.assign(m_plan.columns.size(), false);
     m_columnMisses = 0;
-    m_blockStart = -1;
     m_pos = m_keys.empty() ? -1 : 0;
     m_currentDeleted = false;
     m_generation = g_generation.fetch_add(1);
@@ -725,7 +727,7 @@ Status Recordset::close() {
     m_keys.clear();
     keysReplaced();
     m_snapshot.clear();
-    m_cache.clear();
+    dropCache();
     m_findQuery = db::Statement();
     m_pointQuery = db::Statement();
     m_rangeQuery = db::Statement();
@@ -757,25 +759,55 @@ int Recordset::fieldIndex(const QString& name) const {
     return -1;
 }
 
+void Recordset::dropCache() const {
+    m_cache.clear();
+    m_blocks.clear();
+}
+
 Status Recordset::loadBlock(int row) const {
     const int count = static_cast<int>(m_keys.size());
-    // A row of the block held that was dropped from it (stored or locked since) is read
-    // alone: a walk that stores each row it leaves keeps the rest of the block.
-    const bool dropped = !m_cache.empty() && m_blockStart >= 0 && row >= m_blockStart &&
-                         row < m_blockStart + kBlockRows;
+    // A row of a block held that was dropped from it (stored or locked since) is read alone:
+    // a walk that stores each row it leaves keeps the rest of the block.
+    CachedBlock* holder = nullptr;
+    int previousEnd = -1; // the end of the nearest block before the row
+    int nextStart = -1;   // the start of the nearest block after it
+    for (CachedBlock& block : m_blocks) {
+        if (row >= block.start && row < block.end)
+            holder = &block;
+        else if (block.end <= row)
+            previousEnd = std::max(previousEnd, block.end);
+        else if (nextStart < 0 || block.start < nextStart)
+            nextStart = block.start;
+    }
     int first = row;
-    if (m_blockStart >= 0 && row < m_blockStart)
-        first = std::max(0, row - kBlockRows + 1);
-    const int last = std::min(count, first + kBlockRows) - 1;
+    int end = row + 1;
+    if (!holder) {
+        // A scroll goes on from a block held and reads a whole block; a jump elsewhere reads a
+        // few rows, as a jump to the first or last row and back should cost little.
+        const bool afterBlock = previousEnd >= 0 && row - previousEnd < kBlockRows;
+        const bool beforeBlock = nextStart >= 0 && nextStart - row <= kBlockRows;
+        const int rows = afterBlock || beforeBlock ? kBlockRows : kJumpRows;
+        const int low = std::max(previousEnd, 0);
+        const int high = nextStart >= 0 ? nextStart : count;
+        if (beforeBlock && row != previousEnd) {
+            first = std::max(low, high - rows);
+            end = high;
+        } else {
+            end = std::min(high, row + rows);
+        }
+        while (m_blocks.size() >= kCachedBlocks) {
+            for (long long key : m_blocks.front().rowIds)
+                m_cache.erase(key);
+            m_blocks.erase(m_blocks.begin());
+        }
+        m_blocks.push_back(CachedBlock{first, end, {}});
+        holder = &m_blocks.back();
+    }
     long long low = m_keys[first];
     long long high = low;
-    for (int i = first; i <= last; ++i) {
+    for (int i = first; i < end; ++i) {
         low = std::min(low, m_keys[i]);
         high = std::max(high, m_keys[i]);
-    }
-    if (!dropped) {
-        m_cache.clear();
-        m_blockStart = first;
     }
     const db::Connection& connection = m_database->connection();
     db::DbError error;
@@ -785,7 +817,8 @@ Status Recordset::loadBlock(int row) const {
     const auto readInto = [&](db::Statement& stmt, int offset) -> Status {
         db::Statement::Step step;
         while ((step = stmt.step()) == db::Statement::Step::Row) {
-            if (offset && !wanted.contains(stmt.columnInt64(0)))
+            const long long key = offset ? stmt.columnInt64(0) : m_keys[row];
+            if (offset && !wanted.contains(key))
                 continue;
             std::vector<Value> values;
             values.reserve(m_plan.columns.size());
@@ -793,7 +826,8 @@ Status Recordset::loadBlock(int row) const {
                 values.push_back(m_usedColumns[i] ? stmt.columnValue(static_cast<int>(i) + offset,
                                                                      m_plan.columns[i].type)
                                                   : Value());
-            m_cache[offset ? stmt.columnInt64(0) : m_keys[row]] = std::move(values);
+            m_cache[key] = std::move(values);
+            holder->rowIds.push_back(key);
         }
         const Status result =
             step == db::Statement::Step::Error ? engineError(stmt.error()) : Status();
@@ -801,7 +835,7 @@ Status Recordset::loadBlock(int row) const {
         return result;
     };
     const int parameterBase = static_cast<int>(m_plan.selectList.params.size());
-    if (!dropped && high - low < 4LL * kBlockRows) {
+    if (end - first > 1 && high - low < 4LL * (end - first)) {
         if (!m_rangeQuery.valid()) {
             m_rangeQuery =
                 connection.prepare(QStringLiteral("SELECT rowid, ") + m_plan.selectList.sql +
@@ -813,7 +847,7 @@ Status Recordset::loadBlock(int row) const {
         }
         for (size_t i = 0; i < m_plan.selectList.params.size(); ++i)
             m_rangeQuery.bind(static_cast<int>(i) + 1, m_plan.selectList.params[i]);
-        wanted.insert(m_keys.begin() + first, m_keys.begin() + last + 1);
+        wanted.insert(m_keys.begin() + first, m_keys.begin() + end);
         m_rangeQuery.bindInt64(parameterBase + 1, low);
         m_rangeQuery.bindInt64(parameterBase + 2, high);
         return readInto(m_rangeQuery, 1);
@@ -865,7 +899,7 @@ Status Recordset::fieldAt(int row, int position, Value* value) const {
         m_usedColumns[position] = true;
         if (++m_columnMisses > kColumnMissesBeforeAll)
             m_usedColumns.assign(m_usedColumns.size(), true);
-        m_cache.clear();
+        dropCache();
         if (Status s = readRow(row, &values); !s)
             return s;
     }

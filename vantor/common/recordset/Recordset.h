@@ -150,6 +150,7 @@ private:
     void keysReplaced();
     Status readRow(int row, const std::vector<Value>** values) const;
     Status loadBlock(int row) const;
+    void dropCache() const;
     Status writePending();
     Status storeRow(const std::vector<std::pair<int, Value>>& changes);
     Status insertRow(const std::vector<Value>& values, long long* rowId);
@@ -188,7 +189,13 @@ private:
     mutable int m_columnMisses = 0;
     mutable db::Statement m_pointQuery;
     mutable db::Statement m_rangeQuery;
-    mutable int m_blockStart = -1;
+    // Runs of rows read together, by their positions in the set, and the rows each read.
+    struct CachedBlock {
+        int start;
+        int end;
+        std::vector<long long> rowIds;
+    };
+    mutable std::vector<CachedBlock> m_blocks; // the oldest first
     bool m_returnToEof = false;
     uint64_t m_touchedTransaction = 0; // the last transaction this set loaded or wrote in
 };
