@@ -132,6 +132,12 @@ public:
     }
 
 protected:
+    // The sections are never highlighted, so a change of the selected row repaints nothing
+    // here (a selected row spans every column, the whole header).
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override {
+        return highlightSections() ? QHeaderView::visualRegionForSelection(selection) : QRegion();
+    }
+
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
         QHeaderView::paintSection(painter, rect.adjusted(0, captionHeight(), 0, 0), logicalIndex);
     }
