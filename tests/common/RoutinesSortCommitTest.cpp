@@ -172,5 +172,37 @@ TEST_F(RoutinesCommitTest, UnwritableEditIsShownAndKept) {
     EXPECT_EQ(current(m_source, "GkFrsz"), "BBB-222");
 }
 
+TEST_F(RoutinesCommitTest, QuietMovesShowOnlyTheRowReturnedTo) {
+    Recordset* set = m_source.recordset();
+    QStringList shown;
+    const int listener = m_source.addCurrentChangedListener(
+        [&] { shown << (m_source.recordset() ? current(m_source, "GkFrsz") : "<no set>"); });
+    ASSERT_TRUE(set->moveNext().ok());
+    shown.clear();
+    QByteArray remembered;
+
+    m_source.setPendingValue("GkTipus", Value::text("DAF"));
+    EXPECT_EQ(CommitBoundEdit(m_source, remembered, {.firstThenLast = true}), CommitResult::Stored);
+    EXPECT_EQ(shown, QStringList({"AAA-111", "BBB-222", "CCC-333", "AAA-111"}))
+        << "the store, the first and the last row, the return";
+
+    shown.clear();
+    m_source.setPendingValue("GkTipus", Value::text("Iveco"));
+    EXPECT_EQ(CommitBoundEdit(m_source, remembered, {.firstThenLast = true, .quietMoves = true}),
+              CommitResult::Stored);
+    EXPECT_EQ(shown, QStringList({"AAA-111"}));
+    EXPECT_EQ(stored("Vantor.nlb", "Jarmuvek", "GkTipus"), QStringList({"Volvo", "Iveco", "MAN"}));
+
+    // A store that fails moves nowhere and tells nobody.
+    shown.clear();
+    m_source.setPendingValue("GkFrsz", Value::text("TÚL-HOSSZÚ-RENDSZÁM"));
+    m_seam.answer(ui::NoticeAnswer::Ok);
+    EXPECT_EQ(CommitBoundEdit(m_source, remembered, {.quietMoves = true}),
+              CommitResult::StoreFailed);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(m_source.hasPendingEdit());
+    m_source.removeListener(listener);
+}
+
 } // namespace
 } // namespace vantor

@@ -23,6 +23,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <cmath>
@@ -162,7 +163,7 @@ void UtNyilvantartasFormX::onLoad() {
     connect(tripGrid, &QAbstractItemView::doubleClicked, this, &UtNyilvantartasFormX::chooseGroup);
     connect(tripGrid, &ui::DataGrid::currentCellChanged, this, [this](int previousRow, int) {
         const int row = tripSet() ? tripSet()->currentIndex() : -1;
-        if (row != previousRow)
+        if (row != previousRow && !m_storingMoves)
             groupTotal();
     });
     connect(tripGrid, &ui::DataGrid::cellEdited, this, &UtNyilvantartasFormX::checkCells);
@@ -576,15 +577,21 @@ void UtNyilvantartasFormX::recalculateTrip() {
 
     CommitBoundEditOptions options;
     options.firstThenLast = true;
+    options.quietMoves = true;
     options.afterMoves = [this] { ui().DBGrid1->refresh(); };
-    const CommitResult saved = CommitBoundEdit(trips(), m_position, options);
+    CommitResult saved;
+    {
+        // The storing moves pass the first and the last leg: only the leg they return to
+        // gets its group total.
+        QScopedValueRollback<bool> storing(m_storingMoves, true);
+        saved = CommitBoundEdit(trips(), m_position, options);
+    }
+    groupTotal();
     if (saved == CommitResult::StoreFailed || saved == CommitResult::NoRow)
         return;
     set = tripSet();
     if (!set || !set->hasCurrentRow())
         return;
-
-    groupTotal();
 
     LegLinkValues leg{fieldValue(set, QStringLiteral("GkVezetöNeve")),
                       fieldValue(set, QStringLiteral("Dátum")),

@@ -77,7 +77,18 @@ void DataSource::removeListener(int id) {
     std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
 }
 
+DataSource::QuietMoves::~QuietMoves() {
+    if (--m_source.m_quiet == 0 && m_source.m_missedNotice) {
+        m_source.m_missedNotice = false;
+        m_source.notify();
+    }
+}
+
 void DataSource::notify() {
+    if (m_quiet) {
+        m_missedNotice = true;
+        return;
+    }
     const auto listeners = m_listeners;
     for (const auto& entry : listeners)
         entry.second();

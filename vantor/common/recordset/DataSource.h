@@ -56,6 +56,21 @@ public:
     int addCurrentChangedListener(std::function<void()> listener);
     void removeListener(int id);
 
+    // While one is held, changes of the current row tell no listener; when the last one goes,
+    // the listeners are told once if anything changed meanwhile. For moves that only store the
+    // pending edit (to the first and the last row and back): the bound controls and grids then
+    // show only the row returned to.
+    class QuietMoves {
+    public:
+        explicit QuietMoves(DataSource& source) : m_source(source) { ++m_source.m_quiet; }
+        ~QuietMoves();
+        QuietMoves(const QuietMoves&) = delete;
+        QuietMoves& operator=(const QuietMoves&) = delete;
+
+    private:
+        DataSource& m_source;
+    };
+
     // The last failure of an operation started through the data source.
     const Status& lastError() const { return m_lastError; }
 
@@ -71,6 +86,8 @@ private:
     PendingEdit m_pending;
     std::vector<std::pair<int, std::function<void()>>> m_listeners;
     int m_nextListener = 1;
+    int m_quiet = 0;
+    bool m_missedNotice = false;
     Status m_lastError;
 };
 

@@ -4,6 +4,8 @@
 #include "routines/Failure.h"
 #include "ui/Seam.h"
 
+#include <optional>
+
 namespace vantor {
 
 CommitResult CommitBoundEdit(DataSource& source, QByteArray& rememberedPosition,
@@ -27,16 +29,21 @@ CommitResult CommitBoundEdit(DataSource& source, QByteArray& rememberedPosition,
             return CommitResult::StoreFailed;
         }
     }
+    std::optional<DataSource::QuietMoves> quiet;
+    if (options.quietMoves)
+        quiet.emplace(source);
     if (!set->bookmark(&rememberedPosition))
         rememberedPosition.clear();
     const Status first = options.firstThenLast ? set->moveFirst() : set->moveLast();
     if (!first) {
+        quiet.reset();
         showFailure(first);
         return CommitResult::StoreFailed;
     }
     if (set->recordCount() > 0) {
         const Status second = options.firstThenLast ? set->moveLast() : set->moveFirst();
         if (!second) {
+            quiet.reset();
             showFailure(second);
             return CommitResult::StoreFailed;
         }
@@ -46,6 +53,7 @@ CommitResult CommitBoundEdit(DataSource& source, QByteArray& rememberedPosition,
     set = source.recordset();
     if (set && set->setBookmark(rememberedPosition))
         return CommitResult::Stored;
+    quiet.reset();
     seam.beep();
     if (set && set->recordCount() > 0)
         set->moveLast();

@@ -16,6 +16,9 @@ struct CommitBoundEditOptions {
     bool beepWithoutRow = false;
     // The article master's order of the storing moves: to the first and then the last row.
     bool firstThenLast = false;
+    // The bound controls and grids are told only of the row returned to, not of the first and
+    // the last row the storing moves pass.
+    bool quietMoves = false;
     // Runs after the storing moves, before the return to the remembered row (a grid refresh).
     std::function<void()> afterMoves{};
 };
