@@ -492,16 +492,16 @@ private:
     // and costs little on rows another index has found. nullopt when the field lacks those
     // indexes or no narrowing is known to be safe for the value.
     //
-    // The narrowing is an OR of index terms, so the engine weighs it like any other condition:
-    // of two texts it reads the narrower one and checks the other on those rows, an index of
-    // another column wins when the statistics say so, and a look-up of the key alone reads the
-    // index without the table. (A "rowid IN (subquery)" of the whole narrowing is always
-    // guessed at 25 rows, so it drove every query it stood in, however many rows it held.)
-    // The texts with other characters still come as such a list, read by a query of their
-    // own: that one can only scan their partial index, where a range in the OR could be read
-    // from any other index of the column, over the whole table. Without statistics a prefix
-    // range is guessed at a 64th of the table, each case form again; the likelihood keeps the
-    // engine from walking an ORDER BY index over the whole table instead.
+    // Whole texts are an OR of index terms, so the engine weighs them like any other
+    // condition: of two texts it reads the narrower one and checks the other on those rows, an
+    // index of another column wins when the statistics say so, and a look-up of the key alone
+    // reads the index without the table. The texts with other characters come as a list read
+    // by a query of their own, which can only scan their partial index (a range in the OR
+    // could be read from any other index of the column, over the whole table).
+    //
+    // Prefixes stay one "rowid IN (...)" list. The engine guesses such a list at 25 rows, so
+    // it always drives the query; but it reads the rows in table order, where an OR of ranges
+    // over many texts would read a long result in index order, at random, several times slower.
     std::optional<Fragment> indexedText(const Rendered& field, const Value& value,
                                         std::optional<TextNarrowing> (*narrowing)(const QString&)) {
         if (field.column < 0 || value.kind() != Value::Kind::Text ||
@@ -511,26 +511,29 @@ private:
         if (!n)
             return std::nullopt;
         const QString column = quotedColumn(field.column);
+        const QString select = QStringLiteral("SELECT rowid FROM %1 WHERE %2")
+                                   .arg(db::quoteIdentifier(m_table.name), column);
+        const QString other = select + QStringLiteral(" GLOB '%1'").arg(db::otherCharactersGlob());
         Fragment rows;
-        QStringList parts;
-        if (!n->exact.empty()) {
+        if (n->prefixes.empty()) {
             QStringList marks;
             for (const QString& text : n->exact) {
                 marks << QStringLiteral("?");
                 rows.params.push_back(Value::text(text));
             }
-            parts << QStringLiteral("%1 COLLATE NOCASE IN (%2)").arg(column, marks.join(u','));
+            rows.sql = QStringLiteral("(%1 COLLATE NOCASE IN (%2) OR rowid IN (%3))")
+                           .arg(column, marks.join(u','), other);
+            return rows;
         }
+        QStringList parts;
         for (const QString& prefix : n->prefixes) {
-            parts << QStringLiteral(
-                         "(likelihood(%1 COLLATE NOCASE >= ?, 0.001) AND %1 COLLATE NOCASE < ?)")
-                         .arg(column);
+            parts << select + QStringLiteral(" COLLATE NOCASE >= ? AND %1 COLLATE NOCASE < ?")
+                                  .arg(column);
             rows.params.push_back(Value::text(prefix));
             rows.params.push_back(Value::text(prefixUpperBound(prefix)));
         }
-        parts << QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %2 GLOB '%3')")
-                     .arg(db::quoteIdentifier(m_table.name), column, db::otherCharactersGlob());
-        rows.sql = QStringLiteral("(%1)").arg(parts.join(QStringLiteral(" OR ")));
+        parts << other;
+        rows.sql = QStringLiteral("rowid IN (%1)").arg(parts.join(QStringLiteral(" UNION ALL ")));
         return rows;
     }
 
