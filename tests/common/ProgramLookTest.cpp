@@ -6,16 +6,21 @@
 #include <QDialogButtonBox>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -117,6 +122,40 @@ TEST(ProgramLook, ModalWindowBelongsToItsCallerAndOpensCentred) {
         h.closeBox(child);
     });
     h.click("Command3");
+}
+
+// Text-box panels are drawn once and copied: a box must look exactly as the plain style draws
+// it, whatever its size, colours and state, and a change of any of them must show.
+TEST(ProgramLook, TextBoxesLookAsThePlainStyleDrawsThem) {
+    std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("Fusion")));
+    QLineEdit box;
+    box.setText(QStringLiteral("Budapest"));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"as built", [] {}},
+        {"narrower", [&] { box.resize(80, 21); }},
+        {"a yellow base", [&] {
+             QPalette palette = box.palette();
+             palette.setColor(QPalette::Base, Qt::yellow);
+             box.setPalette(palette);
+         }},
+        {"read-only", [&] { box.setReadOnly(true); }},
+        {"disabled", [&] { box.setEnabled(false); }},
+    };
+    box.resize(120, 21);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        box.setStyle(QApplication::style());
+        const QImage program = box.grab().toImage();
+        box.setStyle(plain.get());
+        const QImage fusion = box.grab().toImage();
+        EXPECT_EQ(program, fusion);
+    }
+    box.setStyle(QApplication::style());
 }
 
 } // namespace

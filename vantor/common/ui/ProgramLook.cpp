@@ -8,10 +8,15 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyleFactory>
+#include <QStyleOptionFrame>
 #include <QToolBar>
 #include <QTranslator>
 #include <QWindow>
@@ -27,6 +32,51 @@ constexpr const char* kFontFamilies[][2] = {
     {"MS Sans Serif", "Liberation Sans"},     {"Microsoft Sans Serif", "Liberation Sans"},
     {"Arial", "Liberation Sans"},             {"Times New Roman", "Liberation Serif"},
     {"Courier New", "Liberation Mono"},
+};
+
+// Fusion, with the panel of a text box drawn once for each size, state and palette and then
+// copied: a form of thirty boxes repaints many of them at every move to another row, and the
+// style would stroke every rounded frame anew.
+class ProgramStyle : public QProxyStyle {
+public:
+    ProgramStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+        const QSize size = option ? option->rect.size() : QSize();
+        if (element != PE_PanelLineEdit || !frame || size.isEmpty() ||
+            size.width() * size.height() > kLargestCachedPanel) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        const QString key = QStringLiteral("vantor-panel:%1x%2:%3:%4:%5:%6:%7")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(static_cast<int>(option->state))
+                                .arg(option->palette.cacheKey())
+                                .arg(frame->lineWidth)
+                                .arg(frame->midLineWidth)
+                                .arg(ratio);
+        QPixmap panel;
+        if (!QPixmapCache::find(key, &panel)) {
+            panel = QPixmap(size * ratio);
+            panel.setDevicePixelRatio(ratio);
+            panel.fill(Qt::transparent);
+            QStyleOptionFrame atOrigin = *frame;
+            atOrigin.rect = QRect(QPoint(0, 0), size);
+            QPainter onPanel(&panel);
+            QProxyStyle::drawPrimitive(element, &atOrigin, &onPanel, widget);
+            onPanel.end();
+            QPixmapCache::insert(key, panel);
+        }
+        painter->drawPixmap(option->rect.topLeft(), panel);
+    }
+
+private:
+    // Larger panels (a memo box) are drawn as they come.
+    static constexpr int kLargestCachedPanel = 640 * 64;
 };
 
 void loadQtTranslations(QApplication& app) {
@@ -132,7 +182,7 @@ void setUpProgramLook(QApplication& app) {
         QFont::insertSubstitution(QString::fromLatin1(windows), QString::fromLatin1(liberation));
     // One style everywhere, so that a control takes the room on every desktop that it takes
     // in the tests.
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(new ProgramStyle);
     // Disabled texts in the platform's grey: the style's own light grey vanishes on the grey
     // (&H00C0C0C0&) windows and frames, whose disabled controls must stay readable.
     QPalette palette = QApplication::palette();
@@ -142,6 +192,9 @@ void setUpProgramLook(QApplication& app) {
     QApplication::setPalette(palette);
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(8.0);
+    // Latin text is drawn without kerning or ligatures, as the platform's own controls draw
+    // it; it spares the shaping of every text painted, which a grid walked row by row feels.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     QApplication::setFont(font);
 }
 

@@ -10,7 +10,7 @@ namespace vantor::ui {
 // box) in Hungarian; fonts sized for 96 dots per inch, the density the layouts were drawn
 // for; the Windows font families the layouts name (MS Sans Serif, Arial, Times New Roman,
 // Courier New) taken from the metric-compatible Liberation families; and the windows' default
-// font, MS Sans Serif 8 points; and one widget style (Fusion) on every desktop. Call it once, right after the application object is made and
+// font, MS Sans Serif 8 points; and one widget style (Fusion, its text-box panels drawn once and copied) on every desktop. Call it once, right after the application object is made and
 // before any window is built.
 void setUpProgramLook(QApplication& app);
 
