@@ -19,6 +19,7 @@
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
 #include "BenchSeam.h"
+#include "ui/ProgramLook.h"
 #include "ui/Seam.h"
 #include "ui/WindowRegistry.h"
 
@@ -401,6 +402,7 @@ BENCHMARK(BM_TripRegisterWalk)->Arg(1000)->UseManualTime()->Unit(benchmark::kMil
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    vantor::ui::setUpProgramLook(app);
     vantor::bench::BenchSeam seam(vantor::ui::NoticeAnswer::No);
     vantor::ui::Seam::setCurrent(&seam);
     benchmark::Initialize(&argc, argv);
