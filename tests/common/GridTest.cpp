@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -383,6 +384,23 @@ TEST_F(GridTest, DeletingTheCurrentRowMovesNothingBehindTheSetsBack) {
     Value from;
     ASSERT_TRUE(set().field("Honnan", &from).ok());
     EXPECT_EQ(from.toDisplayText(), "Debrecen");
+}
+
+// Cells are drawn by the grid's own delegate: they must look exactly as the style's general
+// item drawing shows them: current and other rows, numbers on the right, a text too long for
+// its column cut with an ellipsis, an empty cell.
+TEST_F(GridTest, CellsLookAsTheStyleDrawsThem) {
+    execRaw("UPDATE UtakTavolsag SET Hova = 'Székesfehérvár-Kisfaludy utca' WHERE Honnan = 'Szeged'");
+    ASSERT_TRUE(m_source.refresh().ok());
+    ASSERT_TRUE(set().moveNext().ok());
+    QApplication::processEvents();
+    const QImage own = m_grid.viewport()->grab().toImage();
+    QAbstractItemDelegate* delegate = m_grid.itemDelegate();
+    QStyledItemDelegate plain;
+    m_grid.setItemDelegate(&plain);
+    const QImage general = m_grid.viewport()->grab().toImage();
+    m_grid.setItemDelegate(delegate);
+    EXPECT_EQ(own, general);
 }
 
 } // namespace
