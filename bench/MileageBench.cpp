@@ -8,16 +8,16 @@
 // statement and "Részletek" (copying and emptying 10,000 legs, the preview left out).
 
 #include "BenchFolder.h"
+#include "BenchSeam.h"
 #include "KilometerNytFormX.h"
 #include "LekerdezesFormX.h"
+#include "RawConnection.h"
 #include "TripData.h"
 #include "core/HungarianFormat.h"
 #include "core/ProgramValues.h"
 #include "ui/BoundControls.h"
 #include "ui/DataControl.h"
 #include "ui/PrintModal.h"
-#include "BenchSeam.h"
-#include "RawConnection.h"
 #include "ui/Seam.h"
 #include "ui/WindowRegistry.h"
 
@@ -183,15 +183,18 @@ void BM_QueryOn(benchmark::State& state) {
         };
         // The texts compare as the program compares them, under the Hungarian collation; the
         // engine then reads the month through the date index.
-        const std::string filter = "FROM UtakKilometerNyt WHERE \"Dátum\" >= ?1 AND \"Dátum\" <= ?2 AND "
-                                   "\"VezetöNeve\" = ?3 COLLATE HU AND GkFrsz = ?4 COLLATE HU";
+        const std::string filter =
+            "FROM UtakKilometerNyt WHERE \"Dátum\" >= ?1 AND \"Dátum\" <= ?2 AND "
+            "\"VezetöNeve\" = ?3 COLLATE HU AND GkFrsz = ?4 COLLATE HU";
         // The same, read through the plate's NOCASE index (plates are plain ASCII).
         const std::string byPlate = filter + " AND GkFrsz COLLATE NOCASE = ?4";
         auto run = [&](const std::string& where) {
             return vantor::bench::timed([&] {
                 drain(raw.db, ("SELECT rowid " + where + " ORDER BY \"KMÁllás\"").c_str(), bind);
-                drain(raw.db, ("SELECT GkrecordID, min(\"KMÁllás\"), max(\"KMÁllás\") " + where +
-                               " GROUP BY GkrecordID").c_str(),
+                drain(raw.db,
+                      ("SELECT GkrecordID, min(\"KMÁllás\"), max(\"KMÁllás\") " + where +
+                       " GROUP BY GkrecordID")
+                          .c_str(),
                       bind);
                 drain(raw.db, ("SELECT rowid " + where + " ORDER BY \"Dátum\"").c_str(), bind);
             });
@@ -335,8 +338,9 @@ void BM_QueriesRightHand(benchmark::State& state) {
     for (auto _ : state) {
         sqlite3* db = openRaw(folder);
         auto start = Clock::now();
-        drain(db, "SELECT rowid FROM Utak WHERE \"Dátum\" <= ?2 AND \"Dátum\" >= ?1 AND FRSZ = 'ABC-107' COLLATE HU AND "
-                  "\"GkVezetöNeve\" = 'Vezető 7'",
+        drain(db,
+              "SELECT rowid FROM Utak WHERE \"Dátum\" <= ?2 AND \"Dátum\" >= ?1 AND "
+              "FRSZ = 'ABC-107' COLLATE HU AND \"GkVezetöNeve\" = 'Vezető 7'",
               [&](sqlite3_stmt* s) {
                   sqlite3_bind_double(s, 1, from);
                   sqlite3_bind_double(s, 2, to);

@@ -127,10 +127,11 @@ void rawService(const QString& file) {
                        -1, &read, nullptr);
     sqlite3_stmt* lookup = nullptr;
     // The plate compares as the program compares it, read through the plate's NOCASE index.
-    sqlite3_prepare_v2(db,
-                       "SELECT \"FogyasztásLiter100\" FROM Jarmuvek WHERE GkFrsz COLLATE NOCASE = ?1 "
-                       "AND GkFrsz = ?1 COLLATE HU LIMIT 1",
-                       -1, &lookup, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "SELECT \"FogyasztásLiter100\" FROM Jarmuvek WHERE GkFrsz COLLATE NOCASE = ?1 "
+        "AND GkFrsz = ?1 COLLATE HU LIMIT 1",
+        -1, &lookup, nullptr);
     sqlite3_stmt* update = nullptr;
     sqlite3_prepare_v2(db,
                        "UPDATE Utak SET \"FogyasztottLiter\" = ?, \"Üzemanyagköltség\" = ?, "

@@ -262,7 +262,8 @@ TEST(IndexedTextPairsTest, SeveralNarrowedConditionsFindThePlainRows) {
         const QString criteria = QString::fromUtf16(c.criteria);
         for (const char* order : orders) {
             const QStringList expected = rows(plain, criteria, order);
-            EXPECT_EQ(rows(*indexed, criteria, order), expected) << criteria.toStdString() << " / " << order;
+            EXPECT_EQ(rows(*indexed, criteria, order), expected)
+                << criteria.toStdString() << " / " << order;
             if (c.rows > 0)
                 EXPECT_EQ(expected.size(), c.rows) << criteria.toStdString();
         }
@@ -279,9 +280,10 @@ QStringList keyPlan(const db::Connection& conn, const QString& source,
         return {};
     const QString order = plan->orderBy.sql.isEmpty() ? QStringLiteral("rowid") : plan->orderBy.sql;
     db::DbError err;
-    db::Statement stmt = conn.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM %1 WHERE %2 ORDER BY %3")
-                                          .arg(plan->from, plan->where.sql, order),
-                                      &err);
+    db::Statement stmt =
+        conn.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM %1 WHERE %2 ORDER BY %3")
+                         .arg(plan->from, plan->where.sql, order),
+                     &err);
     EXPECT_TRUE(stmt.valid()) << source.toStdString() << ": " << err.message.toStdString();
     std::vector<Value> params = plan->where.params;
     params.insert(params.end(), plan->orderBy.params.begin(), plan->orderBy.params.end());
@@ -338,10 +340,12 @@ TEST(IndexedTextPlanTest, TemplateLookupsUseTheIndex) {
         // own partial index; every index read is the text's.
         for (const QString& line : plan) {
             if (line.startsWith(QLatin1String("SCAN ")))
-                EXPECT_TRUE(line.endsWith(QLatin1String("_other"))) << c.source << "\n" << all.toStdString();
+                EXPECT_TRUE(line.endsWith(QLatin1String("_other"))) << c.source << "\n"
+                                                                    << all.toStdString();
             for (const auto& match : usedIndex.globalMatch(line))
                 EXPECT_TRUE(match.captured(1).startsWith(QString::fromUtf8(c.index)))
-                    << c.source << "\n" << all.toStdString();
+                    << c.source << "\n"
+                    << all.toStdString();
         }
     }
 }
@@ -365,18 +369,22 @@ TEST(IndexedTextPlanTest, TextsAndADateRangeAreWeighedByTheEngine) {
     QStringList plan = keyPlan(*conn, bothTexts, tablesOf(*conn));
     ASSERT_GE(plan.size(), 3);
     EXPECT_EQ(plan[0], QStringLiteral("MULTI-INDEX OR")) << plan.join(u'\n').toStdString();
-    EXPECT_EQ(plan[2], QStringLiteral("SEARCH UtakKilometerNyt USING INDEX UtakKilometerNyt_GkFrsz (GkFrsz=?)"))
+    EXPECT_EQ(
+        plan[2],
+        QStringLiteral("SEARCH UtakKilometerNyt USING INDEX UtakKilometerNyt_GkFrsz (GkFrsz=?)"))
         << plan.join(u'\n').toStdString();
 
-    ASSERT_TRUE(conn->exec(QStringLiteral(
-                               "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
-                               "INSERT INTO UtakKilometerNyt (\"VezetöNeve\", \"Dátum\", GkFrsz) "
-                               "SELECT 'Vezető 7', 44000 + i / 10, 'KM-' || (1000 + i % 30) FROM n; ANALYZE;"),
-                           &err))
+    ASSERT_TRUE(conn->exec(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
+            "INSERT INTO UtakKilometerNyt (\"VezetöNeve\", \"Dátum\", GkFrsz) "
+            "SELECT 'Vezető 7', 44000 + i / 10, 'KM-' || (1000 + i % 30) FROM n; ANALYZE;"),
+        &err))
         << err.message.toStdString();
     plan = keyPlan(*conn, driverOnly, tablesOf(*conn));
     ASSERT_FALSE(plan.isEmpty());
-    EXPECT_EQ(plan[0], u"SEARCH UtakKilometerNyt USING INDEX UtakKilometerNyt_Dátum (Dátum>? AND Dátum<?)"_s)
+    EXPECT_EQ(plan[0],
+              u"SEARCH UtakKilometerNyt USING INDEX UtakKilometerNyt_Dátum (Dátum>? AND Dátum<?)"_s)
         << plan.join(u'\n').toStdString();
 }
 
