@@ -11,12 +11,42 @@ namespace vantor::db {
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
+// Statements kept prepared per connection for their next use.
+constexpr size_t kIdleStatements = 32;
 
 } // namespace
 
-void Statement::finalize(sqlite3_stmt* stmt) {
-    if (stmt)
+// The statements a connection has prepared and nobody holds, the most recently used last.
+struct IdleStatements {
+    struct Entry {
+        QByteArray sql;
+        int schemaVersion;
+        sqlite3_stmt* stmt;
+    };
+    std::vector<Entry> entries;
+    bool open = true; // false once the connection is closing
+
+    void finalizeAll() {
+        for (const Entry& entry : entries)
+            sqlite3_finalize(entry.stmt);
+        entries.clear();
+    }
+};
+
+void Statement::Release::operator()(sqlite3_stmt* stmt) const {
+    if (!stmt)
+        return;
+    if (!idle || !idle->open || sql.isEmpty()) {
         sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    idle->entries.push_back({sql, schemaVersion, stmt});
+    if (idle->entries.size() > kIdleStatements) {
+        sqlite3_finalize(idle->entries.front().stmt);
+        idle->entries.erase(idle->entries.begin());
+    }
 }
 
 bool Statement::bindAll(const std::vector<Value>& params) {
@@ -172,18 +202,59 @@ std::unique_ptr<Connection> Connection::open(const QString& path, DbError* error
     return connection;
 }
 
-Connection::~Connection() { sqlite3_close_v2(m_db); }
+Connection::Connection(sqlite3* db, QString path)
+    : m_db(db), m_path(std::move(path)), m_idle(std::make_shared<IdleStatements>()) {}
+
+Connection::~Connection() {
+    m_idle->open = false;
+    m_idle->finalizeAll();
+    m_schemaVersion = Statement();
+    sqlite3_close_v2(m_db);
+}
+
+int Connection::schemaVersion() const {
+    if (!m_schemaVersion.valid()) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA schema_version", -1, &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return -1;
+        }
+        m_schemaVersion = Statement(m_db, stmt, Statement::Release{});
+    }
+    const int version = m_schemaVersion.step() == Statement::Step::Row
+                            ? sqlite3_column_int(m_schemaVersion.handle(), 0)
+                            : -1;
+    sqlite3_reset(m_schemaVersion.handle());
+    return version;
+}
 
 Statement Connection::prepare(const QString& sql, DbError* error) const {
-    sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
+    // A statement kept from an earlier use, while the schema it was prepared for stands: one
+    // prepared before a table or a column went would fail where a new one fails to prepare.
+    std::vector<IdleStatements::Entry>& idle = m_idle->entries;
+    for (auto it = idle.rbegin(); it != idle.rend(); ++it) {
+        if (it->sql != utf8)
+            continue;
+        const int version = schemaVersion();
+        if (version < 0 || version != it->schemaVersion) {
+            m_idle->finalizeAll();
+            break;
+        }
+        sqlite3_stmt* stmt = it->stmt;
+        idle.erase(std::next(it).base());
+        return Statement(m_db, stmt, Statement::Release{m_idle, utf8, version});
+    }
+    sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(m_db, utf8.constData(), utf8.size(), &stmt, nullptr) != SQLITE_OK) {
         if (error)
             *error = lastError();
         sqlite3_finalize(stmt);
         return Statement();
     }
-    return Statement(m_db, stmt);
+    const int version = schemaVersion();
+    return Statement(m_db, stmt,
+                     Statement::Release{version < 0 ? nullptr : m_idle, utf8, version});
 }
 
 bool Connection::exec(const QString& sql, DbError* error) const {

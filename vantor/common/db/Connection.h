@@ -2,6 +2,7 @@
 
 #include "core/Value.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -11,6 +12,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace vantor::db {
+
+struct IdleStatements;
 
 // A failure of the engine: its result code and message, and the statement it ran.
 struct DbError {
@@ -24,7 +27,6 @@ public:
     enum class Step { Row, Done, Error };
 
     Statement() = default;
-    Statement(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt, &finalize) {}
     bool valid() const { return m_stmt != nullptr; }
     sqlite3_stmt* handle() const { return m_stmt.get(); }
 
@@ -45,9 +47,20 @@ public:
     DbError error() const;
 
 private:
-    static void finalize(sqlite3_stmt* stmt);
+    friend class Connection;
+    // Where a statement goes when its holder is done with it: reset, back to the idle
+    // statements of its connection, or finalized when there are none.
+    struct Release {
+        std::shared_ptr<struct IdleStatements> idle;
+        QByteArray sql;
+        int schemaVersion; // of the file when the statement was prepared
+        void operator()(sqlite3_stmt* stmt) const;
+    };
+    Statement(sqlite3* db, sqlite3_stmt* stmt, Release release)
+        : m_db(db), m_stmt(stmt, std::move(release)) {}
+
     sqlite3* m_db = nullptr;
-    std::unique_ptr<sqlite3_stmt, void (*)(sqlite3_stmt*)> m_stmt{nullptr, &finalize};
+    std::unique_ptr<sqlite3_stmt, Release> m_stmt;
 };
 
 // An open SQLite database file, with the Hungarian collation and the dialect's functions
@@ -64,7 +77,9 @@ public:
 
     sqlite3* handle() const { return m_db; }
     const QString& path() const { return m_path; }
-    // Prepares one statement; an invalid Statement and *error on failure.
+    // Prepares one statement; an invalid Statement and *error on failure. A statement done
+    // with goes back to the connection, which hands it out again for the same text while the
+    // file's schema is the one it was prepared for.
     Statement prepare(const QString& sql, DbError* error) const;
     // Runs SQL text without parameters (several statements allowed).
     bool exec(const QString& sql, DbError* error) const;
@@ -74,9 +89,14 @@ public:
     DbError lastError() const;
 
 private:
-    explicit Connection(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}
+    Connection(sqlite3* db, QString path);
+    // The file's schema version (PRAGMA schema_version); -1 when it cannot be read.
+    int schemaVersion() const;
+
     sqlite3* m_db;
     QString m_path;
+    std::shared_ptr<IdleStatements> m_idle;
+    mutable Statement m_schemaVersion;
 };
 
 } // namespace vantor::db
