@@ -116,6 +116,14 @@ TEST_F(RecordsetTest, BookmarksSurviveMovesButNotRequery) {
     ASSERT_TRUE(set->moveFirst().ok());
     ASSERT_TRUE(set->setBookmark(mark).ok());
     EXPECT_EQ(text(*set, "Megnevezés"), "b");
+    // An older bookmark than the last one taken.
+    QByteArray last;
+    ASSERT_TRUE(set->moveLast().ok());
+    ASSERT_TRUE(set->bookmark(&last).ok());
+    ASSERT_TRUE(set->setBookmark(mark).ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "b");
+    ASSERT_TRUE(set->setBookmark(last).ok());
+    EXPECT_EQ(text(*set, "Megnevezés"), "c");
     ASSERT_TRUE(set->requery().ok());
     EXPECT_FALSE(set->setBookmark(mark).ok());
 }

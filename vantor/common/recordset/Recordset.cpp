@@ -354,6 +354,8 @@ Status Recordset::bookmark(QByteArray* bookmark) const {
     if (!hasCurrentRow())
         return noCurrentRecord();
     const long long key = m_keys[m_pos];
+    m_bookmarkedKey = key;
+    m_bookmarkedPosition = m_pos;
     QByteArray bytes(16, '\0');
     std::memcpy(bytes.data(), &m_generation, 8);
     std::memcpy(bytes.data() + 8, &key, 8);
@@ -373,11 +375,17 @@ Status Recordset::setBookmark(const QByteArray& bookmark) {
     std::memcpy(&key, bookmark.constData() + 8, 8);
     if (generation != m_generation)
         return invalid;
-    if (positionOf(key) < 0)
+    const auto place = [&] {
+        const bool unmoved = key == m_bookmarkedKey && m_bookmarkedPosition >= 0 &&
+                             m_bookmarkedPosition < static_cast<int>(m_keys.size()) &&
+                             m_keys[m_bookmarkedPosition] == key;
+        return unmoved ? m_bookmarkedPosition : positionOf(key);
+    };
+    if (place() < 0)
         return invalid;
     if (Status s = leaveRow(); !s)
         return s;
-    const int position = positionOf(key);
+    const int position = place();
     if (position < 0)
         return invalid;
     m_pos = position;

@@ -167,6 +167,10 @@ private:
     bool m_keysAscending = true;                    // so positions are found by halving
     mutable std::unordered_map<long long, int> m_positions; // else by this map, built on demand
     mutable bool m_positionsValid = false;
+    // The row the last bookmark was taken on, and its place then: a return to it (a command
+    // that stores by moving to the first and the last row) needs no search of the keys.
+    mutable long long m_bookmarkedKey = -1;
+    mutable int m_bookmarkedPosition = -1;
     QString m_findCriteria;                         // the last Find's criteria and statement
     db::Statement m_findQuery;
     std::vector<Value> m_findParams;
