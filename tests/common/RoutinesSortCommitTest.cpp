@@ -183,8 +183,8 @@ TEST_F(RoutinesCommitTest, QuietMovesShowOnlyTheRowReturnedTo) {
 
     m_source.setPendingValue("GkTipus", Value::text("DAF"));
     EXPECT_EQ(CommitBoundEdit(m_source, remembered, {.firstThenLast = true}), CommitResult::Stored);
-    EXPECT_EQ(shown, QStringList({"AAA-111", "BBB-222", "CCC-333", "AAA-111"}))
-        << "the store, the first and the last row, the return";
+    EXPECT_EQ(shown, QStringList({"BBB-222", "CCC-333", "AAA-111"}))
+        << "the first and the last row, the return (the store is told with the first move)";
 
     shown.clear();
     m_source.setPendingValue("GkTipus", Value::text("Iveco"));

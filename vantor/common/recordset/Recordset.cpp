@@ -232,15 +232,27 @@ Status Recordset::leaveRow() {
     return {};
 }
 
+// A move stores the row it leaves without telling the listeners: they hear of the store
+// with the move, once.
+Status Recordset::leaveRowForMove() {
+    const bool storing = m_storingForMove;
+    m_storingForMove = true;
+    const Status status = leaveRow();
+    m_storingForMove = storing;
+    return status;
+}
+
 Status Recordset::moveFirst() {
     if (Status s = checkOpen(); !s)
         return s;
     if (m_keys.empty())
         return noCurrentRecord();
-    if (Status s = leaveRow(); !s)
+    if (Status s = leaveRowForMove(); !s)
         return s;
-    if (m_keys.empty())
+    if (m_keys.empty()) {
+        notifyCurrentChanged();
         return noCurrentRecord();
+    }
     m_pos = 0;
     m_currentDeleted = false;
     notifyCurrentChanged();
@@ -250,10 +262,12 @@ Status Recordset::moveFirst() {
 Status Recordset::moveLast() {
     if (Status s = checkOpen(); !s)
         return s;
-    if (Status s = leaveRow(); !s)
+    if (Status s = leaveRowForMove(); !s)
         return s;
-    if (m_keys.empty())
+    if (m_keys.empty()) {
+        notifyCurrentChanged();
         return noCurrentRecord();
+    }
     m_pos = static_cast<int>(m_keys.size()) - 1;
     m_currentDeleted = false;
     notifyCurrentChanged();
@@ -265,7 +279,7 @@ Status Recordset::moveNext() {
         return s;
     if (eof())
         return noCurrentRecord();
-    if (Status s = leaveRow(); !s)
+    if (Status s = leaveRowForMove(); !s)
         return s;
     if (m_currentDeleted)
         m_currentDeleted = false;
@@ -280,7 +294,7 @@ Status Recordset::movePrevious() {
         return s;
     if (bof())
         return noCurrentRecord();
-    if (Status s = leaveRow(); !s)
+    if (Status s = leaveRowForMove(); !s)
         return s;
     m_currentDeleted = false;
     --m_pos;
@@ -295,10 +309,12 @@ Status Recordset::moveTo(int row) {
         return noCurrentRecord();
     if (row == m_pos && !m_currentDeleted && m_editMode == EditMode::None)
         return {};
-    if (Status s = leaveRow(); !s)
+    if (Status s = leaveRowForMove(); !s)
         return s;
-    if (row >= static_cast<int>(m_keys.size()))
+    if (row >= static_cast<int>(m_keys.size())) {
+        notifyCurrentChanged();
         return noCurrentRecord();
+    }
     m_pos = row;
     m_currentDeleted = false;
     notifyCurrentChanged();
@@ -588,7 +604,8 @@ Status Recordset::update() {
     }
     if (m_pending)
         m_pending->clear();
-    notifyCurrentChanged();
+    if (!m_storingForMove)
+        notifyCurrentChanged();
     return {};
 }
 

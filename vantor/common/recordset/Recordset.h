@@ -143,6 +143,7 @@ private:
     Status load();
     Status checkOpen() const;
     Status leaveRow();
+    Status leaveRowForMove();
     void dropEdit();
     void notifyCurrentChanged() const;
     Status find(const QString& criteria, int start, int step);
@@ -201,6 +202,7 @@ private:
     };
     mutable std::vector<CachedBlock> m_blocks; // the oldest first
     bool m_returnToEof = false;
+    bool m_storingForMove = false; // a move is storing the row it leaves
     uint64_t m_touchedTransaction = 0; // the last transaction this set loaded or wrote in
 };
 
