@@ -628,5 +628,34 @@ TEST_F(RecordsetTest, ReadsAnyPositionAfterJumpsScrollsAndStores) {
     }
 }
 
+// A row read computes only the columns read so far; columns with their own values (texts in
+// the list travel as parameters) must come out the same whichever is read first.
+TEST_F(RecordsetTest, ComputedColumnsReadInAnyOrder) {
+    auto designations = open("MegnevezesTorzs");
+    for (const char* name : {"alma", "körte", "szilva"})
+        addDesignation(*designations, name);
+    const QString source =
+        "SELECT Format(Sorszám, 'YYYY/MM/DD HH:NN:SS') AS elso, Sorszám * 10 AS masodik, "
+        "Megnevezés, LEFT(Format(Sorszám * 3, '00.00;0;0;0'), 2) AS harmadik "
+        "FROM MegnevezesTorzs ORDER BY Sorszám DESC";
+    const QStringList fields = {"elso", "masodik", "Megnevezés", "harmadik"};
+    auto inOrder = open(source);
+    auto backwards = open(source);
+    ASSERT_TRUE(inOrder && backwards);
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_TRUE(inOrder->moveTo(row).ok());
+        ASSERT_TRUE(backwards->moveTo(row).ok());
+        QStringList expected;
+        for (const QString& field : fields)
+            expected << text(*inOrder, field);
+        QStringList read;
+        for (auto it = fields.rbegin(); it != fields.rend(); ++it)
+            read.prepend(text(*backwards, *it));
+        EXPECT_EQ(read, expected) << row;
+        EXPECT_EQ(expected[1], QString::number((3 - row) * 10));
+    }
+    EXPECT_EQ(text(*inOrder, "Megnevezés"), "alma");
+}
+
 } // namespace
 } // namespace vantor

@@ -16,7 +16,7 @@ namespace {
 // Up to this many rows matching a Find are placed by their positions; more are found by a walk
 // of the set from the starting row.
 constexpr size_t kFindByPosition = 4096;
-// After this many fields were decoded one by one, a set decodes all its fields.
+// After this many fields were decoded one by one, a set decodes all the fields of its table.
 constexpr int kColumnMissesBeforeAll = 12;
 } // namespace
 
@@ -158,6 +158,7 @@ Status Recordset::load() {
     dropCache();
     m_usedColumns.assign(m_plan.columns.size(), false);
     m_columnMisses = 0;
+    readColumnsChanged();
     m_pos = m_keys.empty() ? -1 : 0;
     m_currentDeleted = false;
     m_generation = g_generation.fetch_add(1);
@@ -784,6 +785,37 @@ int Recordset::fieldIndex(const QString& name) const {
     return -1;
 }
 
+// A row read computes only the columns somebody reads: a computed column costs nothing
+// until it is read.
+const sql::Fragment& Recordset::valuesList() const {
+    if (m_valuesList)
+        return *m_valuesList;
+    if (m_plan.expressions.size() != m_plan.columns.size()) {
+        m_valuesList = m_plan.selectList;
+        return *m_valuesList;
+    }
+    sql::Fragment list;
+    for (size_t i = 0; i < m_plan.columns.size(); ++i) {
+        if (i)
+            list.sql += QStringLiteral(", ");
+        if (!m_usedColumns[i]) {
+            list.sql += QStringLiteral("NULL");
+            continue;
+        }
+        const sql::Fragment& expression = m_plan.expressions[i];
+        list.sql += expression.sql;
+        list.params.insert(list.params.end(), expression.params.begin(), expression.params.end());
+    }
+    m_valuesList = std::move(list);
+    return *m_valuesList;
+}
+
+void Recordset::readColumnsChanged() const {
+    m_valuesList.reset();
+    m_pointQuery = db::Statement();
+    m_rangeQuery = db::Statement();
+}
+
 void Recordset::dropCache() const {
     m_cache.clear();
     m_blocks.clear();
@@ -859,34 +891,35 @@ Status Recordset::loadBlock(int row) const {
         stmt.reset();
         return result;
     };
-    const int parameterBase = static_cast<int>(m_plan.selectList.params.size());
+    const sql::Fragment& columns = valuesList();
+    const int parameterBase = static_cast<int>(columns.params.size());
     if (end - first > 1 && high - low < 4LL * (end - first)) {
         if (!m_rangeQuery.valid()) {
             m_rangeQuery =
-                connection.prepare(QStringLiteral("SELECT rowid, ") + m_plan.selectList.sql +
+                connection.prepare(QStringLiteral("SELECT rowid, ") + columns.sql +
                                        QStringLiteral(" FROM ") + m_plan.from +
                                        QStringLiteral(" WHERE rowid BETWEEN ? AND ?"),
                                    &error);
             if (!m_rangeQuery.valid())
                 return engineError(error);
         }
-        for (size_t i = 0; i < m_plan.selectList.params.size(); ++i)
-            m_rangeQuery.bind(static_cast<int>(i) + 1, m_plan.selectList.params[i]);
+        for (size_t i = 0; i < columns.params.size(); ++i)
+            m_rangeQuery.bind(static_cast<int>(i) + 1, columns.params[i]);
         wanted.insert(m_keys.begin() + first, m_keys.begin() + end);
         m_rangeQuery.bindInt64(parameterBase + 1, low);
         m_rangeQuery.bindInt64(parameterBase + 2, high);
         return readInto(m_rangeQuery, 1);
     }
     if (!m_pointQuery.valid()) {
-        m_pointQuery = connection.prepare(QStringLiteral("SELECT ") + m_plan.selectList.sql +
+        m_pointQuery = connection.prepare(QStringLiteral("SELECT ") + columns.sql +
                                               QStringLiteral(" FROM ") + m_plan.from +
                                               QStringLiteral(" WHERE rowid = ?"),
                                           &error);
         if (!m_pointQuery.valid())
             return engineError(error);
     }
-    for (size_t i = 0; i < m_plan.selectList.params.size(); ++i)
-        m_pointQuery.bind(static_cast<int>(i) + 1, m_plan.selectList.params[i]);
+    for (size_t i = 0; i < columns.params.size(); ++i)
+        m_pointQuery.bind(static_cast<int>(i) + 1, columns.params[i]);
     m_pointQuery.bindInt64(parameterBase + 1, m_keys[row]);
     return readInto(m_pointQuery, 0);
 }
@@ -922,8 +955,13 @@ Status Recordset::fieldAt(int row, int position, Value* value) const {
     // that reads field after field (a copy of a whole row) gets every field at the next reload.
     if ((*values)[position].isEmpty() && !m_plan.readOnly()) {
         m_usedColumns[position] = true;
+        // After many, every field of the table is read at once; a computed column (a sort
+        // key that formats dates) still waits until it is read itself.
         if (++m_columnMisses > kColumnMissesBeforeAll)
-            m_usedColumns.assign(m_usedColumns.size(), true);
+            for (size_t i = 0; i < m_usedColumns.size(); ++i)
+                if (m_plan.columns[i].tableColumn >= 0)
+                    m_usedColumns[i] = true;
+        readColumnsChanged();
         dropCache();
         if (Status s = readRow(row, &values); !s)
             return s;

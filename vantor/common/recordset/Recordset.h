@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -152,6 +153,9 @@ private:
     Status readRow(int row, const std::vector<Value>** values) const;
     Status loadBlock(int row) const;
     void dropCache() const;
+    const sql::Fragment& valuesList() const;
+    // The columns read changed: the row queries ask for them anew.
+    void readColumnsChanged() const;
     Status writePending();
     Status storeRow(const std::vector<std::pair<int, Value>>& changes);
     Status insertRow(const std::vector<Value>& values, long long* rowId);
@@ -194,6 +198,8 @@ private:
     mutable int m_columnMisses = 0;
     mutable db::Statement m_pointQuery;
     mutable db::Statement m_rangeQuery;
+    // The column list of those two queries: the columns read so far, NULL for the others.
+    mutable std::optional<sql::Fragment> m_valuesList;
     // Runs of rows read together, by their positions in the set, and the rows each read.
     struct CachedBlock {
         int start;
