@@ -32,11 +32,7 @@ using Clock = std::chrono::steady_clock;
 
 using vantor::bench::timed;
 
-void report(benchmark::State& state, double ours, double raw) {
-    state.SetIterationTime(ours);
-    state.counters["raw_ms"] = raw * 1000;
-    state.counters["ratio"] = ours / raw;
-}
+using vantor::bench::report;
 
 // A fresh copy of the generated folder, the current directory while it lives.
 struct Fresh {

@@ -31,11 +31,7 @@ constexpr int kImportRows = 10000;
 
 using vantor::bench::timed;
 
-void report(benchmark::State& state, double ours, double raw) {
-    state.SetIterationTime(ours);
-    state.counters["raw_ms"] = raw * 1000;
-    state.counters["ratio"] = ours / raw;
-}
+using vantor::bench::report;
 
 // A fresh copy of the generated folder, the current directory while it lives; every article
 // is put into the goods group "G1" and under the article number "C-ALL", so that each change

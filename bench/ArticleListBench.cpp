@@ -73,11 +73,7 @@ struct Raw : vantor::bench::RawConnection {
     }
 };
 
-void report(benchmark::State& state, double ours, double raw) {
-    state.SetIterationTime(ours);
-    state.counters["raw_ms"] = raw * 1000;
-    state.counters["ratio"] = ours / raw;
-}
+using vantor::bench::report;
 
 // The same with a second raw statement that narrows the rows through the column's NOCASE index
 // before the Hungarian comparison, as the layer does.

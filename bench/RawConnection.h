@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -19,6 +20,13 @@ inline double timed(const std::function<void()>& work) {
     const auto start = Clock::now();
     work();
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Reports one run: our time as the iteration's time, beside the raw time and their ratio.
+inline void report(benchmark::State& state, double ours, double raw) {
+    state.SetIterationTime(ours);
+    state.counters["raw_ms"] = raw * 1000;
+    state.counters["ratio"] = ours / raw;
 }
 
 // A connection through the plain SQLite API with the program's collation and pattern function:

@@ -2,6 +2,7 @@
 
 #include "GKTorzsFormX.h"
 
+#include "RawSql.h"
 #include "WindowHarness.h"
 
 #include "core/HungarianFormat.h"
@@ -35,15 +36,7 @@ inline Value daysFromToday(int days) {
 
 // Adds a row to a table of Vantor.nlb through the record-set layer.
 inline void addRow(const QString& table, const Fields& fields) {
-    Status status;
-    auto database = Database::open(QStringLiteral("Vantor.nlb"), &status);
-    ASSERT_TRUE(database) << status.text().toStdString();
-    auto set = database->openRecordset(table, &status);
-    ASSERT_TRUE(set) << status.text().toStdString();
-    ASSERT_TRUE(set->addNew());
-    for (const auto& [field, value] : fields)
-        ASSERT_TRUE(set->setField(field, value)) << field.toStdString();
-    ASSERT_TRUE(set->update());
+    test::addRow(QStringLiteral("Vantor.nlb"), table, fields);
 }
 
 // A vehicle with a key, a plate and a type, plus any further fields.
@@ -58,11 +51,7 @@ inline void addVehicle(int key, const QString& plate, const QString& type = QStr
 
 // Runs SQL straight on Vantor.nlb (fixtures the layer cannot make, such as triggers).
 inline void execRaw(const QString& sql) {
-    Status status;
-    auto database = Database::open(QStringLiteral("Vantor.nlb"), &status);
-    ASSERT_TRUE(database) << status.text().toStdString();
-    db::DbError error;
-    ASSERT_TRUE(database->connection().exec(sql, &error)) << error.message.toStdString();
+    test::execRaw(QStringLiteral("Vantor.nlb"), sql);
 }
 
 // The current row's field of the register's vehicle list, as shown text.

@@ -23,7 +23,6 @@
 
 #include <QEvent>
 #include <QMouseEvent>
-#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <cmath>
@@ -163,7 +162,9 @@ void UtNyilvantartasFormX::onLoad() {
     connect(tripGrid, &QAbstractItemView::doubleClicked, this, &UtNyilvantartasFormX::chooseGroup);
     connect(tripGrid, &ui::DataGrid::currentCellChanged, this, [this](int previousRow, int) {
         const int row = tripSet() ? tripSet()->currentIndex() : -1;
-        if (row != previousRow && !m_storingMoves)
+        // The storing moves of "OK és Összesít" pass the first and the last leg: only the leg
+        // they return to gets its group total.
+        if (row != previousRow && !trips().movingQuietly())
             groupTotal();
     });
     connect(tripGrid, &ui::DataGrid::cellEdited, this, &UtNyilvantartasFormX::checkCells);
@@ -579,13 +580,7 @@ void UtNyilvantartasFormX::recalculateTrip() {
     options.firstThenLast = true;
     options.quietMoves = true;
     options.afterMoves = [this] { ui().DBGrid1->refresh(); };
-    CommitResult saved;
-    {
-        // The storing moves pass the first and the last leg: only the leg they return to
-        // gets its group total.
-        QScopedValueRollback<bool> storing(m_storingMoves, true);
-        saved = CommitBoundEdit(trips(), m_position, options);
-    }
+    const CommitResult saved = CommitBoundEdit(trips(), m_position, options);
     groupTotal();
     if (saved == CommitResult::StoreFailed || saved == CommitResult::NoRow)
         return;

@@ -105,7 +105,6 @@ private:
 
     std::unique_ptr<Ui::UtNyilvantartasFormX> m_ui;
     QString m_workingGroupId;
-    bool m_storingMoves = false; // "OK és Összesít" is storing by moving through the legs
     QByteArray m_tripsRow;
     QByteArray m_vehiclesRow;
     QByteArray m_driversRow;

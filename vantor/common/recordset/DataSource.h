@@ -71,6 +71,9 @@ public:
         DataSource& m_source;
     };
 
+    // Whether moves are being made quietly (a QuietMoves is held).
+    bool movingQuietly() const { return m_quiet > 0; }
+
     // The last failure of an operation started through the data source.
     const Status& lastError() const { return m_lastError; }
 
