@@ -10,6 +10,7 @@
 #include "recordset/Database.h"
 #include "recordset/Recordset.h"
 #include "ui/DataControl.h"
+#include "ui/DataGrid.h"
 
 #include <QDate>
 
@@ -241,6 +242,23 @@ TEST_F(TripServiceTest, GridTypingIsStoredBeforeTheRunAndHelpAndExit) {
     h.closeBox(window);
     EXPECT_FALSE(window.isLoaded());
     EXPECT_EQ(h.seam().beeps(), beeps);
+}
+
+TEST_F(TripServiceTest, GridShowsTimesWithTwoDecimalsAsTheRegister) {
+    add({"Kiss", 5, 6, 9.3, "ABC123", "ÖsszesenIdö = 3.3; VezetöKezdésIdö = 5.5; VezetöVégezIdö = 17; "
+                                       "ElözöÉrkezés = 22.05; TávolságKm = 120"});
+    open();
+    const auto* grid = h.find<ui::DataGrid>("DBGrid1");
+    QStringList shown;
+    for (const char* field : {"IndulásIdeje", "ÉrkezésIdeje", "ÖsszesenIdö", "VezetöKezdésIdö",
+                              "VezetöVégezIdö", "ElözöÉrkezés", "TávolságKm"}) {
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            if (grid->model()->headerData(column, Qt::Horizontal).toString() == QString::fromUtf8(field))
+                shown << grid->model()->index(0, column).data().toString();
+    }
+    EXPECT_EQ(shown, QStringList({"6,00", "9,30", "3,30", "5,50", "17,00", "22,05", "120"}))
+        << "times as the trip register shows them; other numbers as they are";
+    h.trigger("Kilepes");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "TripTimeBox.h"
 
+#include "core/HungarianFormat.h"
+
 #include <cmath>
 
 namespace vantor::trips {
@@ -14,8 +16,7 @@ void TripTimeBox::bindDataSource(ui::DataControl* control, const QString& dataFi
 
 QString TripTimeBox::formatTime(double value) {
     // "#,##0.00;($#,##0.00)": negative numbers in brackets with the currency sign.
-    QString text = QString::number(std::fabs(value), 'f', 2);
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    const QString text = formatFixed(std::fabs(value), 2);
     return value < 0 ? QStringLiteral("($") + text + QLatin1Char(')') : text;
 }
 

@@ -45,6 +45,14 @@ QString formatNumber(double value) {
     return text;
 }
 
+QString formatFixed(double value, int decimals) {
+    if (std::isnan(value) || std::isinf(value))
+        return QString();
+    QString text = QString::number(value, 'f', decimals);
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
 std::optional<double> parseNumber(const QString& text) {
     static const QRegularExpression pattern(
         QStringLiteral("^\\s*([+-]?)\\s*(\\d*)(?:,(\\d*))?(?:[eE]([+-]?\\d+))?\\s*$"));

@@ -20,6 +20,9 @@ QDateTime dateTimeFromSerial(double serial);
 
 // A number as the user sees it: "12,5", "10,3", "7"; no grouping, no trailing zeros.
 QString formatNumber(double value);
+// A number with a fixed count of decimals and the decimal comma: formatFixed(9.1, 2) gives
+// "9,10", as the program shows hours.minutes times.
+QString formatFixed(double value, int decimals);
 // A typed number with the decimal comma ("12,5", "-3", " 7 "); nullopt when it is none.
 std::optional<double> parseNumber(const QString& text);
 

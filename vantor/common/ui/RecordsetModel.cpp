@@ -187,8 +187,7 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
         if (decimals < 0)
             return text;
         const std::optional<double> number = parseNumber(text);
-        return number ? QString::number(*number, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','))
-                      : text;
+        return number ? formatFixed(*number, decimals) : text;
     }
     case Qt::EditRole:
         return cellText(index.row(), index.column());
