@@ -1,4 +1,5 @@
 #include "DataFolder.h"
+#include "PageRecorder.h"
 #include "ScriptedSeam.h"
 
 #include "core/HungarianFormat.h"
@@ -9,6 +10,7 @@
 #include "ui/PrintBoundReport.h"
 #include "ui/PrintModal.h"
 #include "ui/ReportData.h"
+#include "ui/ReportPages.h"
 #include "ui/ReportPreview.h"
 
 #include <QAbstractButton>
@@ -134,9 +136,9 @@ TEST_F(PrintReportTest, BoundReportColumnsAndAFailedOrSkippedPrint) {
     source.setRecordSource(QStringLiteral("beraktar"));
     ASSERT_TRUE(source.refresh().ok());
 
-    const auto document =
-        ui::boundReportDocument(source.recordset(), QStringLiteral("T"),
-                                {QStringLiteral("BerCim"), QStringLiteral("BerNev")});
+    ui::BoundReportOptions columns;
+    columns.columns = {QStringLiteral("BerCim"), QStringLiteral("BerNev")};
+    const auto document = ui::boundReportDocument(source.recordset(), QStringLiteral("T"), columns);
     const QString text = document->toPlainText();
     EXPECT_FALSE(text.contains(QStringLiteral("BerFax")));
     EXPECT_LT(text.indexOf(QStringLiteral("Kő utca")), text.indexOf(QStringLiteral("Alfa")))
@@ -238,6 +240,115 @@ TEST_F(PrintReportTest, DataReportWithoutItsTableShowsNoPreview) {
     EXPECT_TRUE(ran) << "the caller's step still runs";
     EXPECT_FALSE(command.isOpen());
     EXPECT_TRUE(m_seam.notices().empty());
+}
+
+TEST_F(PrintReportTest, DataReportPagesKeepTheirColumnsRulesAndFooter) {
+    addReading(QStringLiteral("K"), QDate(2024, 3, 5), 1);
+    addReading(QStringLiteral("Egy nagyon hosszú nevű gépkocsivezető"), QDate(2024, 3, 6), 123456);
+    addReading(QStringLiteral("Kovács"), QDate(2024, 3, 7), 7.4);
+    ui::ReportCommand command(QStringLiteral("Vantor.nlb"), QStringLiteral("UtakKilometerNyt"));
+    ASSERT_TRUE(command.open().ok());
+    ui::DataReportLayout layout = kmLayout();
+    layout.heading = QStringLiteral("FEJLÉC");
+    layout.centred = true;
+    layout.ruleUnderHeader = false;
+    layout.ruleAfterEachRow = true;
+    layout.footer = {true, true, true};
+    layout.detail[1][0].decimals = 2;
+    const auto document = ui::dataReportDocument(command.recordset(), layout, QStringLiteral("CÍM"));
+    const std::vector<test::RecordedPage> pages = test::recordReportPages(*document);
+    ASSERT_EQ(pages.size(), 1u);
+    const test::RecordedPage& page = pages[0];
+    const double middle = page.size.width() / 2;
+
+    for (const char* centred : {"FEJLÉC", "CÍM"})
+        EXPECT_NEAR(page.find(QString::fromUtf8(centred)).box.center().x(), middle, 1) << centred;
+
+    std::vector<double> driverColumn;
+    for (const auto& text : page.texts)
+        if (text.text.startsWith(QStringLiteral("Gépkocsi vezető neve:")))
+            driverColumn.push_back(text.box.left());
+    ASSERT_EQ(driverColumn.size(), 3u);
+    EXPECT_DOUBLE_EQ(driverColumn[0], driverColumn[1]) << "the right-hand column starts at one x";
+    EXPECT_DOUBLE_EQ(driverColumn[0], driverColumn[2]);
+    EXPECT_FALSE(page.find(QStringLiteral("123456,00")).text.isEmpty()) << "two decimals";
+    EXPECT_FALSE(page.find(QStringLiteral("7,40")).text.isEmpty());
+
+    const std::vector<QLineF> rules = page.horizontalLines();
+    ASSERT_GE(rules.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(std::min(rules[i].x1(), rules[i].x2()), page.body.left(), 2) << i;
+        EXPECT_NEAR(std::max(rules[i].x1(), rules[i].x2()), page.body.right(), 2)
+            << "a rule spans the page between its margins";
+    }
+
+    ASSERT_EQ(page.frames.size(), 1u) << "the framed footer";
+    const QRectF frame = page.frames[0];
+    EXPECT_GT(frame.top(), page.body.bottom() - 1);
+    const auto number = page.textsBetween(frame.top(), frame.bottom());
+    ASSERT_EQ(number.size(), 2u);
+    for (const auto& text : number) {
+        EXPECT_TRUE(frame.contains(text.box)) << text.text.toStdString();
+        if (text.text == QStringLiteral("1"))
+            EXPECT_NEAR(text.box.center().x(), middle, 1) << "the page number is centred";
+        else
+            EXPECT_EQ(text.text, formatDate(todaySerial())) << "and the date stands at the left";
+    }
+    EXPECT_LT(number[0].box.left(), middle / 4);
+
+    // Without a footer nothing stands under the body.
+    layout.footer = {false, false, false};
+    const auto bare = ui::dataReportDocument(command.recordset(), layout, QStringLiteral("CÍM"));
+    const test::RecordedPage barePage = test::recordReportPages(*bare)[0];
+    EXPECT_TRUE(barePage.frames.empty());
+    EXPECT_TRUE(barePage.textsBetween(barePage.body.bottom(), barePage.size.height()).empty());
+}
+
+TEST_F(PrintReportTest, BoundReportKeepsTitleBlanksAndAWideTableOnThePage) {
+    Status status;
+    auto set = m_database->openRecordset(QStringLiteral("Utak"), &status);
+    ASSERT_TRUE(set);
+    ASSERT_TRUE(set->addNew().ok());
+    ASSERT_TRUE(set->setField(QStringLiteral("Honnan"), Value::text(QStringLiteral("Budapest, Fő utca 12."))).ok());
+    ASSERT_TRUE(set->setField(QStringLiteral("IndulásIdeje"), Value::real(9.3)).ok());
+    ASSERT_TRUE(set->setField(QStringLiteral("Megnevezés"),
+                              Value::text(QStringLiteral("Szállítás a megrendelő telephelyére"))).ok());
+    ASSERT_TRUE(set->update().ok());
+    DataSource source;
+    source.setDatabaseName(QStringLiteral("Vantor.nlb"));
+    source.setRecordSource(QStringLiteral("Utak"));
+    ASSERT_TRUE(source.refresh().ok());
+
+    ui::BoundReportOptions options;
+    options.dataColumnsOnly = true;
+    options.oneLinePerRow = true;
+    options.decimals[QStringLiteral("IndulásIdeje")] = 2;
+    const QString title = QStringLiteral("Cikkszám: A-1     2024.03.05.");
+    const auto document = ui::boundReportDocument(source.recordset(), title, options);
+    const std::vector<test::RecordedPage> pages = test::recordReportPages(*document, true);
+    ASSERT_EQ(pages.size(), 1u);
+    const test::RecordedPage& page = pages[0];
+    EXPECT_EQ(page.find(QStringLiteral("Cikkszám")).text, title) << "the title keeps its blanks";
+    for (const char* whole : {"Budapest, Fő utca 12.", "Szállítás a megrendelő telephelyére",
+                              "IndulásIdeje", "Megnevezés", "Napidijas", "9,30"}) {
+        const auto text = page.find(QString::fromUtf8(whole));
+        EXPECT_FALSE(text.text.isEmpty()) << whole << ": on one line, whole";
+        EXPECT_LE(text.box.right(), page.body.right() + 1) << whole;
+    }
+    EXPECT_TRUE(page.find(QStringLiteral("CsoportAzonositó")).text.isEmpty())
+        << "a field empty in every row is left out";
+    EXPECT_FALSE(page.textsOverlap());
+
+    // Wider than the page: drawn smaller, still inside the margins.
+    options.dataColumnsOnly = false;
+    const auto wide = ui::boundReportDocument(source.recordset(), title, options);
+    QImage device(1123, 794, QImage::Format_RGB32);
+    const ui::ReportPages laidOut(*wide, &device, QSizeF(device.size()));
+    EXPECT_LT(laidOut.scale(), 1);
+    const test::RecordedPage widePage = test::recordReportPages(*wide, true)[0];
+    EXPECT_FALSE(widePage.find(QStringLiteral("CsoportAzonositó")).text.isEmpty());
+    for (const auto& text : widePage.texts)
+        EXPECT_LE(text.box.right(), widePage.body.right() + 1) << text.text.toStdString();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "KilometerNytFormX.h"
+#include "PageRecorder.h"
 #include "WindowHarness.h"
 
 #include "../registers/RegistersTestSupport.h"
@@ -375,6 +376,33 @@ TEST_F(KilometerNytTest, PrintsTheRowsTheRegisterShowsWithTheTotals) {
     EXPECT_FALSE(text.contains("Nagy Ede")) << "with the query on only the query's readings";
     EXPECT_EQ(captions.value(0), "Kilométer nyilvántartás szerinti lekérdezés");
     EXPECT_EQ(logActions().count("Nyomtatás"), 2);
+    h.trigger("Kilepes");
+}
+
+TEST_F(KilometerNytTest, ReportBlocksShareTheirRightHandColumn) {
+    readings("('K', " + serial(2024, 5, 10) + ", 'A', 7, 100), ('Egy nagyon hosszú nevű gépkocsivezető', " +
+             serial(2024, 5, 11) + ", 'ABC-123456', 7, 200), ('Kovács Éva', NULL, NULL, NULL, NULL)");
+    open();
+    std::vector<test::RecordedPage> pages;
+    ui::PrintModalHook hook([&pages](QDialog& dialog) {
+        pages = test::recordPreviewPages(dialog);
+        dialog.reject();
+    });
+    h.trigger("Nyomtat");
+    ASSERT_EQ(pages.size(), 1u);
+    for (const char* caption : {"Gépkocsi vezető neve:", "Forgalmi rsz.:"}) {
+        SCOPED_TRACE(caption);
+        std::vector<double> lefts;
+        for (const auto& text : pages[0].texts)
+            if (text.text.startsWith(QString::fromUtf8(caption)))
+                lefts.push_back(text.box.left());
+        ASSERT_EQ(lefts.size(), 3u);
+        EXPECT_DOUBLE_EQ(lefts[0], lefts[1]);
+        EXPECT_DOUBLE_EQ(lefts[0], lefts[2]);
+        EXPECT_NEAR(lefts[0], pages[0].size.width() / 2, 10) << "the right half of the page";
+    }
+    EXPECT_TRUE(pages[0].textsBetween(pages[0].body.bottom(), pages[0].size.height()).empty())
+        << "an empty page footer";
     h.trigger("Kilepes");
 }
 

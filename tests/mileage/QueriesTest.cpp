@@ -1,4 +1,5 @@
 #include "LekerdezesFormX.h"
+#include "PageRecorder.h"
 #include "WindowHarness.h"
 
 #include "../registers/RegistersTestSupport.h"
@@ -19,6 +20,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace vantor::mileage {
 namespace {
@@ -249,6 +252,42 @@ TEST_F(StatementTest, LegsOnThreeDaysWithDayRowsAndThePerDiem) {
     h.trigger("Kilepes");
 }
 
+TEST_F(StatementTest, StatementPageCentresItsHeadingAndFramesItsFooter) {
+    execRaw("Vantor.nlb", "INSERT INTO Utak (\"GkVezetöNeve\", \"Dátum\", \"IndulásIdeje\", \"ÉrkezésIdeje\", "
+                          "\"ÖsszesenIdö\", \"NapidíjPénznem\", Napidijas, Honnan, Hova) VALUES ('Kiss Béla', " +
+                              day(2024, 3, 1) + ", 7.4, 9.1, 1.3, 'HUF', -1, 'Budapest', 'Győr');");
+    open();
+    std::vector<test::RecordedPage> pages;
+    ui::PrintModalHook hook([&pages](QDialog& dialog) {
+        pages = test::recordPreviewPages(dialog);
+        dialog.reject();
+    });
+    run("Kiss Béla", QDate(2024, 3, 1), QDate(2024, 3, 1));
+    ASSERT_EQ(pages.size(), 1u);
+    const test::RecordedPage& page = pages[0];
+    const double middle = page.size.width() / 2;
+    EXPECT_NEAR(page.find("NAPIDÍJ ELSZÁMOLÁS").box.center().x(), middle, 1);
+    const QString period = formatDate(dateSerial(QDate(2024, 3, 1)));
+    EXPECT_NEAR(page.find(period + " - " + period).box.center().x(), middle, 1);
+    EXPECT_FALSE(page.find("7,40").text.isEmpty()) << "departure with two decimals";
+    EXPECT_FALSE(page.find("9,10").text.isEmpty()) << "arrival with two decimals";
+
+    ASSERT_EQ(page.frames.size(), 1u);
+    const QRectF footer = page.frames[0];
+    const auto date = page.find(formatDate(todaySerial()));
+    EXPECT_TRUE(footer.contains(date.box)) << "the date of printing stands in the framed footer";
+    EXPECT_LT(date.box.left(), footer.left() + footer.width() / 4) << "at its left";
+    EXPECT_EQ(std::count_if(page.texts.begin(), page.texts.end(),
+                            [](const auto& t) { return t.text.contains(formatDate(todaySerial())); }),
+              1)
+        << "and nowhere in the header";
+    const auto number = page.textsBetween(footer.top(), footer.bottom());
+    const auto pageNumber = std::find_if(number.begin(), number.end(), [](const auto& t) { return t.text == "1"; });
+    ASSERT_NE(pageNumber, number.end());
+    EXPECT_NEAR(pageNumber->box.center().x(), middle, 1) << "the page number is centred";
+    h.trigger("Kilepes");
+}
+
 TEST_F(StatementTest, Stops) {
     legs("('Kiss Béla', " + day(2024, 3, 1) + ", 2, NULL, 'HUF', -1, 'A', 'B'), "
          "('Nagy Ede', " + day(2024, 3, 1) + ", 2, NULL, 'HUF', 0, 'A', 'B')");
@@ -295,12 +334,31 @@ TEST_F(QueriesTest, DetailsPrintout) {
     ASSERT_EQ(processed()->recordCount(), 2);
     h.trigger("AlapAllapot");
     QStringList printed;
-    ui::PrintModalHook hook([&printed](QDialog& dialog) {
+    std::vector<test::RecordedPage> pages;
+    ui::PrintModalHook hook([&printed, &pages](QDialog& dialog) {
         printed << dialog.windowTitle();
+        pages = test::recordPreviewPages(dialog);
         dialog.findChild<QAbstractButton*>(QStringLiteral("PrintButton"))->click();
     });
     h.trigger("RNyomtat");
     EXPECT_EQ(printed, QStringList({"Lekérdezés - Vantor - Ordatek"}));
+    ASSERT_EQ(pages.size(), 1u);
+    const test::RecordedPage& page = pages[0];
+    const std::vector<QLineF> rules = page.horizontalLines();
+    ASSERT_EQ(rules.size(), 2u) << "one rule closes each block";
+    for (const QLineF& rule : rules) {
+        EXPECT_NEAR(std::min(rule.x1(), rule.x2()), page.body.left(), 2);
+        EXPECT_NEAR(std::max(rule.x1(), rule.x2()), page.body.right(), 2) << "across the page";
+    }
+    const auto heading = page.find("ÚTNYILVÁNTARTÁS");
+    const auto date = page.find(formatDate(todaySerial()));
+    EXPECT_NEAR(heading.box.left(), page.body.left(), 5);
+    EXPECT_NEAR(date.box.right(), page.body.right(), 5) << "the date at the right of the first line";
+    EXPECT_NEAR(date.box.center().y(), heading.box.center().y(), 4);
+    const auto footer = page.textsBetween(page.body.bottom(), page.size.height());
+    ASSERT_EQ(footer.size(), 1u);
+    EXPECT_EQ(footer[0].text, "1");
+    EXPECT_NEAR(footer[0].box.center().x(), page.size.width() / 2, 1) << "the page number is centred";
     ASSERT_EQ(h.seam().printed().size(), 1);
     const QString text = h.seam().printed()[0];
     EXPECT_TRUE(text.contains("ÖSSZESEN Km: 120   Fogy.(L): 8   Költség: 3200.-")) << text.toStdString();
@@ -309,6 +367,36 @@ TEST_F(QueriesTest, DetailsPrintout) {
     EXPECT_TRUE(h.rows("Vantor.nlb", "UtakLekerdezes").empty()) << "the work table is emptied after the preview";
     EXPECT_EQ(h.column("Regiszt.nlb", "Regisztrálás", "NaploEsemeny"), QStringList({"Útnyt. lekérdezés nyomtatása"}));
     EXPECT_EQ(h.column("Regiszt.nlb", "Regisztrálás", "NaploKulcs"), QStringList({"0"}));
+    h.trigger("Kilepes");
+}
+
+TEST_F(QueriesTest, ProcessedDataPrintsLandscapeWithTheColumnsThatHoldData) {
+    standardTrips();
+    execRaw("Vantor.nlb", "UPDATE Utak SET \"IndulásIdeje\" = 6, \"ÉrkezésIdeje\" = 9.3, "
+                          "Honnan = 'Budapest, Váci út 187.', Hova = 'Székesfehérvár, Zrínyi Miklós utca 4.';");
+    open();
+    interval(QDate(2024, 3, 1), QDate(2024, 4, 30));
+    h.click("Command1");
+    ASSERT_EQ(processed()->recordCount(), 4) << "the right-hand query: every field of the trips";
+    std::vector<test::RecordedPage> pages;
+    ui::PrintModalHook hook([&pages](QDialog& dialog) {
+        pages = test::recordPreviewPages(dialog, true);
+        dialog.findChild<QAbstractButton*>(QStringLiteral("PrintButton"))->click();
+    });
+    h.trigger("Nyomtat");
+    ASSERT_EQ(h.seam().printOrientations().size(), 1u);
+    EXPECT_EQ(h.seam().printOrientations()[0], ui::PageOrientation::Landscape);
+    ASSERT_EQ(pages.size(), 1u);
+    const test::RecordedPage& page = pages[0];
+    for (const char* whole : {"GkVezetöNeve", "Üzemanyagköltség", "IndulásIdeje", "Budapest, Váci út 187.",
+                              "Székesfehérvár, Zrínyi Miklós utca 4.", "6,00", "9,30", "Alfa Kft."}) {
+        const auto text = page.find(QString::fromUtf8(whole));
+        EXPECT_FALSE(text.text.isEmpty()) << whole << " stands whole on one line";
+        EXPECT_LE(text.box.right(), page.body.right() + 1) << whole;
+    }
+    EXPECT_TRUE(page.find("CsoportAzonositó").text.isEmpty()) << "columns without data are left out";
+    EXPECT_TRUE(page.find("ElözöÉrkezés").text.isEmpty());
+    EXPECT_FALSE(page.textsOverlap());
     h.trigger("Kilepes");
 }
 

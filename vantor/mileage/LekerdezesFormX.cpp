@@ -611,15 +611,17 @@ void LekerdezesFormX::BuildDailyAllowanceStatement() {
     layout.previewCaption = QStringLiteral("Napidíj elszámolás - Vantor-Ordatek");
     layout.heading = QStringLiteral("NAPIDÍJ ELSZÁMOLÁS");
     layout.centred = true;
-    layout.printDate = true;
+    layout.footer = {true, true, true};
+    // Departure and arrival are hours.minutes times: "7,40", as the trip register shows them.
     layout.detail = {
         {{QString(), QStringLiteral("Dátum")}, {QString(), QStringLiteral("Jármüvezetö"), QString(), true}},
         {{QString(), QStringLiteral("Honnan"), QStringLiteral(" :")},
          {QString(), QStringLiteral("Hova")},
-         {QString(), QStringLiteral("Indulás"), QStringLiteral(" -"), true},
-         {QString(), QStringLiteral("Érkezés"), QString(), true},
+         {QString(), QStringLiteral("Indulás"), QStringLiteral(" -"), true, 2},
+         {QString(), QStringLiteral("Érkezés"), QString(), true, 2},
          {QStringLiteral("Kiküldetés ideje:"), QStringLiteral("ÖsszesenIdö"), QString(), true}},
     };
+    layout.columnWidths = {27, 27, 11, 9, 26};
     ui::DataReportOptions options;
     options.beepOnFailure = false;
     options.setPointer = false;
@@ -635,7 +637,15 @@ void LekerdezesFormX::printProcessedData() {
         distance = sumOver(*rows->database(), ui().FeldData->recordSource(), QStringLiteral("TávolságKm"));
     const QString title = QStringLiteral("UTAK - ") + programValues().OperatorName +
                           QStringLiteral(" - Megtett Km: ") + formatNumber(distance);
+    // A trip has some thirty fields: the page is turned, the empty ones are left out and every
+    // value keeps to its line, so that the columns stay readable.
     ui::BoundReportOptions options;
+    options.dataColumnsOnly = true;
+    options.oneLinePerRow = true;
+    options.orientation = ui::PageOrientation::Landscape;
+    for (const char* time : {"IndulásIdeje", "ÉrkezésIdeje", "ÖsszesenIdö", "VezetöKezdésIdö", "VezetöVégezIdö",
+                             "ElözöÉrkezés"})
+        options.decimals[QString::fromUtf8(time)] = 2;
     ui::PrintBoundReport(ui().FeldData->dataSource(), title, options);
 }
 
@@ -677,6 +687,7 @@ void LekerdezesFormX::printDetails() {
     layout.heading = QStringLiteral("ÚTNYILVÁNTARTÁS");
     layout.printDate = true;
     layout.ruleAfterEachRow = true;
+    layout.footer.pageNumber = true;
     layout.detail = {
         {{QStringLiteral("Dátum:"), QStringLiteral("Dátum")},
          {QStringLiteral("FRSZ:"), QStringLiteral("FRSZ")},

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 
 class QTextDocument;
@@ -17,17 +18,23 @@ namespace vantor::ui {
 struct BoundReportOptions {
     // The fields printed, in this order; empty: every field of the set, in its order.
     QStringList columns;
+    // Leaves out the fields that are empty (Null or the empty text) in every row.
+    bool dataColumnsOnly = false;
+    // Keeps every value on one line: a wide table is drawn smaller rather than wrapped.
+    bool oneLinePerRow = false;
+    // Numbers of these fields shown with that many decimals (times as "7,40").
+    std::map<QString, int> decimals;
     // The caption of the preview window; empty: the title.
     QString caption;
     PageOrientation orientation = PageOrientation::Portrait;
 };
 
-// The printout of a report control: the title, then a table with one column per field
-// (headed by the field's name) and one line per row of the set, every row in the set's
-// present order. Numbers stand right-aligned; a Null field gives an empty cell, a field the
-// set lacks an empty column. The current row does not move.
+// The printout of a report control: the title as written (its blanks kept), then a table with
+// one column per field (headed by the field's name, never broken) and one line per row of the
+// set, every row in the set's present order. Numbers stand right-aligned; a Null field gives
+// an empty cell, a field the set lacks an empty column. The current row does not move.
 std::unique_ptr<QTextDocument> boundReportDocument(const Recordset* rows, const QString& title,
-                                                   const QStringList& columns = {});
+                                                   const BoundReportOptions& options = {});
 
 // The report control bound to a data source: lays out the title and the rows of its set
 // (no set: the title alone), shows them in a modal preview from which the user prints on the

@@ -20,17 +20,83 @@ QString itemHtml(const Recordset& rows, int row, const ReportItem& item) {
     if (!item.caption.isEmpty())
         text += QStringLiteral("<b>%1</b>").arg(item.caption.toHtmlEscaped());
     if (!item.field.isEmpty()) {
-        Value value;
-        const int position = rows.fieldIndex(item.field);
-        if (position >= 0 && !rows.fieldAt(row, position, &value))
-            value = Value();
-        const QString shown = value.toDisplayText();
+        const QString shown =
+            reportFieldText(rows, row, rows.fieldIndex(item.field), item.decimals);
         if (!text.isEmpty() && !shown.isEmpty())
             text += QLatin1Char(' ');
         text += shown.toHtmlEscaped();
     }
     text += item.suffix.toHtmlEscaped();
     return text;
+}
+
+// The columns' shares of the page: the layout's, or equal shares of the widest line.
+std::vector<int> columnShares(const DataReportLayout& layout) {
+    if (!layout.columnWidths.empty())
+        return layout.columnWidths;
+    std::size_t columns = 1;
+    for (const auto& line : layout.detail)
+        columns = std::max(columns, line.size());
+    return std::vector<int>(columns, static_cast<int>(100 / columns));
+}
+
+QString headerHtml(const DataReportLayout& layout, const QString& title) {
+    const QString headingStyle = QStringLiteral("font-size:13pt; font-weight:bold");
+    // The title keeps its blanks as written ("Km: 120   Fogy.(L): 8").
+    const QString titleStyle = QStringLiteral("font-size:12pt; font-weight:bold; white-space:pre");
+    const QString date = formatDate(todaySerial()).toHtmlEscaped();
+    QString html;
+    if (layout.centred) {
+        // Centred across the whole page: nothing shares the heading's line.
+        if (layout.printDate)
+            html += QStringLiteral("<p align=\"right\">%1</p>").arg(date);
+        if (!layout.heading.isEmpty())
+            html += QStringLiteral("<p align=\"center\" style=\"%1\">%2</p>")
+                        .arg(headingStyle, layout.heading.toHtmlEscaped());
+        html += QStringLiteral("<p align=\"center\" style=\"%1\">%2</p>")
+                    .arg(titleStyle, title.toHtmlEscaped());
+    } else {
+        html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
+        if (!layout.heading.isEmpty() || layout.printDate) {
+            html += QStringLiteral("<tr><td style=\"%1\">%2</td>")
+                        .arg(headingStyle, layout.heading.toHtmlEscaped());
+            if (layout.printDate)
+                html += QStringLiteral("<td align=\"right\">%1</td>").arg(date);
+            html += QStringLiteral("</tr>");
+        }
+        html +=
+            QStringLiteral("<tr><td style=\"%1\"%2>%3</td></tr></table>")
+                .arg(titleStyle, layout.printDate ? QStringLiteral(" colspan=\"2\"") : QString(),
+                     title.toHtmlEscaped());
+    }
+    if (layout.ruleUnderHeader)
+        html += QLatin1String(kRule);
+    return html;
+}
+
+// One block of detail lines: a table whose columns have the same shares in every block.
+QString blockHtml(const Recordset& rows, int row, const DataReportLayout& layout,
+                  const std::vector<int>& shares) {
+    const int columns = static_cast<int>(shares.size());
+    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">");
+    for (const auto& line : layout.detail) {
+        html += QStringLiteral("<tr>");
+        const int items = std::min(static_cast<int>(line.size()), columns);
+        for (int i = 0; i < items; ++i) {
+            const ReportItem& item = line[static_cast<std::size_t>(i)];
+            const int span = i == items - 1 ? columns - i : 1;
+            html += QStringLiteral("<td align=\"%1\"")
+                        .arg(item.alignRight ? QStringLiteral("right") : QStringLiteral("left"));
+            if (span > 1)
+                html += QStringLiteral(" colspan=\"%1\"").arg(span);
+            else
+                html += QStringLiteral(" width=\"%1%\"").arg(shares[static_cast<std::size_t>(i)]);
+            html += QStringLiteral(">%1</td>").arg(itemHtml(rows, row, item));
+        }
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    return html;
 }
 
 } // namespace
@@ -71,51 +137,14 @@ std::unique_ptr<QTextDocument> dataReportDocument(const Recordset* rows,
                                                   const DataReportLayout& layout,
                                                   const QString& title, int firstRow,
                                                   int rowCount) {
-    const QString align = layout.centred ? QStringLiteral("center") : QStringLiteral("left");
     QString html = QStringLiteral("<html><body>");
-    if (firstRow == 0) {
-        html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
-        if (!layout.heading.isEmpty() || layout.printDate) {
-            html +=
-                QStringLiteral("<tr><td align=\"%1\" style=\"font-size:13pt; font-weight:bold\">"
-                               "%2</td>")
-                    .arg(align, layout.heading.toHtmlEscaped());
-            if (layout.printDate)
-                html += QStringLiteral("<td align=\"right\">%1</td>")
-                            .arg(formatDate(todaySerial()).toHtmlEscaped());
-            html += QStringLiteral("</tr>");
-        }
-        // The title keeps its blanks as written ("Km: 120   Fogy.(L): 8").
-        html += QStringLiteral("<tr><td align=\"%1\" style=\"font-size:12pt; font-weight:bold; "
-                               "white-space:pre\"%2>%3</td></tr></table>")
-                    .arg(align, layout.printDate ? QStringLiteral(" colspan=\"2\"") : QString(),
-                         title.toHtmlEscaped());
-        if (layout.ruleUnderHeader)
-            html += QLatin1String(kRule);
-    }
-
+    if (firstRow == 0)
+        html += headerHtml(layout, title);
     const int total = rows && rows->isOpen() ? rows->recordCount() : 0;
     const int count = rowCount < 0 ? total : std::min(total, firstRow + rowCount);
-    std::size_t columns = 1;
-    for (const auto& line : layout.detail)
-        columns = std::max(columns, line.size());
+    const std::vector<int> shares = columnShares(layout);
     for (int row = firstRow; row < count; ++row) {
-        html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">");
-        for (const auto& line : layout.detail) {
-            html += QStringLiteral("<tr>");
-            for (std::size_t i = 0; i < columns; ++i) {
-                if (i >= line.size()) {
-                    html += QStringLiteral("<td></td>");
-                    continue;
-                }
-                const ReportItem& item = line[i];
-                html += QStringLiteral("<td align=\"%1\">%2</td>")
-                            .arg(item.alignRight ? QStringLiteral("right") : QStringLiteral("left"),
-                                 itemHtml(*rows, row, item));
-            }
-            html += QStringLiteral("</tr>");
-        }
-        html += QStringLiteral("</table>");
+        html += blockHtml(*rows, row, layout, shares);
         if (layout.ruleAfterEachRow)
             html += QLatin1String(kRule);
         else
@@ -124,6 +153,7 @@ std::unique_ptr<QTextDocument> dataReportDocument(const Recordset* rows,
     html += QStringLiteral("</body></html>");
     auto document = std::make_unique<QTextDocument>();
     document->setHtml(html);
+    setPageFooter(*document, layout.footer);
     return document;
 }
 

@@ -2,6 +2,7 @@
 
 #include "recordset/Recordset.h"
 #include "recordset/Status.h"
+#include "ui/ReportPages.h"
 #include "ui/Seam.h"
 
 #include <QString>
@@ -46,10 +47,13 @@ struct ReportItem {
     QString field;
     QString suffix;
     bool alignRight = false;
+    // A number shown with this many decimals ("7,40" for 2); -1: as the program shows it.
+    int decimals = -1;
 };
 
 // The layout of a designer report: a report header (a fixed heading, the date of printing,
-// the title), a rule under it, and per row of the command a block of detail lines.
+// the title), a rule under it, per row of the command a block of detail lines, and the
+// footer of every page.
 struct DataReportLayout {
     QString previewCaption;
     // The fixed text above the title (may be empty).
@@ -60,10 +64,17 @@ struct DataReportLayout {
     bool printDate = false;
     // A horizontal line under the report header.
     bool ruleUnderHeader = false;
-    // The block of each row: its lines, each a list of items from left to right.
+    // The block of each row: its lines, each a list of items from left to right. The items
+    // of a line stand in columns that every line and every block share, so that the n-th
+    // item of a line starts at the same place in each block; a line's last item reaches to
+    // the right edge.
     std::vector<std::vector<ReportItem>> detail;
+    // The columns' shares of the page's width in per cent; empty: equal shares.
+    std::vector<int> columnWidths;
     // A horizontal line across the page after each block.
     bool ruleAfterEachRow = false;
+    // The foot of every page; none by default.
+    PageFooter footer{false, false, false};
     PageOrientation orientation = PageOrientation::Portrait;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ui/PrintModal.h"
 #include "ui/PrintPlainText.h"
+#include "ui/ReportPages.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -40,7 +41,7 @@ void ReportPreviewDialog::build(const QString& caption) {
     m_preview = new QPrintPreviewWidget(m_previewPrinter.get(), this);
     m_preview->setObjectName(QStringLiteral("Preview"));
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* printer) { m_shown->print(printer); });
+            [this](QPrinter* printer) { printReportPages(*m_shown, printer); });
 
     auto* printButton = new QPushButton(QStringLiteral("Nyomtat"), this);
     printButton->setObjectName(QStringLiteral("PrintButton"));

@@ -1,5 +1,7 @@
 #include "Seam.h"
 
+#include "ui/ReportPages.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -161,8 +163,7 @@ bool RealSeam::printDocument(const QTextDocument& document, PageOrientation orie
     const auto printer = defaultPrinter(orientation);
     if (!printer || !printer->isValid())
         return false;
-    document.print(printer.get());
-    return printer->printerState() != QPrinter::Error;
+    return printReportPages(document, printer.get()) && printer->printerState() != QPrinter::Error;
 }
 
 bool RealSeam::printImage(const QImage& image, PageOrientation orientation) {
