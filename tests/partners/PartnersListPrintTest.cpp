@@ -6,6 +6,9 @@
 #include "core/HungarianFormat.h"
 #include "ui/DataControl.h"
 
+#include <QFontMetrics>
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 namespace vantor::partners {
@@ -109,28 +112,61 @@ TEST_F(PartnersListPrintTest, PagesFromTheCurrentPartner) {
     }
 }
 
+// Where a label of the page stands and whether its whole text fits in it.
+struct CellBox {
+    QRect box;
+    bool whole = false;
+};
+
+CellBox cellBox(const QDialog& page, const QString& name) {
+    const QLabel* label = page.findChild<QLabel*>(name);
+    const QFontMetrics metrics(label->font());
+    const QRect needed =
+        label->wordWrap() ? metrics.boundingRect(QRect(0, 0, label->width(), 10000),
+                                                 Qt::TextWordWrap, label->text())
+                          : QRect(0, 0, metrics.horizontalAdvance(label->text()), metrics.height());
+    return {label->geometry(),
+            needed.width() <= label->width() && needed.height() <= label->height()};
+}
+
 TEST_F(PartnersListPrintTest, CellsNullFieldsAndTheTelephoneSeparator) {
     execRaw("Vantor.nlb",
             "INSERT INTO beraktar (BerNev, BerIrszam, BerOrszag, BerSzekhely, BerCim, BerTelefon, "
             "BerFax, recordID) VALUES ('Nagyon hosszú nevű kereskedelmi és szolgáltató betéti "
-            "társaság', '7623', 'H', 'Pécs', 'Fő utca 1.', '123', '456', 1), "
+            "társaság', '7623', 'H', 'Pécs', 'Fő utca 1.', '06-23/415-900', '06-23/415-901', 1), "
             "(NULL, NULL, NULL, NULL, NULL, NULL, NULL, 2), ('T', '', '', '', '', '99', NULL, 3);");
     open();
     PageDriver driver;
-    QRect longCell, nextCell;
+    std::vector<std::vector<CellBox>> firstLine;
     driver.onPage = [&](QDialog& page) {
-        longCell = page.findChild<QLabel*>("Label8")->geometry();
-        nextCell = page.findChild<QLabel*>("Label9")->geometry();
+        for (int line : {1, 2}) {
+            std::vector<CellBox> cells;
+            for (int cell = 1; cell <= 6; ++cell)
+                cells.push_back(cellBox(page, BeszallitoNyomFormX::cellName(line, cell)));
+            cells.push_back(cellBox(page, BeszallitoNyomFormX::commissionName(line)));
+            firstLine.push_back(cells);
+        }
     };
     h.trigger("BeszNyom");
     ASSERT_EQ(driver.pages.size(), 1u);
     const auto& lines = driver.pages[0].lines;
     EXPECT_EQ(lines[0],
               QStringList({"Nagyon hosszú nevű kereskedelmi és szolgáltató betéti társaság", "7623",
-                           "H", "Pécs", "Fő utca 1.", "123 / 456"}));
+                           "H", "Pécs", "Fő utca 1.", "06-23/415-900 / 06-23/415-901"}));
     EXPECT_EQ(lines[1], QStringList({"", "", "", "", "", " / "}));
     EXPECT_EQ(lines[2][5], "99 / ");
-    EXPECT_GT(longCell.right(), nextCell.left()) << "a long text runs on to the right, uncut";
+    ASSERT_EQ(firstLine.size(), 2u);
+    for (const std::vector<CellBox>& cells : firstLine)
+        for (size_t i = 0; i < cells.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(cells[i].whole) << "every text is whole";
+            if (i + 1 < cells.size())
+                EXPECT_LT(cells[i].box.right(), cells[i + 1].box.left())
+                    << "no cell reaches under the next one";
+        }
+    for (size_t i = 0; i < firstLine[0].size(); ++i)
+        EXPECT_LT(firstLine[0][i].box.bottom(), firstLine[1][i].box.top())
+            << i << ": a shrunk or wrapped cell keeps to its line";
     exit();
 }
 

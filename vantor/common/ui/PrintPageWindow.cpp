@@ -7,9 +7,60 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 
+#include <algorithm>
+#include <climits>
+#include <vector>
+
 namespace vantor::ui {
+
+namespace {
+
+constexpr const char* kNaturalFont = "naturalFont";
+constexpr const char* kNaturalAlignment = "naturalAlignment";
+constexpr double kSmallestPoints = 6;
+// The room kept between a text and the next one on its line.
+constexpr int kGap = 3;
+
+// Whether the two boxes share some height.
+bool sameLine(const QRect& a, const QRect& b) {
+    return a.top() < b.top() + b.height() && b.top() < a.top() + a.height();
+}
+
+// The type and wrapping that fit a text into width x height: the label's own type when the
+// text fits on one line, else the largest smaller type on one line or wrapped; the smallest
+// type wrapped when nothing fits.
+void fitText(QLabel& label, const QFont& natural, int width, int height) {
+    QFont font = natural;
+    const QString text = label.text();
+    for (double points = natural.pointSizeF(); points >= kSmallestPoints; points -= 0.25) {
+        font.setPointSizeF(points);
+        const QFontMetrics metrics(font);
+        if (metrics.horizontalAdvance(text) <= width) {
+            label.setFont(font);
+            label.adjustSize();
+            return;
+        }
+        const QRect wrapped =
+            metrics.boundingRect(QRect(0, 0, width, INT_MAX / 2), Qt::TextWordWrap, text);
+        if (wrapped.width() <= width && wrapped.height() <= height) {
+            label.setFont(font);
+            label.setWordWrap(true);
+            label.resize(width, height);
+            label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            return;
+        }
+    }
+    font.setPointSizeF(kSmallestPoints);
+    label.setFont(font);
+    label.setWordWrap(true);
+    label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label.resize(width, std::max(height, label.heightForWidth(width)));
+}
+
+} // namespace
 
 PrintPageWindow::PrintPageWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
@@ -41,6 +92,7 @@ QString PrintPageWindow::labelText(const QString& name) const {
 void PrintPageWindow::showModal() {
     Seam::current().setBusyPointer(false);
     placeWindow(this, QApplication::activeWindow());
+    fitLabels();
     execPrintModal(*this);
 }
 
@@ -65,7 +117,55 @@ void PrintPageWindow::cancel() {
     reject();
 }
 
+void PrintPageWindow::fitLabels() {
+    const QList<QLabel*> labels = findChildren<QLabel*>();
+    // Every label back to its own type, one line, sized to its text.
+    for (QLabel* label : labels) {
+        const QVariant natural = label->property(kNaturalFont);
+        if (!natural.isValid())
+            continue;
+        label->setFont(natural.value<QFont>());
+        label->setWordWrap(false);
+        label->setAlignment(Qt::Alignment(label->property(kNaturalAlignment).toInt()));
+        label->setProperty(kNaturalFont, QVariant());
+        label->adjustSize();
+    }
+    struct Placed {
+        QLabel* label;
+        QRect box;
+    };
+    // The texts, and every label's place: an empty label still marks where its line starts.
+    std::vector<Placed> texts;
+    std::vector<QRect> places;
+    for (QLabel* label : labels) {
+        if (label->isHidden())
+            continue;
+        places.push_back(label->geometry());
+        if (!label->text().isEmpty() && !label->wordWrap())
+            texts.push_back({label, label->geometry()});
+    }
+    for (const Placed& placed : texts) {
+        const QRect box = placed.box;
+        int right = width();
+        for (const Placed& other : texts)
+            if (other.box.left() > box.left() && sameLine(box, other.box))
+                right = std::min(right, other.box.left());
+        if (box.left() + box.width() <= right)
+            continue;
+        const int room = right - box.left() - kGap;
+        int bottom = height();
+        for (const QRect& other : places)
+            if (other.top() > box.top() && other.left() < box.left() + room &&
+                other.left() + std::max(other.width(), 1) > box.left())
+                bottom = std::min(bottom, other.top());
+        placed.label->setProperty(kNaturalFont, placed.label->font());
+        placed.label->setProperty(kNaturalAlignment, int(placed.label->alignment()));
+        fitText(*placed.label, placed.label->font(), room, bottom - box.top());
+    }
+}
+
 QImage PrintPageWindow::pageImage() {
+    fitLabels();
     const bool shown = m_buttonsShown;
     setButtonsVisible(false);
     QImage image = grab().toImage();

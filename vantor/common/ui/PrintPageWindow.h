@@ -55,6 +55,12 @@ public:
     // The picture "Nyomtat" sends to the printer: the whole page as it stands, buttons hidden.
     QImage pageImage();
 
+    // Keeps every text clear of the next text on its line: a label that would run under the
+    // next label to its right is drawn in a smaller type, down to 6 points, and where that is
+    // not enough also wrapped within its line's height, so that its whole text stays readable
+    // and nothing is drawn over it. Runs before the page is shown and before it is printed.
+    void fitLabels();
+
 protected:
     // Wires the three buttons to next(), print() and cancel(), and fits the built layout
     // (labels marked "autoSize" follow their text).
