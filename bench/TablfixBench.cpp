@@ -20,6 +20,7 @@ class SilentWindow : public tablfix::RepairWindow {
 public:
     void BeginRun(int) override {}
     void ShowFile(const QString&) override {}
+    void ShowWaiting() override {}
     void BeginTables(int) override {}
     void ShowTable(const QString&) override {}
     void ShowCopying() override {}

@@ -55,6 +55,11 @@ void Form1::ShowFile(const QString& entry) {
     processEvents();
 }
 
+void Form1::ShowWaiting() {
+    m_ui->Label1->setText(QStringLiteral("A fájl foglalt, várakozás..."));
+    processEvents();
+}
+
 void Form1::BeginTables(int tableCount) {
     m_ui->Label1->clear();
     m_ui->pb2->setValue(0);

@@ -30,6 +30,7 @@ public:
 
     void BeginRun(int fileCount) override;
     void ShowFile(const QString& entry) override;
+    void ShowWaiting() override;
     void BeginTables(int tableCount) override;
     void ShowTable(const QString& tableName) override;
     void ShowCopying() override;

@@ -1,5 +1,7 @@
 #include "RepairRun.h"
 
+#include "HeldDatabase.h"
+
 #include "core/FileSystem.h"
 #include "core/FolderLock.h"
 #include "db/Connection.h"
@@ -15,7 +17,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -214,7 +218,8 @@ public:
               settings.templateFolder.isEmpty()
                   ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Data"))
                   : settings.templateFolder),
-          m_start(settings.clock ? settings.clock() : QDateTime::currentDateTime()) {}
+          m_start(settings.clock ? settings.clock() : QDateTime::currentDateTime()),
+          m_inUseWait(settings.inUseWait) {}
 
     RunReport execute(const QStringList& files) {
         vantor::FolderLock lock;
@@ -288,7 +293,8 @@ private:
         m_window.ShowFile(entry);
         const QString relative = QString(entry).replace('\\', '/');
         const QFileInfo entryPath(QDir(m_dataFolder).filePath(relative));
-        const QStringList alike = vantor::filesNamedAlike(entryPath.absolutePath(), entryPath.fileName());
+        const QStringList alike =
+            vantor::filesNamedAlike(entryPath.absolutePath(), entryPath.fileName());
         if (alike.size() > 1)
             return keepOriginal(entry,
                                 vantor::filesNamedAlikeText(entryPath.absolutePath(), alike));
@@ -302,20 +308,35 @@ private:
 
         QString saved;
         if (!original.isEmpty()) {
-            settle(original);
+            QString holdError;
+            switch (HeldDatabase::hold(
+                original, m_inUseWait, [this] { m_window.ShowWaiting(); }, &m_held, &holdError)) {
+            case HeldDatabase::Result::Held:
+                break;
+            case HeldDatabase::Result::InUse:
+                return keepOriginal(entry, inUseText(entry));
+            case HeldDatabase::Result::NotEngines:
+                // No program of the engine can be writing what the engine cannot read: the
+                // file's bytes are saved as they are, and the copy-back says what it finds.
+                break;
+            }
             // Under the name the file has in the data folder, so that copying it back gives
             // the same file, not a second one beside it.
-            saved = m_backupFolder.isEmpty()
-                        ? QString()
-                        : QDir(m_backupFolder).filePath(QDir(m_dataFolder).relativeFilePath(original));
+            saved =
+                m_backupFolder.isEmpty()
+                    ? QString()
+                    : QDir(m_backupFolder).filePath(QDir(m_dataFolder).relativeFilePath(original));
             if (!saved.isEmpty())
                 QDir().mkpath(QFileInfo(saved).absolutePath());
-            if (saved.isEmpty() || !m_files.copyFile(original, saved, &error)) {
+            const bool copied =
+                !saved.isEmpty() && (m_held ? m_files.copyHeldDatabase(*m_held, saved, &error)
+                                            : m_files.copyFile(original, saved, &error));
+            if (!copied) {
                 if (saved.isEmpty())
                     error = QStringLiteral("nincs mentési könyvtár");
-                return keepOriginal(entry, QStringLiteral("A(z) %1 nem helyezhető át a mentési "
-                                                          "könyvtárba: %2")
-                                               .arg(entry, error));
+                return keepOriginal(entry,
+                                    QStringLiteral("A(z) %1 nem menthető a mentési könyvtárba: %2")
+                                        .arg(entry, error));
             }
         }
 
@@ -351,19 +372,36 @@ private:
             return keepOriginal(entry,
                                 QStringLiteral("A(z) %1 nem cserélhető le: %2").arg(entry, error));
         }
+        m_held.reset();
         m_window.EndFile();
         return true;
     }
 
-    // The file stays as the user had it; the user decides whether the run goes on.
-    bool askKeepingOriginal(const QString& source, const QString& entry,
-                            const QString& description) {
+    QString inUseText(const QString& entry) const {
+        const long long seconds =
+            std::max(1LL, static_cast<long long>(std::ceil(m_inUseWait.count() / 1000.0)));
+        return QStringLiteral("A(z) %1 fájlt egy másik program éppen írja, és %2 másodperc "
+                              "várakozás alatt sem fejezte be")
+            .arg(entry)
+            .arg(seconds);
+    }
+
+    // The file stays as the user had it (or absent, when there was none); the user decides
+    // whether the run goes on.
+    bool askKeepingOriginal(const QString& source, const QString& entry, const QString& cause) {
+        // Other programs may write the file again while the user reads the question.
+        m_held.reset();
         // What the discarded assembly lacked no longer matters: the user's file is whole.
         std::erase_if(m_report.losses,
                       [&](const RunReport::Loss& loss) { return loss.entry == entry; });
-        lose(entry, QString(), -1, Kind::Failed,
-             QStringLiteral("nem frissült, a régi fájl a helyén maradt (%1)").arg(description));
-        return ask(source, description);
+        const QString outcome = findFile(m_dataFolder, QString(entry).replace('\\', '/')).isEmpty()
+                                    ? QStringLiteral("nem jött létre")
+                                    : QStringLiteral("nem frissült, a régi fájl a helyén maradt");
+        lose(entry, QString(), -1, Kind::Kept, QStringLiteral("%1 (%2)").arg(outcome, cause));
+        const bool stopped = cause.endsWith(QLatin1Char('.')) || cause.endsWith(QLatin1Char('!'));
+        return ask(source,
+                   QStringLiteral("%1%2 A(z) %3 %4.")
+                       .arg(cause, stopped ? QString() : QStringLiteral("."), entry, outcome));
     }
 
     bool keepOriginal(const QString& entry, const QString& description) {
@@ -371,15 +409,6 @@ private:
             return false;
         m_window.EndFile();
         return true;
-    }
-
-    // Rolls back what a program that died while writing left in a journal beside the file, so
-    // that the saved copy is the consistent file the user last saw.
-    static void settle(const QString& file) {
-        if (!QFileInfo::exists(file + QStringLiteral("-journal")))
-            return;
-        DbError ignored;
-        Connection::open(file, &ignored);
     }
 
     // Copies the user's rows from the saved copy into the file being assembled.
@@ -445,8 +474,7 @@ private:
                     copyTableIfDue(entry, *fresh, name, *savedTable))
                 return askKeepingOriginal(
                            kEngineSource, entry,
-                           QStringLiteral("A(z) %1 / %2 sorai nem írhatók az új fájlba: %3. "
-                                          "A(z) %1 nem frissült, a régi fájl a helyén maradt.")
+                           QStringLiteral("A(z) %1 / %2 sorai nem írhatók az új fájlba: %3")
                                .arg(entry, name, engineErrorText(*unwritable)))
                            ? Next::KeepOriginal
                            : Next::Stop;
@@ -531,15 +559,14 @@ private:
         // When both copies have the same fields in the same order, "SELECT *" says the same and
         // lets the engine copy whole records and index entries. Otherwise the plain indexes are
         // built once after the rows are in, instead of row by row.
-        const bool sameLayout = !defaultsTaken &&
-                                savedFields.size() == static_cast<int>(savedTable.columns.size()) &&
-                                savedFields.size() == static_cast<int>(freshTable->columns.size()) &&
-                                savedFields == freshFields;
-        const QString insert = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %3 FROM %4")
-                                   .arg(qualified("main", freshTable->name),
-                                        freshFields.join(QLatin1Char(',')),
-                                        savedFields.join(QLatin1Char(',')),
-                                        qualified("saved", savedTable.name));
+        const bool sameLayout =
+            !defaultsTaken && savedFields.size() == static_cast<int>(savedTable.columns.size()) &&
+            savedFields.size() == static_cast<int>(freshTable->columns.size()) &&
+            savedFields == freshFields;
+        const QString insert =
+            QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %3 FROM %4")
+                .arg(qualified("main", freshTable->name), freshFields.join(QLatin1Char(',')),
+                     savedFields.join(QLatin1Char(',')), qualified("saved", savedTable.name));
         if (!savedRows)
             return copyReadableRows(entry, fresh, *freshTable, savedTable, std::nullopt, replace,
                                     insert, savedFields);
@@ -548,9 +575,9 @@ private:
         // fields does: when it fails, the fields are copied before the table counts as damaged.
         QStringList inserts{insert};
         if (sameLayout)
-            inserts.prepend(QStringLiteral("INSERT OR IGNORE INTO %1 SELECT * FROM %2")
-                                .arg(qualified("main", freshTable->name),
-                                     qualified("saved", savedTable.name)));
+            inserts.prepend(
+                QStringLiteral("INSERT OR IGNORE INTO %1 SELECT * FROM %2")
+                    .arg(qualified("main", freshTable->name), qualified("saved", savedTable.name)));
         long long copied = 0;
         for (const QString& attempt : inserts) {
             const bool records = attempt != insert;
@@ -621,8 +648,8 @@ private:
         }
         // A range reads one row past its end to know it is over; a single row is read alone,
         // so that a damaged neighbour does not take it along.
-        vantor::db::Statement range = fresh.prepare(
-            insert + QStringLiteral(" WHERE rowid BETWEEN ?1 AND ?2"), &error);
+        vantor::db::Statement range =
+            fresh.prepare(insert + QStringLiteral(" WHERE rowid BETWEEN ?1 AND ?2"), &error);
         vantor::db::Statement single =
             fresh.prepare(insert + QStringLiteral(" WHERE rowid = ?1"), &error);
         if (!range.valid() || !single.valid()) {
@@ -678,8 +705,8 @@ private:
         }
         // A range may also take rows that lay between the rowids read; the count of the saved
         // table, when it can be had, decides how many rows were not read.
-        refused += std::max(0LL, static_cast<long long>(rowids.size()) - unreadable - refused -
-                                     inserted);
+        refused +=
+            std::max(0LL, static_cast<long long>(rowids.size()) - unreadable - refused - inserted);
         if (savedRows)
             unreadable = std::max(0LL, *savedRows - inserted - refused);
         if (unreadable > 0 || !savedRows)
@@ -696,11 +723,11 @@ private:
                                               const QStringList& fields,
                                               std::optional<long long> rowid = std::nullopt) {
         DbError error;
-        vantor::db::Statement read = fresh.prepare(
-            QStringLiteral("SELECT %1 FROM %2%3")
-                .arg(fields.join(QLatin1Char(',')), qualified("saved", table),
-                     rowid ? QStringLiteral(" WHERE rowid = ?1") : QString()),
-            &error);
+        vantor::db::Statement read =
+            fresh.prepare(QStringLiteral("SELECT %1 FROM %2%3")
+                              .arg(fields.join(QLatin1Char(',')), qualified("saved", table),
+                                   rowid ? QStringLiteral(" WHERE rowid = ?1") : QString()),
+                          &error);
         if (!read.valid())
             return error;
         if (rowid)
@@ -728,8 +755,8 @@ private:
             fresh.prepare(from + QStringLiteral(" WHERE rowid <= ?1 ORDER BY rowid DESC"), &error);
         vantor::db::Statement before = fresh.prepare(
             from + QStringLiteral(" WHERE rowid < ?1 ORDER BY rowid DESC LIMIT 1"), &error);
-        vantor::db::Statement after =
-            fresh.prepare(from + QStringLiteral(" WHERE rowid > ?1 ORDER BY rowid LIMIT 1"), &error);
+        vantor::db::Statement after = fresh.prepare(
+            from + QStringLiteral(" WHERE rowid > ?1 ORDER BY rowid LIMIT 1"), &error);
         if (!up.valid() || !down.valid() || !before.valid() || !after.valid()) {
             *damage = error;
             return false;
@@ -738,7 +765,8 @@ private:
         // Reads [low, high] from one end. Returns nullopt when that covered the whole range,
         // else the rowid from which (upwards) or up to which (downwards) it is still unread.
         // Rows past the range end the reading once they are believed.
-        const auto scan = [&](bool upwards, long long low, long long high) -> std::optional<long long> {
+        const auto scan = [&](bool upwards, long long low,
+                              long long high) -> std::optional<long long> {
             vantor::db::Statement& query = upwards ? up : down;
             query.reset();
             query.bindInt64(1, upwards ? low : high);
@@ -758,8 +786,8 @@ private:
                     believed = !last;
                 } else if (checked == vantor::db::Statement::Step::Row) {
                     const long long neighbour = check.columnInt64(0);
-                    believed = last ? neighbour == *last
-                                    : (upwards ? neighbour < low : neighbour > high);
+                    believed =
+                        last ? neighbour == *last : (upwards ? neighbour < low : neighbour > high);
                 }
                 if (!believed)
                     break;
@@ -814,7 +842,11 @@ private:
     const QString m_dataFolder;
     const QString m_templateFolder;
     const QDateTime m_start;
+    const std::chrono::milliseconds m_inUseWait;
     QString m_backupFolder;
+    // The user's file being refreshed, held from before it is saved until the fresh file
+    // stands in its place: no other program's commit may land on a file that is then replaced.
+    std::unique_ptr<HeldDatabase> m_held;
     RunReport m_report;
 };
 
@@ -832,44 +864,39 @@ bool FileOps::makeFolder(const QString& path, bool* existed, QString* error) {
     return false;
 }
 
-bool FileOps::copyFile(const QString& source, const QString& destination, QString* error) {
+namespace {
+
+// Reads the next piece of a source into buffer: the bytes read, 0 at its end, -1 and *error
+// when it cannot be read.
+using PieceReader = std::function<long long(char* buffer, long long room, QString* error)>;
+
+// Writes what read gives under a name that does not exist yet, with the mode of the source;
+// the name appears only once the copy is complete and on disk.
+bool writeCopy(const PieceReader& read, mode_t mode, const QString& source,
+               const QString& destination, QString* error) {
     if (QFileInfo::exists(destination)) {
         *error = QStringLiteral("%1 már létezik").arg(QDir::toNativeSeparators(destination));
         return false;
     }
     const QString partial = destination + QStringLiteral(".part");
     QFile::remove(partial);
-    const int input = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
-    if (input < 0) {
-        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source), systemError(errno));
-        return false;
-    }
-    struct stat status {};
-    ::fstat(input, &status);
     const int output = ::open(QFile::encodeName(partial).constData(),
                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (output < 0) {
-        const int code = errno;
-        ::close(input);
-        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(partial), systemError(code));
+        *error =
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(partial), systemError(errno));
         return false;
     }
     // The system's own words for what failed: a full disk is "no space", not a "block".
     int code = 0;
-    QString failedPath = partial;
+    QString readError;
     std::vector<char> buffer(1 << 20);
     for (;;) {
-        const ssize_t got = ::read(input, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            code = errno;
-            failedPath = source;
+        const long long got =
+            read(buffer.data(), static_cast<long long>(buffer.size()), &readError);
+        if (got <= 0)
             break;
-        }
-        if (got == 0)
-            break;
-        for (ssize_t written = 0; written < got && code == 0;) {
+        for (long long written = 0; written < got && code == 0;) {
             const ssize_t put = ::write(output, buffer.data() + written, got - written);
             if (put < 0 && errno != EINTR)
                 code = errno;
@@ -879,17 +906,18 @@ bool FileOps::copyFile(const QString& source, const QString& destination, QStrin
         if (code != 0)
             break;
     }
-    ::close(input);
     // A copy keeps the mode of its source, as a moved file would.
-    if (code == 0 && ::fchmod(output, status.st_mode & 07777) != 0)
+    if (code == 0 && readError.isEmpty() && ::fchmod(output, mode & 07777) != 0)
         code = errno;
-    if (code == 0 && ::fsync(output) != 0)
+    if (code == 0 && readError.isEmpty() && ::fsync(output) != 0)
         code = errno;
     if (::close(output) != 0 && code == 0)
         code = errno;
-    if (code != 0) {
-        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(failedPath),
-                                              systemError(code));
+    if (code != 0 || !readError.isEmpty()) {
+        *error =
+            readError.isEmpty()
+                ? QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(partial), systemError(code))
+                : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source), readError);
         QFile::remove(partial);
         return false;
     }
@@ -898,6 +926,58 @@ bool FileOps::copyFile(const QString& source, const QString& destination, QStrin
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool FileOps::copyFile(const QString& source, const QString& destination, QString* error) {
+    const int input = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (input < 0) {
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source), systemError(errno));
+        return false;
+    }
+    struct stat status {};
+    ::fstat(input, &status);
+    const bool copied = writeCopy(
+        [input](char* buffer, long long room, QString* readError) -> long long {
+            for (;;) {
+                const ssize_t got = ::read(input, buffer, room);
+                if (got >= 0)
+                    return got;
+                if (errno != EINTR) {
+                    *readError = systemError(errno);
+                    return -1;
+                }
+            }
+        },
+        status.st_mode, source, destination, error);
+    ::close(input);
+    return copied;
+}
+
+bool FileOps::copyHeldDatabase(const HeldDatabase& source, const QString& destination,
+                               QString* error) {
+    QString readError;
+    const long long size = source.size(&readError);
+    // Its mode by name: opening the file here would drop the engine's locks on it.
+    struct stat status {};
+    if (size < 0 || ::stat(QFile::encodeName(source.path()).constData(), &status) != 0) {
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source.path()),
+                                              size < 0 ? readError : systemError(errno));
+        return false;
+    }
+    long long offset = 0;
+    return writeCopy(
+        [&](char* buffer, long long room, QString* pieceError) -> long long {
+            const int piece = static_cast<int>(std::min(room, size - offset));
+            if (piece <= 0)
+                return 0;
+            if (!source.read(buffer, piece, offset, pieceError))
+                return -1;
+            offset += piece;
+            return piece;
+        },
+        status.st_mode, source.path(), destination, error);
 }
 
 bool FileOps::replaceFile(const QString& source, const QString& target, QString* error) {
@@ -934,6 +1014,15 @@ long long RunReport::rowsNotCopied() const {
     return rows;
 }
 
+namespace {
+
+// A statement followed by its cause in brackets, when there is one.
+QString withCause(const QString& text, const QString& cause) {
+    return cause.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, cause);
+}
+
+} // namespace
+
 QString RunReport::closingText() const {
     QString text = QStringLiteral("Karbantartás vége!");
     if (losses.empty())
@@ -943,33 +1032,39 @@ QString RunReport::closingText() const {
         text += QStringLiteral("\nNem másolt sorok száma: %1").arg(rowsNotCopied());
     for (const Loss& loss : losses) {
         text += QLatin1Char('\n');
+        const QString where = loss.table.isEmpty()
+                                  ? loss.entry
+                                  : QStringLiteral("%1 / %2").arg(loss.entry, loss.table);
         if (loss.table.isEmpty())
-            text += QStringLiteral("%1: %2").arg(loss.entry, loss.reason);
+            text += QStringLiteral("%1: %2").arg(where, loss.reason);
         else if (loss.kind == Loss::Kind::Refused)
-            text += QStringLiteral("%1 / %2: %3 sort nem fogadott el az új tábla")
-                        .arg(loss.entry, loss.table)
-                        .arg(loss.rows);
+            text +=
+                QStringLiteral("%1: %2 sort nem fogadott el az új tábla").arg(where).arg(loss.rows);
         else if (loss.kind == Loss::Kind::Unreadable && loss.rows >= 0)
-            text += QStringLiteral("%1 / %2: %3 sor nem olvasható, a mentett fájl sérült (%4)")
-                        .arg(loss.entry, loss.table)
-                        .arg(loss.rows)
-                        .arg(loss.reason);
+            text += withCause(QStringLiteral("%1: %2 sor nem olvasható, a mentett fájl sérült")
+                                  .arg(where)
+                                  .arg(loss.rows),
+                              loss.reason);
         else if (loss.kind == Loss::Kind::Unreadable)
-            text += QStringLiteral("%1 / %2: nem minden sora olvasható, a mentett fájl sérült (%3)")
-                        .arg(loss.entry, loss.table, loss.reason);
+            text += withCause(
+                QStringLiteral("%1: nem minden sora olvasható, a mentett fájl sérült").arg(where),
+                loss.reason);
         else if (loss.rows >= 0)
-            text += QStringLiteral("%1 / %2: a másolás nem sikerült, %3 sor maradt ki (%4)")
-                        .arg(loss.entry, loss.table)
-                        .arg(loss.rows)
-                        .arg(loss.reason);
+            text += withCause(QStringLiteral("%1: a másolás nem sikerült, %2 sor maradt ki")
+                                  .arg(where)
+                                  .arg(loss.rows),
+                              loss.reason);
         else
-            text += QStringLiteral("%1 / %2: a másolás nem sikerült (%3)")
-                        .arg(loss.entry, loss.table, loss.reason);
+            text += withCause(QStringLiteral("%1: a másolás nem sikerült").arg(where), loss.reason);
     }
+    // A file that was not refreshed is where it was; only the others left rows in the backup.
+    const bool inBackup = std::any_of(losses.begin(), losses.end(), [](const Loss& loss) {
+        return loss.kind != Loss::Kind::Kept;
+    });
     const bool damaged = std::any_of(losses.begin(), losses.end(), [](const Loss& loss) {
         return loss.kind == Loss::Kind::Unreadable;
     });
-    if (!backupFolder.isEmpty())
+    if (!backupFolder.isEmpty() && inBackup)
         text += (damaged ? QStringLiteral("\n\nA sérült eredeti fájl és a többi régi adat "
                                           "változatlanul megvan a mentési könyvtárban:\n%1")
                          : QStringLiteral("\n\nA régi adatok megmaradtak a mentési "

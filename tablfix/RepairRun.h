@@ -6,9 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 
 namespace tablfix {
+
+class HeldDatabase;
 
 // The file-system steps of a run. Each is done so that a run stopped at any moment leaves
 // every file either whole or absent under its final name; tests override them to fail.
@@ -20,6 +23,9 @@ public:
     // Copies a file to a name that does not exist yet; the name appears only once the copy is
     // complete and on disk.
     virtual bool copyFile(const QString& source, const QString& destination, QString* error);
+    // The same for a database file held against other writers, read through the engine.
+    virtual bool copyHeldDatabase(const HeldDatabase& source, const QString& destination,
+                                  QString* error);
     // Puts a complete file in the place of target in one step (replacing target when it
     // exists), after its contents are on disk.
     virtual bool replaceFile(const QString& source, const QString& target, QString* error);
@@ -31,6 +37,9 @@ struct RepairSettings {
     QString templateFolder;           // empty: the folder "Data" beside the executable
     std::function<QDateTime()> clock; // empty: the local time
     FileOps* fileOps = nullptr;       // nullptr: the real file system
+    // How long a file that another program is writing is waited for before it is left as it
+    // is; as long as the programs' own wait for another writer.
+    std::chrono::milliseconds inUseWait{10000};
 };
 
 // The files a run refreshes, in the order it refreshes them.

@@ -16,15 +16,16 @@ struct RunReport {
     // One place where rows were not copied, or a file that was not refreshed.
     struct Loss {
         enum class Kind {
-            Failed,     // the copy failed, or the file was not refreshed
+            Failed,     // the copy failed; the rows stay in the backup
+            Kept,       // the file was not refreshed and stands as the user had it
             Refused,    // the fresh table refused the rows (a repeated unique key, say)
             Unreadable, // the saved file is damaged where the rows lie
         };
-        QString entry;          // the file of the list
-        QString table;          // empty when the loss concerns the whole file
-        long long rows = -1;    // rows not copied; -1 when not known
+        QString entry;       // the file of the list
+        QString table;       // empty when the loss concerns the whole file
+        long long rows = -1; // rows not copied; -1 when not known
         Kind kind = Kind::Failed;
-        QString reason;         // the system's or the engine's text, empty for refused rows
+        QString reason; // the system's or the engine's text, empty for refused rows
     };
 
     Outcome outcome = Outcome::Completed;
@@ -46,6 +47,9 @@ public:
     virtual ~RepairWindow() = default;
     virtual void BeginRun(int fileCount) = 0;
     virtual void ShowFile(const QString& entry) = 0;
+    // The current file is being written by another program and the run waits for it; called
+    // again and again while the wait lasts.
+    virtual void ShowWaiting() = 0;
     virtual void BeginTables(int tableCount) = 0;
     virtual void ShowTable(const QString& tableName) = 0;
     virtual void ShowCopying() = 0;

@@ -206,7 +206,7 @@ TEST_F(RefreshFailuresTest, theLiveFileNeverEndsWithLessThanTheRunCouldGive) {
                 window, {"vantor.nlb"}, RepairSettings{m_data, m_templates, [] { return kStart; }});
             return QStringList({report.closingText(), window.questions.join('\n'),
                                 window.answers.empty() ? "" : "unasked"})
-                .join('\n');
+                .join(QStringLiteral("\n--\n"));
         };
         const std::optional<QString> messages =
             c.ordinaryUser ? runAsOrdinaryUser(m_root.path(), run) : std::optional(run());
@@ -224,6 +224,9 @@ TEST_F(RefreshFailuresTest, theLiveFileNeverEndsWithLessThanTheRunCouldGive) {
             EXPECT_TRUE(messages->contains(text)) << text.toStdString() << "\n in: "
                                                   << messages->toStdString();
         EXPECT_FALSE(messages->contains("unasked")) << messages->toStdString();
+        // Each thing is said once in the closing text.
+        const QString closing = messages->section(QStringLiteral("\n--\n"), 0, 0);
+        EXPECT_LE(closing.count("a régi fájl a helyén maradt"), 1) << closing.toStdString();
         if (c.untouched)
             for (const auto& [name, bytes] : before)
                 EXPECT_TRUE(contents(data(name)) == bytes) << name.toStdString();

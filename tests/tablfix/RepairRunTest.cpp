@@ -104,6 +104,40 @@ TEST_F(CopyBackTest, eachTableTakesTheSavedRowsItsRulesAllow) {
     EXPECT_FALSE(report.complete());
 }
 
+TEST(ClosingTextTest, saysWhereTheOldDataIsAndNoEmptyCause) {
+    using Kind = RunReport::Loss::Kind;
+    struct Case {
+        const char* name;
+        RunReport::Loss loss;
+        QString says;
+        bool backupNamed;
+    };
+    const Case cases[] = {
+        {"damage without the engine's words",
+         {"vantor.nlb", "Utak", 5, Kind::Unreadable, ""},
+         "vantor.nlb / Utak: 5 sor nem olvasható, a mentett fájl sérült\n",
+         true},
+        {"a copy that failed without words",
+         {"vantor.nlb", "Utak", -1, Kind::Failed, ""},
+         "vantor.nlb / Utak: a másolás nem sikerült\n",
+         true},
+        {"a file left in place is not in the backup",
+         {"vantor.nlb", "", -1, Kind::Kept, "nem frissült, a régi fájl a helyén maradt (ok)"},
+         "vantor.nlb: nem frissült, a régi fájl a helyén maradt (ok)",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunReport report;
+        report.backupFolder = "/adat/" + kBackup;
+        report.losses = {c.loss};
+        const QString text = report.closingText();
+        EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+        EXPECT_FALSE(text.contains("()")) << text.toStdString();
+        EXPECT_EQ(text.contains(kBackup), c.backupNamed) << text.toStdString();
+    }
+}
+
 TEST_F(CopyBackTest, aCopyThatFailsHalfWayLeavesTheTemplateRows) {
     // The trigger stops the insert after the template's rows were deleted and one row was in.
     makeDatabase(QDir(m_templates).filePath("torzsek.nlb"), R"(

@@ -1,5 +1,7 @@
 #include "TablfixTestSupport.h"
 
+#include "HeldDatabase.h"
+
 #include "db/Connection.h"
 
 #include <QDir>
@@ -101,6 +103,15 @@ bool FailingFileOps::copyFile(const QString& source, const QString& destination,
     return FileOps::copyFile(source, destination, error);
 }
 
+bool FailingFileOps::copyHeldDatabase(const HeldDatabase& source, const QString& destination,
+                                      QString* error) {
+    if (QFileInfo(source.path()).fileName().compare(failCopyFrom, Qt::CaseInsensitive) == 0) {
+        *error = QStringLiteral("Input/output error");
+        return false;
+    }
+    return FileOps::copyHeldDatabase(source, destination, error);
+}
+
 bool FailingFileOps::replaceFile(const QString& source, const QString& target, QString* error) {
     if (QFileInfo(target).fileName().compare(failReplaceOf, Qt::CaseInsensitive) == 0) {
         *error = QStringLiteral("Device or resource busy");
@@ -112,6 +123,8 @@ bool FailingFileOps::replaceFile(const QString& source, const QString& target, Q
 } // namespace tablfix::test
 
 #include "core/FolderLock.h"
+
+#include <sqlite3.h>
 
 #include <csignal>
 #include <ftw.h>
@@ -178,6 +191,106 @@ int runInChild(const std::function<void()>& body, int timeoutSeconds) {
 
 namespace {
 
+bool writeAll(int fd, const void* data, size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t put = ::write(fd, bytes, size);
+        if (put <= 0)
+            return false;
+        bytes += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+bool readAll(int fd, void* data, size_t size) {
+    char* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t got = ::read(fd, bytes, size);
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+} // namespace
+
+OtherProgram::OtherProgram(const QString& path) {
+    int commands[2];
+    int results[2];
+    if (::pipe(commands) != 0 || ::pipe(results) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return;
+    }
+    const QByteArray file = QFile::encodeName(path);
+    // A child that is gone makes a command fail, not end the tests.
+    ::signal(SIGPIPE, SIG_IGN);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::close(commands[1]);
+        ::close(results[0]);
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            ::_exit(1);
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 10000);
+        for (;;) {
+            int header[2]; // delay in milliseconds, length of the text
+            if (!readAll(commands[0], header, sizeof header))
+                ::_exit(0);
+            QByteArray sql(header[1], '\0');
+            if (!readAll(commands[0], sql.data(), sql.size()))
+                ::_exit(0);
+            ::usleep(static_cast<useconds_t>(header[0]) * 1000);
+            const int code = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+            if (!writeAll(results[1], &code, sizeof code))
+                ::_exit(0);
+        }
+    }
+    ::close(commands[0]);
+    ::close(results[1]);
+    m_commands = commands[1];
+    m_results = results[0];
+    if (m_pid < 0)
+        ADD_FAILURE() << "fork failed";
+}
+
+OtherProgram::~OtherProgram() {
+    kill();
+}
+
+void OtherProgram::start(const QString& sql, int delayMs) {
+    const QByteArray text = sql.toUtf8();
+    const int header[2] = {delayMs, static_cast<int>(text.size())};
+    if (!writeAll(m_commands, header, sizeof header) ||
+        !writeAll(m_commands, text.constData(), text.size()))
+        ADD_FAILURE() << "the other program is gone";
+}
+
+int OtherProgram::finish() {
+    int code = -1;
+    if (!readAll(m_results, &code, sizeof code))
+        return -1;
+    return code;
+}
+
+void OtherProgram::kill() {
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    for (int* fd : {&m_commands, &m_results})
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
+    m_pid = -1;
+}
+
+namespace {
+
 constexpr uid_t kNobody = 65534;
 
 int handToNobody(const char* path, const struct stat*, int, struct FTW*) {
@@ -186,7 +299,8 @@ int handToNobody(const char* path, const struct stat*, int, struct FTW*) {
 
 } // namespace
 
-std::optional<QString> runAsOrdinaryUser(const QString& give, const std::function<QString()>& body) {
+std::optional<QString> runAsOrdinaryUser(const QString& give,
+                                         const std::function<QString()>& body) {
     int channel[2];
     if (::pipe(channel) != 0)
         return std::nullopt;
@@ -202,7 +316,8 @@ std::optional<QString> runAsOrdinaryUser(const QString& give, const std::functio
         }
         const QByteArray text = body().toUtf8();
         for (qsizetype written = 0; written < text.size();) {
-            const ssize_t put = ::write(channel[1], text.constData() + written, text.size() - written);
+            const ssize_t put =
+                ::write(channel[1], text.constData() + written, text.size() - written);
             if (put <= 0)
                 ::_exit(1);
             written += put;

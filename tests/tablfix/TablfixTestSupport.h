@@ -41,6 +41,7 @@ public:
 
     void BeginRun(int fileCount) override { record(QStringLiteral("BeginRun %1").arg(fileCount)); }
     void ShowFile(const QString& entry) override { record(QStringLiteral("ShowFile ") + entry); }
+    void ShowWaiting() override { record(QStringLiteral("ShowWaiting")); }
     void BeginTables(int count) override { record(QStringLiteral("BeginTables %1").arg(count)); }
     void ShowTable(const QString& name) override { record(QStringLiteral("ShowTable ") + name); }
     void ShowCopying() override { record(QStringLiteral("ShowCopying")); }
@@ -63,10 +64,12 @@ private:
 // File operations that fail for chosen files and otherwise do the real thing.
 class FailingFileOps : public FileOps {
 public:
-    QString failCopyFrom;  // copyFile fails when the source's file name is this
+    QString failCopyFrom;  // a copy fails when the source's file name is this
     QString failReplaceOf; // replaceFile fails when the target's file name is this
 
     bool copyFile(const QString& source, const QString& destination, QString* error) override;
+    bool copyHeldDatabase(const HeldDatabase& source, const QString& destination,
+                          QString* error) override;
     bool replaceFile(const QString& source, const QString& target, QString* error) override;
 };
 
@@ -89,6 +92,34 @@ public:
 private:
     int m_pid = -1;
     bool m_holding = false;
+};
+
+// Another program working on a database file: a child process with a connection of its own to
+// the file (and a busy timeout of ten seconds), which runs SQL text when told to. Made before
+// this process opens the file, so that the child inherits nothing of the engine's state for it.
+class OtherProgram {
+public:
+    explicit OtherProgram(const QString& path);
+    ~OtherProgram();
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    // Runs sql and returns the engine's (extended) result code.
+    int run(const QString& sql) {
+        start(sql);
+        return finish();
+    }
+    // Has the child run sql after delayMs, without waiting for it.
+    void start(const QString& sql, int delayMs = 0);
+    // The result code of what start() began; -1 when the child is gone.
+    int finish();
+    // Ends the child at once with SIGKILL, in the middle of a transaction if it is in one.
+    void kill();
+
+private:
+    int m_pid = -1;
+    int m_commands = -1;
+    int m_results = -1;
 };
 
 // Runs `body` in a child process as an ordinary user, so that file permissions count: when the

@@ -1,0 +1,200 @@
+#include "RepairRun.h"
+#include "TablfixMain.h"
+#include "TablfixTestSupport.h"
+
+#include "ScriptedSeam.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+
+namespace tablfix::test {
+namespace {
+
+using namespace std::chrono_literals;
+using vantor::test::ScriptedSeam;
+using vantor::ui::NoticeAnswer;
+
+const QDateTime kStart(QDate(2013, 4, 10), QTime(9, 55, 10));
+const QString kBackup = QStringLiteral("SAVE-20130410-095510");
+const QString kTrips = QStringLiteral("SELECT count(*), sum(Kulcs) FROM Utak");
+
+const char* const kTemplate =
+    R"(CREATE TABLE "Utak" ("recordID" INTEGER PRIMARY KEY, "Honnan" TEXT(250), "Kulcs" LONG);)";
+
+// 2,000 trips keyed 1 to 2,000, long enough to fill a few hundred pages.
+const QString kTripsSql = QStringLiteral(R"(
+    CREATE TABLE "Utak" ("recordID" INTEGER PRIMARY KEY, "Honnan" TEXT(250), "Kulcs" LONG);
+    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)
+    INSERT INTO Utak SELECT i, 'Győr ' || i || ' ' || printf('%.200c', 'x'), i FROM n;)");
+const QString kBefore = QStringLiteral("2000|2001000");
+
+// The other program's one transaction: every even trip deleted and each odd one doubled under a
+// new key. Its cache of a few pages makes it write into the file itself before it commits.
+const QString kRewrite = QStringLiteral(
+    "PRAGMA cache_size=5; BEGIN; DELETE FROM Utak WHERE rowid % 2 = 0;"
+    "INSERT INTO Utak (Honnan, Kulcs) SELECT 'új ' || Honnan, Kulcs + 100000 FROM Utak;");
+const QString kAfter = QStringLiteral("2000|102000000");
+
+// The real file system, with a look-in once the user's trip file is saved and its template is
+// being copied beside it, before the fresh file replaces it.
+class WatchedFileOps : public FileOps {
+public:
+    std::function<void()> whileRefreshing;
+
+    bool copyFile(const QString& source, const QString& destination, QString* error) override {
+        if (whileRefreshing && QFileInfo(destination).fileName().startsWith("vantor.nlb"))
+            std::exchange(whileRefreshing, nullptr)();
+        return FileOps::copyFile(source, destination, error);
+    }
+};
+
+// Another program writes the trip file while Tablfix runs with "/s".
+TEST(OtherWriterTest, noCommittedRowIsLostToAnotherProgramsWrite) {
+    struct Case {
+        const char* name;
+        std::function<void(OtherProgram&)> before; // the other program's work before the run
+        std::function<void(OtherProgram&)> whileRefreshing;
+        std::function<void(OtherProgram&)> after;
+        std::chrono::milliseconds wait;
+        std::deque<NoticeAnswer> answers;
+        QString live;  // the trips of the data folder's file once the other program is done
+        QString saved; // the trips of the backup; empty: none was made
+        int exitStatus;
+        QStringList said; // in the messages
+    };
+    const QString inUse = QStringLiteral("A(z) vantor.nlb fájlt egy másik program éppen írja");
+    const Case cases[] = {
+        {"a write open longer than the wait: the file is left and the commit lands in it",
+         [](OtherProgram& other) { EXPECT_EQ(other.run(kRewrite), SQLITE_OK); },
+         nullptr,
+         [](OtherProgram& other) { EXPECT_EQ(other.run("COMMIT"), SQLITE_OK); },
+         300ms,
+         {NoticeAnswer::Yes, NoticeAnswer::Ok},
+         kAfter,
+         QString(),
+         1,
+         {inUse, "vantor.nlb: nem frissült, a régi fájl a helyén maradt (" + inUse}},
+        {"a write that commits within the wait is waited for",
+         [](OtherProgram& other) {
+             EXPECT_EQ(other.run(kRewrite), SQLITE_OK);
+             other.start("COMMIT", 300);
+         },
+         nullptr,
+         [](OtherProgram& other) { EXPECT_EQ(other.finish(), SQLITE_OK); },
+         20s,
+         {NoticeAnswer::Ok},
+         kAfter,
+         kAfter,
+         0,
+         {"Karbantartás vége!"}},
+        {"a write begun while the file is refreshed fails in its own program",
+         [](OtherProgram& other) { EXPECT_EQ(other.run("SELECT count(*) FROM Utak"), SQLITE_OK); },
+         [](OtherProgram& other) {
+             other.start("INSERT INTO Utak (Honnan, Kulcs) VALUES ('x', 1)");
+         },
+         [](OtherProgram& other) { EXPECT_EQ(other.finish(), SQLITE_READONLY_DBMOVED); },
+         300ms,
+         {NoticeAnswer::Ok},
+         kBefore,
+         kBefore,
+         0,
+         {"Karbantartás vége!"}},
+        {"a program that died while writing: its journal is rolled back first",
+         [](OtherProgram& other) {
+             EXPECT_EQ(other.run(kRewrite), SQLITE_OK);
+             other.kill();
+         },
+         nullptr,
+         nullptr,
+         300ms,
+         {NoticeAnswer::Ok},
+         kBefore,
+         kBefore,
+         0,
+         {"Karbantartás vége!"}},
+        {"a file another program keeps open in a write-ahead log is left",
+         [](OtherProgram& other) {
+             EXPECT_EQ(other.run("PRAGMA journal_mode=WAL; INSERT INTO Utak VALUES (9999, 'w', 5)"),
+                       SQLITE_OK);
+         },
+         nullptr,
+         [](OtherProgram& other) { other.kill(); },
+         300ms,
+         {NoticeAnswer::Yes, NoticeAnswer::Ok},
+         "2001|2001005",
+         QString(),
+         1,
+         {inUse}},
+        {"a log left by a program that died comes along",
+         [](OtherProgram& other) {
+             EXPECT_EQ(other.run("PRAGMA journal_mode=WAL; INSERT INTO Utak VALUES (9999, 'w', 5)"),
+                       SQLITE_OK);
+             other.kill();
+         },
+         nullptr,
+         nullptr,
+         300ms,
+         {NoticeAnswer::Ok},
+         "2001|2001005",
+         "2001|2001005",
+         0,
+         {"Karbantartás vége!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const QString data = root.filePath("adat");
+        const QString templates = root.filePath("Data");
+        ASSERT_TRUE(QDir().mkpath(data) && QDir().mkpath(templates));
+        for (const QString& entry : DatabaseFiles())
+            makeDatabase(QDir(templates).filePath(entry),
+                         entry == "vantor.nlb" ? QString(kTemplate) : "CREATE TABLE T (A LONG);");
+        const QString live = QDir(data).filePath("vantor.nlb");
+        makeDatabase(live, kTripsSql);
+        OtherProgram other(live);
+        c.before(other);
+
+        WatchedFileOps files;
+        if (c.whileRefreshing)
+            files.whileRefreshing = [&] { c.whileRefreshing(other); };
+        RepairSettings settings{data, templates, [] { return kStart; }, &files, c.wait};
+        ScriptedSeam seam;
+        for (NoticeAnswer answer : c.answers)
+            seam.answer(answer);
+        const int status = Main({"tablfix", "/s"}, settings);
+        if (c.after)
+            c.after(other);
+
+        EXPECT_EQ(status, c.exitStatus);
+        EXPECT_EQ(rows(live, kTrips), QStringList{c.live});
+        const QString saved = QDir(data).filePath(kBackup + "/vantor.nlb");
+        if (c.saved.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(saved));
+        else
+            EXPECT_EQ(rows(saved, kTrips), QStringList{c.saved});
+        QStringList texts;
+        for (const vantor::ui::Notice& notice : seam.notices())
+            texts << notice.text;
+        const QString shown = texts.join("\n--\n");
+        for (const QString& text : c.said)
+            EXPECT_TRUE(shown.contains(text))
+                << text.toStdString() << "\n in: " << shown.toStdString();
+        // The closing text claims the backup only for files that were put there.
+        EXPECT_EQ(texts.value(texts.size() - 1).contains("mentési könyvtár"), false)
+            << shown.toStdString();
+        for (const QString& name : filesIn(data))
+            EXPECT_FALSE(name.endsWith("-journal") || name.endsWith("-wal")) << name.toStdString();
+    }
+}
+
+} // namespace
+} // namespace tablfix::test
