@@ -2,6 +2,8 @@
 
 #include "ui_Form1.h"
 
+#include "PictureButton.h"
+
 #include "ui/Seam.h"
 
 #include <QCloseEvent>
@@ -25,6 +27,7 @@ void processEvents() {
 Form1::Form1(RepairSettings settings, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::Form1>()), m_settings(std::move(settings)) {
     m_ui->setupUi(this);
+    setWindowIcon(drawnPicture(QStringLiteral("program")));
     setFixedSize(size());
     connect(m_ui->Command1, &QPushButton::clicked, this, [this] { Command1Click(); });
     connect(m_ui->Command2, &QPushButton::clicked, this, &QWidget::close);

@@ -1,3 +1,4 @@
+#include "PictureButton.h"
 #include "TablfixMain.h"
 
 #include "ui/ProgramLook.h"
@@ -8,6 +9,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tablfix"));
+    QApplication::setWindowIcon(tablfix::drawnPicture(QStringLiteral("program")));
     vantor::ui::setUpProgramLook(app);
     vantor::ui::RealSeam seam;
     vantor::ui::Seam::setCurrent(&seam);

@@ -91,6 +91,11 @@ private:
             .translated(label->pos());
     }
 
+    static bool paintsBackground(const QLabel* label) {
+        return label->autoFillBackground() ||
+               label->styleSheet().contains(QLatin1String("background"), Qt::CaseInsensitive);
+    }
+
     // A label's text must not run under or over another control: neighbouring texts and boxes
     // would hide it or garble it. Plain frames and lines drawn around controls do not count.
     void checkCovered(const QLabel* label, QWidget* container) {
@@ -105,7 +110,12 @@ private:
             if (kind == &QFrame::staticMetaObject || kind == &QWidget::staticMetaObject)
                 continue;
             const auto* otherLabel = qobject_cast<const QLabel*>(other);
-            const QRect place = otherLabel ? textPlace(otherLabel) : other->geometry();
+            QRect place = otherLabel ? textPlace(otherLabel) : other->geometry();
+            // A label with a background of its own, lying over this one, hides what is under
+            // all of it.
+            if (otherLabel && paintsBackground(otherLabel) &&
+                container->children().indexOf(other) > container->children().indexOf(label))
+                place = other->geometry();
             // Two labels that cover each other are reported once.
             if (otherLabel && otherLabel < label && textPlace(otherLabel).intersects(text))
                 continue;

@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "PictureButton.h"
 #include "TablfixMain.h"
 #include "TablfixTestSupport.h"
 
@@ -80,6 +81,17 @@ TEST(Form1Test, aBusyWindowRefusesToClose) {
     EXPECT_FALSE(seam.busyPointer());
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST(Form1Test, theWindowAndItsButtonsHavePicturesOfTheirOwn) {
+    Form1 window;
+    EXPECT_FALSE(window.windowIcon().isNull());
+    for (const char* name : {"Command1", "Command2"}) {
+        SCOPED_TRACE(name);
+        auto* button = child<PictureButton>(window, name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(drawnPicture(button->picture()).isNull());
+    }
 }
 
 TEST(Form1Test, theErrorQuestionDefaultsToNoAndKeepsTheRunBusy) {
