@@ -227,9 +227,10 @@ TEST_F(RefreshFailuresTest, theLiveFileNeverEndsWithLessThanTheRunCouldGive) {
         // Each thing is said once in the closing text.
         const QString closing = messages->section(QStringLiteral("\n--\n"), 0, 0);
         EXPECT_LE(closing.count("a régi fájl a helyén maradt"), 1) << closing.toStdString();
-        if (c.untouched)
+        if (c.untouched) {
             for (const auto& [name, bytes] : before)
                 EXPECT_TRUE(contents(data(name)) == bytes) << name.toStdString();
+        }
         for (const QString& name : filesIn(m_data))
             EXPECT_FALSE(name.endsWith(".tablfix-uj") || name.endsWith(".part"))
                 << name.toStdString();
