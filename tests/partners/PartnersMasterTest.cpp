@@ -6,6 +6,8 @@
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QProgressBar>
 #include <QTest>
 
@@ -375,13 +377,26 @@ TEST_F(PartnersMasterTest, KeyFiltersAndClickSelect) {
         EXPECT_EQ(box->text(), QString::fromUtf8(c.kept));
         EXPECT_EQ(h.seam().beeps() - beeps, c.beeps);
     }
-    h.press("Text6", Qt::Key_V, Qt::ControlModifier);
     auto* postcode = h.find<QLineEdit>("Text3");
     h.focus("Text4");
     h.focus("Text3");
     EXPECT_FALSE(postcode->hasSelectedText()) << "tabbing in keeps the caret";
     QTest::mouseClick(postcode, Qt::LeftButton);
     EXPECT_EQ(postcode->selectedText(), "12") << "a click selects the whole text";
+    // Ctrl+V types a control character, which a digit box refuses even when the clipboard
+    // holds only digits.
+    QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+    for (const char* name : {"Text3", "Text6", "Text10", "Text12"}) {
+        SCOPED_TRACE(name);
+        auto* box = h.find<QLineEdit>(name);
+        box->setText(QStringLiteral("9"));
+        h.focus(name);
+        box->end(false);
+        const int beeps = h.seam().beeps();
+        h.press(name, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), "9");
+        EXPECT_EQ(h.seam().beeps() - beeps, 1);
+    }
     h.seam().answer(NoticeAnswer::No);
     h.trigger("Kilepes");
 }

@@ -79,6 +79,9 @@ void BeraktarozokFormX::onLoad() {
     for (QLineEdit* box : {layout.Text2, layout.Text4, layout.Text5, layout.Text6, layout.Text7,
                            layout.Text8, layout.Text9, layout.Text10, layout.Text11, layout.Text12})
         keepCaretOnTab(box);
+    for (QLineEdit* box : {layout.Text3, layout.Text6, layout.Text7, layout.Text8, layout.Text9,
+                           layout.Text10, layout.Text12})
+        refuseControlKeys(box);
     selectAllOnClick(layout.Text3);
 
     connect(layout.Command4, &QPushButton::clicked, this, &BeraktarozokFormX::storeCommand);
