@@ -218,6 +218,48 @@ TEST_F(WorkshopModuleTest, PartGridAndTotalsFollowTheCurrentEvent) {
     EXPECT_EQ(parts(), QStringList({"c1", "c2", "c3"}));
 }
 
+TEST_F(WorkshopModuleTest, PartLineThatCannotBeStoredKeepsItsEvent) {
+    threeEvents();
+    open();
+    auto* parts = h.find<ui::DataGrid>("DBGrid2");
+    parts->setFocus();
+    int column = -1;
+    for (int i = 0; i < parts->model()->columnCount(); ++i)
+        if (parts->dataField(i) == "cikkszám")
+            column = i;
+    ASSERT_TRUE(parts->setCurrentColumn(column));
+    // Thirty characters fill the article number; the comma still passes at the limit.
+    for (const QChar ch : QString(30, QLatin1Char('7')) + QLatin1Char(','))
+        QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    h.settle();
+
+    const size_t before = h.seam().notices().size();
+    h.seam().answer(NoticeAnswer::Ok);
+    clickEventRow(0);
+    ASSERT_EQ(h.seam().notices().size(), before + 1) << "one message for one click";
+    EXPECT_TRUE(h.seam().notices().back().text.contains("túl kicsi"));
+    EXPECT_EQ(event(), "E3") << "the boxes keep the event of the part grid";
+    EXPECT_EQ(h.find<QLabel>("Label18")->text(), "E3");
+    EXPECT_EQ(h.find<ui::DataGrid>("DBGrid1")->currentIndex().row(), 2);
+    EXPECT_EQ(this->parts(), QStringList({"c1", "c2", "c3"}));
+    EXPECT_EQ(h.find<QLabel>("Label13")->text(), "300");
+
+    h.seam().answer(NoticeAnswer::Ok);
+    h.find<ui::DataControl>("SzervizData")->movePreviousButton();
+    EXPECT_EQ(h.seam().notices().size(), before + 2);
+    EXPECT_EQ(event(), "E3") << "the navigation bar is refused alike";
+
+    ASSERT_TRUE(parts->setCurrentCellText("c1 javítva"));
+    clickEventRow(0);
+    EXPECT_EQ(h.seam().notices().size(), before + 2);
+    EXPECT_EQ(event(), "E1");
+    EXPECT_EQ(this->parts(), QStringList({"a1"}));
+    EXPECT_EQ(h.find<QLabel>("Label13")->text(), "100");
+    EXPECT_EQ(table("select * from SzervizModulAlkatreszek where recordID = 'E3'", "cikkszám"),
+              QStringList({"c1 javítva", "c2", "c3"}));
+}
+
 TEST_F(WorkshopModuleTest, DeletingAnEventDeletesOnlyItsOwnPartLines) {
     threeEvents();
     open();

@@ -106,8 +106,9 @@ void SzervizmodulFormX::onLoad() {
     connect(u.RaktKivetAthoz, &QAction::triggered, this, &SzervizmodulFormX::importCommand);
     connect(u.Command1, &QPushButton::clicked, this, &SzervizmodulFormX::mechanicPickCommand);
     connect(u.Command2, &QPushButton::clicked, this, &SzervizmodulFormX::jobPickCommand);
-    connect(u.DBGrid1, &QAbstractItemView::clicked, this, [this] { ReloadServiceEvents(); });
-    connect(u.DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { ReloadServiceEvents(); });
+    connect(u.DBGrid1, &QAbstractItemView::clicked, this, &SzervizmodulFormX::eventRowClicked);
+    connect(u.DBGrid1, &QAbstractItemView::doubleClicked, this,
+            &SzervizmodulFormX::eventRowClicked);
     connect(u.DBGrid2, &ui::DataGrid::headerClicked, this, [this](int column) {
         m_partSort.click(ui().AlkatreszData->dataSource(), ui().DBGrid2->dataField(column),
                          [this] { ui().DBGrid2->refresh(); });
@@ -154,6 +155,52 @@ int32_t SzervizmodulFormX::currentEventVehicle() const {
     return wholeNumber(currentField(ui().SzervizData, QStringLiteral("JármüID")));
 }
 
+void SzervizmodulFormX::eventRowClicked(const QModelIndex& index) {
+    // A press whose move was refused has said why already; the reload would only repeat it.
+    Recordset* events = openSet(ui().SzervizData);
+    if (events && index.isValid() && index.row() != events->currentIndex())
+        return;
+    ReloadServiceEvents();
+}
+
+int SzervizmodulFormX::eventRow(const QString& key) const {
+    Recordset* set = openSet(ui().SzervizData);
+    if (!set || key.isEmpty())
+        return -1;
+    // The vehicle's few events are compared in the set itself: a find would ask the engine to
+    // look through every event of every vehicle.
+    const int position = set->fieldIndex(QStringLiteral("recordID"));
+    for (int row = set->recordCount() - 1; row >= 0; --row) {
+        Value value;
+        if (set->fieldAt(row, position, &value) && NullToText(value).toDisplayText() == key)
+            return row;
+    }
+    return -1;
+}
+
+bool SzervizmodulFormX::storePartEdit() {
+    if (Status s = storePendingEdit(ui().AlkatreszData->dataSource()); !s) {
+        showFailure(s);
+        returnToPartsEvent();
+        return false;
+    }
+    return true;
+}
+
+void SzervizmodulFormX::returnToPartsEvent() {
+    if (currentEventKey() == m_partsEvent)
+        return;
+    Quiet quiet(m_quiet);
+    Recordset* events = openSet(ui().SzervizData);
+    const int row = eventRow(m_partsEvent);
+    if (events && row >= 0 && events->moveTo(row))
+        return;
+    // The event of the lines is gone: its line's edit goes with it, and the grid follows.
+    ui().AlkatreszData->dataSource().dropPendingEdit();
+    if (selectPartLines())
+        ComputeLabourTotals();
+}
+
 bool SzervizmodulFormX::selectPartLines() {
     DataSource& parts = ui().AlkatreszData->dataSource();
     if (Status s = storePendingEdit(parts); !s) {
@@ -183,8 +230,12 @@ void SzervizmodulFormX::followEvent() {
     if (currentEventKey() == m_partsEvent)
         return;
     Quiet quiet(m_quiet);
-    if (selectPartLines())
+    if (selectPartLines()) {
         ComputeLabourTotals();
+        return;
+    }
+    // The part grid keeps the lines whose edit could not be stored, so the boxes keep their event.
+    returnToPartsEvent();
 }
 
 void SzervizmodulFormX::ReloadServiceEvents(bool toLast) {
@@ -198,6 +249,8 @@ void SzervizmodulFormX::ReloadServiceEvents(bool toLast) {
         showFailure(s);
         return;
     }
+    if (!storePartEdit())
+        return;
     int count = 0;
     {
         Quiet quiet(m_quiet);
@@ -210,15 +263,7 @@ void SzervizmodulFormX::ReloadServiceEvents(bool toLast) {
         Recordset* set = openSet(ui().SzervizData);
         count = set ? set->recordCount() : 0;
         if (count > 0) {
-            // The vehicle's few events are compared in the set itself: a find would ask the
-            // engine to look through every event of every vehicle.
-            const int position = set->fieldIndex(QStringLiteral("recordID"));
-            int found = -1;
-            for (int row = count - 1; !kept.isEmpty() && row >= 0 && found < 0; --row) {
-                Value key;
-                if (set->fieldAt(row, position, &key) && NullToText(key).toDisplayText() == kept)
-                    found = row;
-            }
+            const int found = eventRow(kept);
             if (found < 0 || !set->moveTo(found))
                 (void)set->moveLast();
         }
@@ -271,6 +316,8 @@ void SzervizmodulFormX::newEventCommand() {
         showFailure(ui().SzervizData->dataSource().lastError());
         return;
     }
+    if (!storePartEdit())
+        return;
     Status status;
     {
         Quiet quiet(m_quiet);

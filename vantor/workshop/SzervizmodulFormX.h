@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+class QModelIndex;
+
 namespace Ui {
 class SzervizmodulFormX;
 } // namespace Ui
@@ -70,8 +72,19 @@ private:
     // Points the part grid at the current event's lines; false when the typed edit of a part
     // line could not be stored (it stays, and so does the selection).
     bool selectPartLines();
-    // Follows a change of the current event (a move the user made).
+    // Follows a change of the current event (a move the user made); when the part grid cannot
+    // leave its lines, the move is taken back.
     void followEvent();
+    // Service grid click and double click: the reload, unless the press could not move there.
+    void eventRowClicked(const QModelIndex& index);
+    // The row of the event with that key in the service grid's set; -1 when it has none.
+    int eventRow(const QString& key) const;
+    // Stores the typed edit of a part line; on failure says why, makes the event of the part
+    // grid's lines current again and returns false.
+    bool storePartEdit();
+    // Makes the event whose lines the part grid shows current again; when it is gone, the
+    // lines' edit is dropped and the grid follows the current event.
+    void returnToPartsEvent();
     void fitServiceGrid();
     void filterPartKey(ui::GridKey& key);
 
