@@ -61,7 +61,8 @@ TEST_F(ArticleOutsideImportTest, BothFormatsMapTheHeaderSkipRowsAndCountThem) {
         h.click("Command1");
         ASSERT_TRUE(h.seam().notices().size() == static_cast<size_t>(round)) << "no refusal";
         EXPECT_EQ(h.find<QTableWidget>("Grid1")->rowCount(), 7);
-        EXPECT_TRUE(h.find<QLabel>("Label4")->text().endsWith("Szín, Azonosító"))
+        EXPECT_TRUE(h.find<QLabel>("Label4")->text().endsWith(
+            "(nem mezőnevek): Szín; a(z) Azonosító oszlop kimarad, mert a tábla maga számozza."))
             << h.find<QLabel>("Label4")->text().toStdString();
 
         h.seam().answer(ui::NoticeAnswer::Ok);
@@ -107,8 +108,6 @@ TEST_F(ArticleOutsideImportTest, DamagedAndHostileFilesAreRefusedWithAMessage) {
         "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
         "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>&c;</t></is></c></row>"
         "</sheetData></worksheet>";
-    QByteArray wideRow = "<worksheet><sheetData><row r=\"1\"><c r=\"ZZZ1\"><v>1</v></c></row>"
-                         "</sheetData></worksheet>";
     QByteArray farRow = "<worksheet><sheetData><row r=\"2000000\"/></sheetData></worksheet>";
     const struct {
         const char* name;
@@ -123,8 +122,6 @@ TEST_F(ArticleOutsideImportTest, DamagedAndHostileFilesAreRefusedWithAMessage) {
         {"a package without the sheet", "d.xlsx", test::zipBytes({{"xl/workbook.xml", "<w/>"}})},
         {"entities in a DTD", "e.xlsx",
          test::xlsxBytes(kRows, {{"xl/worksheets/sheet1.xml", laughs}})},
-        {"a column beyond the limit", "f.xlsx",
-         test::xlsxBytes(kRows, {{"xl/worksheets/sheet1.xml", wideRow}})},
         {"a row beyond the limit", "g.xlsx",
          test::xlsxBytes(kRows, {{"xl/worksheets/sheet1.xml", farRow}})},
         {"a shared string that does not exist", "h.xlsx",
@@ -148,6 +145,80 @@ TEST_F(ArticleOutsideImportTest, DamagedAndHostileFilesAreRefusedWithAMessage) {
         EXPECT_TRUE(window.isLoaded());
     }
     EXPECT_TRUE(column("cikkszám").isEmpty());
+}
+
+TEST_F(ArticleOutsideImportTest, TextInRunsCounterColumnAndCellsBeyondTheColumnLimit) {
+    // Texts in formatted runs, inline and shared, with a phonetic reading that is no part of
+    // the text; a cell with data and an empty formatted one beyond column 256.
+    const QByteArray shared =
+        "<sst><si><t>cikkszám</t></si><si><t>megnevezés</t></si>"
+        "<si><r><rPr><b/></rPr><t>menny</t></r><r><t>iségi egység</t></r></si>"
+        "<si><t>Azonosító</t></si>"
+        "<si><r><t>d</t></r><r><t>b</t></r><rPh sb=\"0\" eb=\"1\"><t>dí bí</t></rPh></si></sst>";
+    const QByteArray sheet =
+        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+        "<c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" t=\"s\"><v>2</v></c>"
+        "<c r=\"D1\" t=\"s\"><v>3</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>R1</t></is></c>"
+        "<c r=\"B2\" t=\"inlineStr\"><is><r><t xml:space=\"preserve\">Első </t></r>"
+        "<r><rPr><i/></rPr><t>második</t></r></is></c>"
+        "<c r=\"C2\" t=\"s\"><v>4</v></c><c r=\"D2\"><v>77</v></c>"
+        "<c r=\"IW2\"><v>1</v></c><c r=\"XFD2\" s=\"3\"/></row></sheetData></worksheet>";
+    h.open<ExcelImportFormX>();
+    h.seam().answerFile(
+        file("futamok.xlsx", test::xlsxBytes({}, {{"xl/worksheets/sheet1.xml", sheet},
+                                                  {"xl/sharedStrings.xml", shared}})));
+    h.click("Command1");
+    ASSERT_TRUE(h.seam().notices().empty()) << h.seam().notices().back().text.toStdString();
+    const QString status = h.find<QLabel>("Label4")->text();
+    EXPECT_TRUE(status.contains("a(z) Azonosító oszlop kimarad, mert a tábla maga számozza"))
+        << status.toStdString();
+    EXPECT_FALSE(status.contains("nem mezőnevek")) << status.toStdString();
+    EXPECT_TRUE(status.contains("A(z) 256. oszlopon túli 1 kitöltött cella kimaradt."))
+        << status.toStdString();
+    EXPECT_EQ(h.find<QTableWidget>("Grid1")->columnCount(), 4);
+
+    h.seam().answer(ui::NoticeAnswer::Ok);
+    h.click("Command2");
+    EXPECT_EQ(h.seam().notices().back().text, "Importált sorok: 1, kihagyott sorok: 0.");
+    EXPECT_EQ(column("megnevezés"), QStringList({"Első második"}));
+    EXPECT_EQ(column("mennyiségi egység"), QStringList({"db"}));
+    EXPECT_NE(column("Azonosító"), QStringList({"77"}));
+}
+
+TEST_F(ArticleOutsideImportTest, AnEmptySheetIsSaidSoAndCannotBeImported) {
+    const struct {
+        const char* name;
+        QByteArray sheet;
+        const char* more;
+    } cases[] = {
+        {"no rows", "<worksheet><sheetData/></worksheet>", ""},
+        {"empty formatted rows",
+         "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" s=\"2\"/></row>"
+         "<row r=\"3\"/></sheetData></worksheet>",
+         ""},
+        {"a cell beyond the column limit only",
+         "<worksheet><sheetData><row r=\"1\"><c "
+         "r=\"ZZZ1\"><v>1</v></c></row></sheetData></worksheet>",
+         " A(z) 256. oszlopon túli 1 kitöltött cella kimaradt."},
+    };
+    ExcelImportFormX& window = h.open<ExcelImportFormX>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.seam().answerFile(
+            file("ures.xlsx", test::xlsxBytes({}, {{"xl/worksheets/sheet1.xml", c.sheet}})));
+        h.click("Command1");
+        EXPECT_TRUE(h.seam().notices().empty());
+        EXPECT_EQ(h.find<QLabel>("Label2")->text(), "ures.xlsx");
+        EXPECT_EQ(h.find<QLabel>("Label4")->text(),
+                  "A munkafüzet első munkalapja üres! Nincs mit importálni." +
+                      QString::fromUtf8(c.more));
+        EXPECT_FALSE(h.find<QPushButton>("Command2")->isEnabled());
+    }
+    h.seam().answer(ui::NoticeAnswer::Ok);
+    window.importCommand();
+    EXPECT_EQ(h.seam().notices().back().text,
+              "A munkafüzet első munkalapja üres! Nem történt importálás.");
 }
 
 // Mutated packages and workbooks: every outcome is a sheet or a message, never a crash or a

@@ -25,19 +25,19 @@ ImportColumns mapImportColumns(Database& database, const std::vector<Value>& hea
     std::vector<bool> taken(table ? table->columns.size() : 0, false);
     for (const Value& cell : header) {
         const QString name = cell.toDisplayText().trimmed();
+        const int named = table && !name.isEmpty() ? table->columnIndex(name) : -1;
         int field = -1;
-        if (table && !name.isEmpty()) {
-            for (size_t i = 0; i < table->columns.size(); ++i) {
-                if (table->columns[i].name.compare(name, Qt::CaseInsensitive) == 0 &&
-                    !table->columns[i].rowIdAlias && !taken[i]) {
-                    field = static_cast<int>(i);
-                    taken[i] = true;
-                    break;
-                }
-            }
+        if (named < 0) {
+            if (!name.isEmpty())
+                columns.leftOut << name;
+        } else if (table->columns[named].rowIdAlias) {
+            columns.counters << name;
+        } else if (taken[named]) {
+            columns.repeated << name;
+        } else {
+            field = named;
+            taken[named] = true;
         }
-        if (field < 0 && !name.isEmpty())
-            columns.leftOut << name;
         columns.fieldOfColumn.push_back(field);
     }
     for (const QString& required : kRequired) {

@@ -18,7 +18,9 @@ namespace vantor::articles {
 // regard to case; the counter Azonosító, repeated names and unknown names are left out.
 struct ImportColumns {
     std::vector<int> fieldOfColumn; // the field's position, or -1 for a column left out
-    QStringList leftOut;            // the names left out, in column order
+    QStringList leftOut;            // the names that are no field's, in column order
+    QStringList counters;           // the counter's column, which the table numbers itself
+    QStringList repeated;           // a field's name once more
     QStringList missingRequired;    // cikkszám, megnevezés, mennyiségi egység not named
 };
 

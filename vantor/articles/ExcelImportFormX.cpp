@@ -14,12 +14,39 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace vantor::articles {
 
 namespace {
 
 // The grid shows this many rows at most; the import takes them all.
 constexpr int kShownRows = 1000;
+
+const QString kEmptySheet = QStringLiteral("A munkafüzet első munkalapja üres!");
+
+bool holdsData(const Sheet& sheet) {
+    return std::any_of(sheet.rows.begin(), sheet.rows.end(), [](const std::vector<Value>& row) {
+        return std::any_of(row.begin(), row.end(), [](const Value& v) { return !v.isNull(); });
+    });
+}
+
+// What becomes of the first row's columns, for the status line.
+QString columnsText(const ImportColumns& mapped) {
+    QString text;
+    if (!mapped.leftOut.isEmpty())
+        text += QStringLiteral("; kimaradó oszlopok (nem mezőnevek): ") +
+                mapped.leftOut.join(QStringLiteral(", "));
+    if (!mapped.repeated.isEmpty())
+        text += QStringLiteral("; kimaradó ismétlődő oszlopok: ") +
+                mapped.repeated.join(QStringLiteral(", "));
+    if (!mapped.counters.isEmpty())
+        text += QStringLiteral("; a(z) %1 oszlop kimarad, mert a tábla maga számozza")
+                    .arg(mapped.counters.join(QStringLiteral(", ")));
+    if (text.isEmpty())
+        return QStringLiteral("; minden oszlop a cikkszámtörzs mezője.");
+    return text + QLatin1Char('.');
+}
 
 } // namespace
 
@@ -67,9 +94,20 @@ void ExcelImportFormX::showSheet() {
     grid->clear();
     grid->setRowCount(0);
     grid->setColumnCount(0);
-    m_ui->Command2->setEnabled(m_sheet.has_value());
+    m_ui->Command2->setEnabled(m_sheet && holdsData(*m_sheet));
     if (!m_sheet) {
         m_ui->Label4->setText(QStringLiteral("Válasszon munkafüzetet (.xlsx vagy .xls)!"));
+        return;
+    }
+    const QString leftOutCells =
+        m_sheet->cellsLeftOut == 0
+            ? QString()
+            : QStringLiteral(" A(z) %1. oszlopon túli %2 kitöltött cella kimaradt.")
+                  .arg(SheetLimits().maxColumns)
+                  .arg(m_sheet->cellsLeftOut);
+    if (!holdsData(*m_sheet)) {
+        m_ui->Label4->setText(kEmptySheet + QStringLiteral(" Nincs mit importálni.") +
+                              leftOutCells);
         return;
     }
     const auto& rows = m_sheet->rows;
@@ -92,16 +130,18 @@ void ExcelImportFormX::showSheet() {
     Status status;
     if (std::shared_ptr<Database> database = openArticleFile(&status); database && !rows.empty()) {
         const ImportColumns mapped = mapImportColumns(*database, rows.front());
-        text += mapped.leftOut.isEmpty() ? QStringLiteral("; minden oszlop a cikkszámtörzs mezője.")
-                                         : QStringLiteral("; kimaradó oszlopok (nem mezőnevek): ") +
-                                               mapped.leftOut.join(QStringLiteral(", "));
+        text += columnsText(mapped);
     }
-    m_ui->Label4->setText(text);
+    m_ui->Label4->setText(text + leftOutCells);
 }
 
 void ExcelImportFormX::importCommand() {
-    if (!m_sheet || m_sheet->rows.empty()) {
+    if (!m_sheet) {
         refuse(QStringLiteral("Nincs megnyitott munkafüzet! Nem történt importálás."));
+        return;
+    }
+    if (!holdsData(*m_sheet)) {
+        refuse(kEmptySheet + QStringLiteral(" Nem történt importálás."));
         return;
     }
     Status status;

@@ -207,6 +207,8 @@ std::optional<Sheet> readXlsx(const QString& path, const SheetLimits& limits, QS
     QString cellType;
     int cellColumn = -1;
     std::optional<Value> cellValue;
+    QString inlineText; // the runs of an inline string so far
+    int phonetic = 0;   // depth of phonetic runs, whose text is no part of the cell's
     const QString part = QStringLiteral("munkalap");
     while (!xml.atEnd()) {
         xml.readNext();
@@ -242,15 +244,26 @@ std::optional<Sheet> readXlsx(const QString& path, const SheetLimits& limits, QS
                     *error = kDamaged.arg(QStringLiteral("hibás cellahivatkozás"));
                     return std::nullopt;
                 }
-                if (cellColumn >= limits.maxColumns) {
-                    *error =
-                        kTooLarge.arg(QStringLiteral("több mint %1 oszlop").arg(limits.maxColumns));
-                    return std::nullopt;
-                }
                 nextColumn = cellColumn + 1;
                 cellValue.reset();
-            } else if ((name == QLatin1String("v") || name == QLatin1String("t")) && row &&
-                       cellColumn >= 0) {
+                inlineText.clear();
+                phonetic = 0;
+            } else if (name == QLatin1String("rPh")) {
+                ++phonetic;
+            } else if (name == QLatin1String("t") && row && cellColumn >= 0) {
+                // An inline string may come in several formatted runs: the cell holds them all.
+                const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
+                if (xmlFailed(xml, part, error))
+                    return std::nullopt;
+                if (phonetic > 0)
+                    continue;
+                inlineText += text;
+                if (inlineText.size() > limits.maxTextLength) {
+                    *error = kTooLarge.arg(QStringLiteral("túl hosszú szöveg"));
+                    return std::nullopt;
+                }
+                cellValue = Value::text(inlineText);
+            } else if (name == QLatin1String("v") && row && cellColumn >= 0) {
                 const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
                 if (xmlFailed(xml, part, error))
                     return std::nullopt;
@@ -274,12 +287,16 @@ std::optional<Sheet> readXlsx(const QString& path, const SheetLimits& limits, QS
                     cellValue =
                         ok && std::isfinite(number) ? Value::real(number) : Value::text(text);
                 } else {
-                    cellValue = Value::text(text); // str, inlineStr, e
+                    cellValue = Value::text(text); // str, e
                 }
             }
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("rPh")) {
+            --phonetic;
         } else if (xml.isEndElement() && xml.name() == QLatin1String("c") && row &&
                    cellColumn >= 0) {
-            if (cellValue) {
+            if (cellValue && cellColumn >= limits.maxColumns) {
+                ++sheet.cellsLeftOut;
+            } else if (cellValue) {
                 if (static_cast<int>(row->size()) <= cellColumn)
                     row->resize(cellColumn + 1, Value::null());
                 (*row)[cellColumn] = *cellValue;

@@ -14,10 +14,14 @@ namespace vantor::articles {
 // day count).
 struct Sheet {
     std::vector<std::vector<Value>> rows;
+    // Cells holding data beyond the column limit, which are not read.
+    int cellsLeftOut = 0;
 };
 
 // The limits a workbook must keep, so that a hostile or damaged file cannot exhaust memory
 // or time: the file's size, a part's unpacked size, the rows, the columns and a cell's text.
+// An .xlsx's cells beyond maxColumns are left out and counted (a stray cell far to the right
+// does not spoil the sheet); an .xls, which cannot hold more columns, is refused.
 struct SheetLimits {
     qint64 maxFileBytes = 64LL * 1024 * 1024;
     qint64 maxPartBytes = 64LL * 1024 * 1024;
