@@ -20,6 +20,7 @@
 #include "ui/PrintModal.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -265,6 +266,41 @@ TEST_F(ArticleOpsTest, FaultMarkThatCannotLockOrStoreWritesNoAuditRow) {
     EXPECT_EQ(column(QStringLiteral("betarol.mdb"), QStringLiteral("select hiba from Cikkszám")), QStringList({"0"}));
     EXPECT_TRUE(auditActions().isEmpty());
     EXPECT_EQ(list().editMode(), Recordset::EditMode::None);
+}
+
+TEST_F(ArticleOpsTest, AuditRowOfAFolderDeeperThanItsColumnAndOneThatCannotBeWritten) {
+    // A data folder whose path is longer than the audit column's 255 characters.
+    QString deep = m_folder.path();
+    while (deep.size() <= 300)
+        deep += QStringLiteral("/adatkönyvtár-") + QString(40, QLatin1Char('x'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    for (const char* file : {"betarol.mdb", "regiszt.mdb"})
+        ASSERT_TRUE(QFile::copy(m_folder.filePath(QString::fromUtf8(file)),
+                                deep + QLatin1Char('/') + QString::fromUtf8(file)));
+    const QString home = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(deep));
+    addArticles(QStringLiteral("('F1', 'hibás?', 1, 27, 1, 0, NULL, NULL, NULL)"));
+    openList();
+    EXPECT_EQ(toggleFaultMark(&list(), m_audit), FaultMarkOutcome::Marked);
+    EXPECT_TRUE(m_seam.notices().empty());
+    EXPECT_EQ(column(QStringLiteral("regiszt.mdb"),
+                     QStringLiteral("select NaploKonyvtar from Regisztrálás")),
+              QStringList({QDir::currentPath().left(255)}));
+    EXPECT_EQ(auditActions(), QStringList({kFaultMarkAction}));
+
+    execRaw(QStringLiteral("regiszt.mdb"),
+            QStringLiteral("CREATE TRIGGER no_audit BEFORE INSERT ON \"Regisztrálás\" "
+                           "BEGIN SELECT RAISE(ABORT, 'audit refused'); END"));
+    m_seam.answer(ui::NoticeAnswer::Ok);
+    EXPECT_EQ(toggleFaultMark(&list(), m_audit), FaultMarkOutcome::Released);
+    ASSERT_EQ(m_seam.notices().size(), 1u) << "the missing audit row is told";
+    EXPECT_TRUE(m_seam.notices().back().text.contains("audit refused"));
+    EXPECT_EQ(column(QStringLiteral("betarol.mdb"), QStringLiteral("select hiba from Cikkszám")),
+              QStringList({"0"}))
+        << "the mark stands";
+    m_articles.close(true);
+    m_audit.close(true);
+    QDir::setCurrent(home);
 }
 
 TEST_F(ArticleOpsTest, RecordCardOfAFullAndAnEmptyArticle) {

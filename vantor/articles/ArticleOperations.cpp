@@ -26,8 +26,12 @@ void writeAudit(DataSource& audit, const char* action) {
     LogEntry entry;
     entry.form = LogForm::Audit;
     entry.action = QString::fromUtf8(action);
-    // A row that cannot be stored is dropped without a word; the command goes on.
-    LogActivity(audit, entry);
+    // The command goes on without its row, but the user learns that the audit lacks it.
+    if (Status s = LogActivity(audit, entry); !s)
+        seam().showNotice(
+            QStringLiteral("A művelet naplósora nem írható a regiszt.mdb állományba! (") +
+                s.text() + QLatin1Char(')'),
+            ui::NoticeIcon::Exclamation, ui::NoticeButtons::Ok, QStringLiteral("FIGYELEM!"));
 }
 
 QString quotedText(const QString& value) {

@@ -30,7 +30,8 @@ enum class DeletionOutcome {
 
 // "Törlés" on the current article of the list: the empty-list notice, the permission test,
 // the question, the deletion with its move to the next article and its audit row, and the
-// notices of an emptied list. A deletion that fails is shown and writes no audit row.
+// notices of an emptied list. A deletion that fails is shown and writes no audit row; an audit
+// row that cannot be written is reported and the deletion stands.
 DeletionOutcome deleteCurrentArticle(DataSource& articles, DataSource& audit);
 
 // What "Hibára jelölés" did.
@@ -39,7 +40,8 @@ enum class FaultMarkOutcome { Marked, Released, Locked, StoreFailed };
 // "Hibára jelölés" on the current article: locks it, turns `hiba` 0 into 1 and anything else
 // (an empty field too) into 0, stores the row and only then writes the audit row. A lock held
 // elsewhere, or no current article, and a store that fails are reported; neither writes an
-// audit row, and a failed store leaves the row as it was.
+// audit row, and a failed store leaves the row as it was. An audit row that cannot be written
+// is reported; the mark stands.
 FaultMarkOutcome toggleFaultMark(Recordset* articles, DataSource& audit);
 
 // The VAT rewrite's two statements over the whole article table, in one write transaction:

@@ -3,6 +3,7 @@
 #include "core/HungarianFormat.h"
 #include "core/ProgramValues.h"
 #include "recordset/DataSource.h"
+#include "recordset/Database.h"
 #include "ui/Seam.h"
 
 #include <QDateTime>
@@ -27,6 +28,17 @@ enum Position {
     Source = 9,
 };
 
+// A text cut to what the log's column holds: a data folder deeper than the column is wide
+// must not cost the row.
+QString fitted(const Recordset& set, int position, const QString& text) {
+    const std::shared_ptr<Database>& database = set.database();
+    const db::TableInfo* table =
+        database ? database->table(QStringLiteral("Regisztrálás")) : nullptr;
+    const int column = table ? table->columnIndex(set.fieldName(position)) : -1;
+    const int width = column >= 0 ? table->columns[column].maxLength : 0;
+    return width > 0 && text.size() > width ? text.left(width) : text;
+}
+
 Status writeRow(Recordset& set, const LogEntry& entry) {
     const QDateTime now = QDateTime::currentDateTime();
     const double serial = dateSerial(now.date(), now.time());
@@ -39,7 +51,7 @@ Status writeRow(Recordset& set, const LogEntry& entry) {
     values.emplace_back(Date, Value::date(day));
     values.emplace_back(Time, Value::date(serial - day));
     values.emplace_back(Action, Value::text(entry.action));
-    values.emplace_back(Folder, Value::text(QDir::currentPath()));
+    values.emplace_back(Folder, Value::text(fitted(set, Folder, QDir::currentPath())));
     values.emplace_back(Permission, Value::int16(programValues().PermissionLevel));
     if (entry.form == LogForm::Full) {
         values.emplace_back(FormName, Value::text(entry.formName));

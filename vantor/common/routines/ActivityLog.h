@@ -39,10 +39,10 @@ Status openActivityLog(DataSource& log, bool audit = false);
 QString releaseSourceTag();
 
 // Appends one row to the log data source at once: today's date, the time of day, the action,
-// the current directory and the permission level, with the entry's other positions as its form
-// says. A row that cannot be stored is dropped (with a beep when asked) and its failure
-// returned; it never asks the user anything, so the caller's action always goes on. After a
-// stored row the log stands on it.
+// the current directory (as much of it as the column holds) and the permission level, with the
+// entry's other positions as its form says. A row that cannot be stored is dropped (with a beep
+// when asked) and its failure returned; it never asks the user anything, so the caller's action
+// always goes on. After a stored row the log stands on it.
 Status LogActivity(DataSource& log, const LogEntry& entry);
 
 } // namespace vantor
