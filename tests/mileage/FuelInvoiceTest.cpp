@@ -67,6 +67,13 @@ TEST_F(FuelInvoiceTest, EmptyTableHidesTheFrameUntilANewLine) {
     h.type("Text1", "2024/15");
     h.click("Command3");
     EXPECT_EQ(line(0, "SZAMLASOR"), "2024/15");
+    const int beeps = h.seam().beeps();
+    h.seam().answer(ui::NoticeAnswer::Ok);
+    h.trigger("SzNyom");
+    EXPECT_EQ(h.seam().notices().back().text,
+              "FEJLESZTÉS ALATT! JELENLEG A MODUL NEM MŰKÖDIK, NEM HASZNÁLHATÓ!");
+    EXPECT_EQ(h.seam().notices().back().icon, ui::NoticeIcon::Critical);
+    EXPECT_EQ(h.seam().beeps(), beeps) << "the not-in-service message comes without a beep";
     h.trigger("Kilepes");
 }
 

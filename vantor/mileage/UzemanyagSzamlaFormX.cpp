@@ -251,7 +251,7 @@ void UzemanyagSzamlaFormX::handOverCommand() {
 void UzemanyagSzamlaFormX::printCommand() {
     if (!hasLines())
         return;
-    ui::Seam::current().showNotice(
+    ui::Seam::current().showQuietNotice(
         QStringLiteral("FEJLESZTÉS ALATT! JELENLEG A MODUL NEM MŰKÖDIK, NEM HASZNÁLHATÓ!"),
         ui::NoticeIcon::Critical, ui::NoticeButtons::Ok,
         QStringLiteral("FIGYELEM! Működés csak felhasználói felelősségre!"));

@@ -103,6 +103,12 @@ NoticeAnswer Seam::showNotice(const QString& text, NoticeIcon icon, NoticeButton
     return presentNotice(Notice{text, icon, buttons, title, defaultButton});
 }
 
+NoticeAnswer Seam::showQuietNotice(const QString& text, NoticeIcon icon, NoticeButtons buttons,
+                                   const QString& title) {
+    setBusyPointer(false);
+    return presentNotice(Notice{text, icon, buttons, title, std::nullopt});
+}
+
 NoticeAnswer RealSeam::presentNotice(const Notice& notice) {
     QMessageBox box(messageIcon(notice.icon), titleOrProgramName(notice.title), notice.text,
                     messageButtons(notice.buttons), QApplication::activeWindow());

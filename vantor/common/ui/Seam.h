@@ -42,6 +42,9 @@ public:
                             NoticeButtons buttons = NoticeButtons::Ok,
                             const QString& title = QString(),
                             std::optional<NoticeAnswer> defaultButton = std::nullopt);
+    // As showNotice(), without the beep.
+    NoticeAnswer showQuietNotice(const QString& text, NoticeIcon icon, NoticeButtons buttons,
+                                 const QString& title);
     // A modal input box; the text typed, or nullopt when the user cancelled.
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                             const QString& defaultText = QString()) = 0;
@@ -63,7 +66,8 @@ public:
     virtual QString helpRoot() const = 0;
 
 protected:
-    // Shows the box itself; showNotice() has already set the pointer and beeped.
+    // Shows the box itself; showNotice() has already set the pointer and beeped (or, quietly,
+    // not).
     virtual NoticeAnswer presentNotice(const Notice& notice) = 0;
 };
 
