@@ -70,7 +70,19 @@ TEST(FuncsTest, TripGroupIdsAreAmbiguousSoTheyAreChecked) {
     const QDateTime january11(QDate(2013, 1, 11), QTime(10, 0, 0));
     EXPECT_EQ(tripGroupIdAt(november1), "2013111" + QString("36000"));
     EXPECT_EQ(tripGroupIdAt(november1), tripGroupIdAt(january11));
-    EXPECT_EQ(tripGroupIdAt(QDateTime(QDate(2013, 3, 7), QTime(0, 0, 1, 500))), "2013371,5");
+    const struct {
+        QTime time;
+        const char* seconds; // seven significant digits at most
+    } times[] = {
+        {QTime(0, 0, 1, 500), "1,5"},        {QTime(0, 20, 34, 567), "1234,567"},
+        {QTime(0, 1, 0, 5), "60,005"},       {QTime(2, 46, 39, 999), "9999,999"},
+        {QTime(8, 15, 30, 250), "29730,25"}, {QTime(10, 0, 0, 567), "36000,57"},
+        {QTime(23, 59, 59, 999), "86400"},
+    };
+    for (const auto& t : times)
+        EXPECT_EQ(tripGroupIdAt(QDateTime(QDate(2013, 3, 7), t.time)),
+                  "201337" + QString(t.seconds))
+            << t.seconds;
 
     std::set<QString> seen;
     for (int i = 0; i < 50; ++i) {

@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 
-#include <cmath>
 #include <set>
 
 namespace vantor {
@@ -21,7 +20,10 @@ void resetProgramValues() { programValues() = ProgramValues(); }
 
 QString tripGroupIdAt(const QDateTime& moment) {
     const QDate date = moment.date();
-    const double seconds = std::round(moment.time().msecsSinceStartOfDay() / 10.0) / 100.0;
+    // The seconds since midnight as a single-precision number, to its seven significant digits:
+    // milliseconds before 02:46:40, hundredths after.
+    const auto single = static_cast<float>(moment.time().msecsSinceStartOfDay() / 1000.0);
+    const double seconds = QString::number(static_cast<double>(single), 'g', 7).toDouble();
     return QString::number(date.year()) + QString::number(date.month()) +
            QString::number(date.day()) + formatNumber(seconds);
 }
