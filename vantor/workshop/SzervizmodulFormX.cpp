@@ -180,8 +180,9 @@ int SzervizmodulFormX::eventRow(const QString& key) const {
 
 bool SzervizmodulFormX::storePartEdit() {
     if (Status s = storePendingEdit(ui().AlkatreszData->dataSource()); !s) {
-        showFailure(s);
+        // The boxes are back on the line's event before the message is read.
         returnToPartsEvent();
+        showFailure(s);
         return false;
     }
     return true;
@@ -230,12 +231,9 @@ void SzervizmodulFormX::followEvent() {
     if (currentEventKey() == m_partsEvent)
         return;
     Quiet quiet(m_quiet);
-    if (selectPartLines()) {
-        ComputeLabourTotals();
-        return;
-    }
     // The part grid keeps the lines whose edit could not be stored, so the boxes keep their event.
-    returnToPartsEvent();
+    if (storePartEdit() && selectPartLines())
+        ComputeLabourTotals();
 }
 
 void SzervizmodulFormX::ReloadServiceEvents(bool toLast) {

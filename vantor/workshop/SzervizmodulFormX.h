@@ -79,8 +79,8 @@ private:
     void eventRowClicked(const QModelIndex& index);
     // The row of the event with that key in the service grid's set; -1 when it has none.
     int eventRow(const QString& key) const;
-    // Stores the typed edit of a part line; on failure says why, makes the event of the part
-    // grid's lines current again and returns false.
+    // Stores the typed edit of a part line; on failure makes the event of the part grid's lines
+    // current again, says why and returns false.
     bool storePartEdit();
     // Makes the event whose lines the part grid shows current again; when it is gone, the
     // lines' edit is dropped and the grid follows the current event.
