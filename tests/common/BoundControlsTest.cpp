@@ -9,6 +9,7 @@
 #include "ui/DataControl.h"
 #include "ui/InputRules.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -186,6 +187,40 @@ TEST_F(BoundControlsTest, TimeBoxTakesHoursAndMinutes) {
     box->setHoursMinutes(std::nullopt);
     ASSERT_TRUE(trips->recordset()->moveFirst());
     EXPECT_TRUE(h.rows("Vantor.nlb", "select IndulásIdeje from Utak")[0][0].isNull());
+}
+
+// Enter from a filtered box, a combo box, the time box or a date picker runs the window's
+// default button, silently.
+TEST_F(BoundControlsTest, EnterFromEveryKeyClassReachesTheDefaultButton) {
+    auto* ok = new QPushButton(QStringLiteral("OK"), window->form()->centralWidget());
+    ok->setDefault(true);
+    ok->show();
+    int presses = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&presses] { ++presses; });
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } enters[] = {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}};
+    const auto pressEnters = [&](const char* box) {
+        for (const auto& enter : enters) {
+            const int before = presses;
+            h.press(box, enter.key, enter.modifiers);
+            EXPECT_EQ(presses, before + 1) << enter.key;
+        }
+    };
+    for (const KeyClass keyClass :
+         {KeyClass::DigitsOnly, KeyClass::DecimalComma, KeyClass::SignedDecimal,
+          KeyClass::PhoneNumber, KeyClass::AccountNumber, KeyClass::MonthDay, KeyClass::NoTyping}) {
+        SCOPED_TRACE(static_cast<int>(keyClass));
+        ui::installInputRules(control<QWidget>("Text4"), {ui::HighlightKind::Normal, keyClass});
+        pressEnters("Text4");
+    }
+    ui::installInputRules(control<QWidget>("Combo1"), {ui::HighlightKind::None, KeyClass::NoTyping});
+    for (const char* box : {"Text2", "MaskEdBox1", "Combo1", "DTPicker1"}) {
+        SCOPED_TRACE(box);
+        pressEnters(box);
+    }
+    EXPECT_EQ(h.seam().beeps(), 0);
 }
 
 TEST_F(BoundControlsTest, LayoutPropertiesInstallTheInputRules) {

@@ -1,7 +1,9 @@
 #include "FrameTestWindow.h"
 #include "WindowHarness.h"
 
+#include "ui/Colors.h"
 #include "ui/DataControl.h"
+#include "ui/InputRules.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -9,6 +11,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace vantor::test {
 namespace {
@@ -114,6 +118,45 @@ TEST_F(FrameTest, DisableAndStayAttitudes) {
     h.click("Command3");
     EXPECT_EQ(frameLog(), QStringList({"call stay", "child load", "child activate", "child exit",
                                        "child unload", "back visible=1 enabled=1", "activate"}));
+}
+
+// The box that has the focus shows the focus colour however the focus came: the first box of
+// a window as it opens, a box that code gave the focus while a modal window covered its own.
+TEST_F(FrameTest, TheFocusColourFollowsTheFocusHoweverItCame) {
+    FrameTestWindow& caller = openCaller();
+    QWidget* form = caller.form();
+    QApplication::setActiveWindow(form);
+    h.settle();
+    auto* first = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(first && ui::inputRules(first)) << "the window focuses a box as it opens";
+    EXPECT_EQ(ui::backColor(first), ui::focusColor());
+    auto* other = caller.child<QLineEdit>(first->objectName() == "Text2" ? "Text1" : "Text2");
+    const QColor rest = ui::restColor(ui::HighlightKind::Normal);
+    EXPECT_EQ(ui::backColor(other), rest);
+
+    // A modal child opened over the window and closed; the window is active meanwhile.
+    const auto coveredWhile = [&](const std::function<void()>& meanwhile) {
+        h.whenShown("FrameTestChild", [&](ui::Window& child) {
+            QApplication::setActiveWindow(child.form());
+            h.settle();
+            meanwhile();
+            h.click("Command1");
+        });
+        h.click("Command3");
+        QApplication::setActiveWindow(form);
+        h.settle();
+    };
+    coveredWhile([&] {
+        EXPECT_EQ(ui::backColor(first), ui::focusColor()) << "a covered window keeps its focus";
+    });
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    EXPECT_EQ(ui::backColor(first), ui::focusColor());
+    EXPECT_EQ(ui::backColor(other), rest);
+
+    coveredWhile([&] { other->setFocus(Qt::OtherFocusReason); });
+    EXPECT_EQ(QApplication::focusWidget(), other);
+    EXPECT_EQ(ui::backColor(other), ui::focusColor());
+    EXPECT_EQ(ui::backColor(first), rest) << "the box that lost the focus meanwhile rests";
 }
 
 TEST_F(FrameTest, SecondOpeningRebuildsTheLayout) {

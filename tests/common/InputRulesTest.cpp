@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -205,6 +206,25 @@ TEST_F(InputRulesBoxTest, PasteThatBreaksTheClassOrTheLengthIsRefusedWithABeep) 
     }
 }
 
+// Opens the box's own menu and clicks its paste item; false when the menu offered none.
+bool pasteFromMenu(QLineEdit* box) {
+    bool pasted = false;
+    QTimer::singleShot(0, [&pasted] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible()) {
+                for (QAction* action : menu->actions())
+                    if (action->text().endsWith(QStringLiteral("\tCtrl+V"))) {
+                        action->trigger();
+                        pasted = true;
+                    }
+                menu->close();
+            }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(box, &event);
+    return pasted;
+}
+
 // The box's right-click menu pastes under the same rule as Ctrl+V.
 TEST_F(InputRulesBoxTest, ContextMenuPasteFollowsTheCtrlVRule) {
     struct Case {
@@ -229,27 +249,79 @@ TEST_F(InputRulesBoxTest, ContextMenuPasteFollowsTheCtrlVRule) {
         box->end(false);
         QGuiApplication::clipboard()->setText(c.pasted);
         const int before = seam.beeps();
-        bool pasted = false;
-        QTimer::singleShot(0, [&pasted] {
-            QMenu* menu = nullptr;
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* shown = qobject_cast<QMenu*>(top); shown && shown->isVisible())
-                    menu = shown;
-            if (!menu)
-                return;
-            for (QAction* action : menu->actions())
-                if (action->text().endsWith(QStringLiteral("\tCtrl+V"))) {
-                    action->trigger();
-                    pasted = true;
-                }
-            menu->close();
-        });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
-        QApplication::sendEvent(box, &event);
-        ASSERT_TRUE(pasted) << "the menu offered a paste";
+        ASSERT_TRUE(pasteFromMenu(box)) << "the menu offered a paste";
         EXPECT_EQ(box->text().toStdString(), c.after);
         EXPECT_EQ(seam.beeps() - before, c.beeps);
     }
+}
+
+// A one-line box takes a pasted or dropped line break as one blank, whatever way the text
+// comes in, and then holds the text to its rules.
+TEST_F(InputRulesBoxTest, PastedLineBreaksBecomeBlanks) {
+    enum class Way { CtrlV, ShiftInsert, Menu, Drop };
+    struct Case {
+        const char* name;
+        Way way;
+        std::optional<KeyClass> keyClass;
+        const char* pasted;
+        const char* after;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"Ctrl+V: a CRLF pair is one blank", Way::CtrlV, std::nullopt,
+         "06-30/111-2222\r\nmásodik sor", "06-30/111-2222 második sor", 0},
+        {"Shift+Insert", Way::ShiftInsert, std::nullopt, "a\nb\rc", "a b c", 0},
+        {"the menu's paste", Way::Menu, std::nullopt, "sor\n", "sor ", 0},
+        {"a drop", Way::Drop, std::nullopt, "első\r\n\r\nharmadik", "első  harmadik", 0},
+        {"a text on one line is pasted as it is", Way::CtrlV, std::nullopt, "egy sor", "egy sor",
+         0},
+        {"the blank is held to the box's class", Way::CtrlV, KeyClass::PhoneNumber,
+         "06-30/111-2222\n", "", 1},
+    };
+    ui::enableOneLinePaste();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::installInputRules(box, {ui::HighlightKind::Normal, c.keyClass});
+        box->clear();
+        focus(box);
+        const QString pasted = QString::fromUtf8(c.pasted);
+        QGuiApplication::clipboard()->setText(pasted);
+        const int before = seam.beeps();
+        switch (c.way) {
+        case Way::CtrlV:
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Way::ShiftInsert:
+            QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case Way::Menu:
+            EXPECT_TRUE(pasteFromMenu(box));
+            break;
+        case Way::Drop: {
+            QMimeData data;
+            data.setText(pasted);
+            QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(box, &enter);
+            QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(box, &drop);
+            break;
+        }
+        }
+        EXPECT_EQ(box->text().toStdString(), c.after);
+        EXPECT_EQ(seam.beeps() - before, c.beeps);
+    }
+    // An editable combo box's text and a box without rules alike.
+    combo->setEditable(true);
+    combo->clearEditText();
+    QGuiApplication::clipboard()->setText(QStringLiteral("Kovács\nJános"));
+    focus(combo);
+    QTest::keyClick(combo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(combo->currentText(), "Kovács János");
+    other->clear();
+    focus(other);
+    QTest::keyClick(other, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(other->text(), "Kovács János");
 }
 
 TEST_F(InputRulesBoxTest, NoTypingComboTakesNothingButArrowKeys) {

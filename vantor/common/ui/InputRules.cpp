@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFocusEvent>
@@ -28,6 +29,8 @@ namespace vantor::ui {
 namespace {
 
 constexpr QChar kBackspace(8);
+// The name Qt gives the line edit inside a spin box or date edit.
+constexpr char kSpinBoxEditor[] = "qt_spinbox_lineedit";
 
 // The line edit that holds a box's text: the box itself, or the editor inside a combo or spin box.
 QLineEdit* editorOf(QWidget* box) {
@@ -36,8 +39,14 @@ QLineEdit* editorOf(QWidget* box) {
     if (auto* combo = qobject_cast<QComboBox*>(box))
         return combo->lineEdit();
     if (qobject_cast<QAbstractSpinBox*>(box))
-        return box->findChild<QLineEdit*>();
+        return box->findChild<QLineEdit*>(QLatin1String(kSpinBoxEditor), Qt::FindDirectChildrenOnly);
     return nullptr;
+}
+
+// A typed character, as against the control characters that keys such as Enter, Esc and Tab
+// carry as their text.
+bool typesCharacter(QChar c) {
+    return c.unicode() >= 32 && c.unicode() != 127;
 }
 
 QString boxText(QWidget* box) {
@@ -72,33 +81,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != m_box && watched != editorOf(m_box))
-            return false;
-        if (limitsInserts()) {
-            switch (event->type()) {
-            case QEvent::ContextMenu:
-                return contextMenu(static_cast<QContextMenuEvent*>(event));
-            case QEvent::MouseButtonRelease:
-                // The X11 selection is pasted by the middle button.
-                if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
-                    return !insertAllowed(
-                        QGuiApplication::clipboard()->text(QClipboard::Selection));
-                break;
-            case QEvent::Drop: {
-                const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
-                return data && !insertAllowed(data->text());
-            }
-            default:
-                break;
-            }
-        }
         if (watched != m_box)
             return false;
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (ignoredReason(static_cast<QFocusEvent*>(event)->reason()))
-                return false;
-            entered();
+            if (ignoredReason(static_cast<QFocusEvent*>(event)->reason()) && m_inside)
+                setEntryColor();
+            else
+                entered();
             return false;
         case QEvent::FocusOut:
             if (ignoredReason(static_cast<QFocusEvent*>(event)->reason()))
@@ -113,15 +103,28 @@ protected:
     }
 
 private:
-    // Switching to another window or opening a popup is not leaving the box.
+    // The window turning inactive (a modal window over it, another program) or a popup does
+    // not take the focus from the box: it keeps its colour and gets the focus back as it was.
     static bool ignoredReason(Qt::FocusReason reason) {
         return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
     }
 
-    void entered() {
+    void setEntryColor() {
         if (m_rules.highlight != HighlightKind::None &&
             m_rules.highlight != HighlightKind::StaticSearch)
             setBackColor(m_box, focusColor());
+    }
+
+    void entered() {
+        // Code may move the focus while the window is inactive, and then no box is told it
+        // lost the focus: the box that had it is left now.
+        if (QWidget* window = m_box->window())
+            for (InputRuleFilter* other : window->findChildren<InputRuleFilter*>(
+                     QStringLiteral("vantorInputRules")))
+                if (other != this && other->m_inside)
+                    other->left();
+        m_inside = true;
+        setEntryColor();
         if (m_rules.selectOnEntry) {
             // After the box's own focus handling, which may place the cursor.
             QPointer<QLineEdit> edit = editorOf(m_box);
@@ -139,6 +142,7 @@ private:
     }
 
     void left() {
+        m_inside = false;
         if (m_rules.highlight != HighlightKind::None)
             setBackColor(m_box, restColor(m_rules.highlight));
         const bool search = m_rules.highlight == HighlightKind::Search ||
@@ -153,55 +157,13 @@ private:
         }
     }
 
-    bool limitsInserts() const { return m_rules.keyClass || m_rules.maxLength > 0; }
-
-    // Whether a text may be inserted over the selection; a refusal beeps.
-    bool insertAllowed(const QString& inserted) {
-        const QLineEdit* edit = editorOf(m_box);
-        const int selection = edit ? int(edit->selectedText().size()) : 0;
-        if (inserted.isEmpty() || acceptBoxInsert(m_rules, boxText(m_box), selection, inserted))
-            return true;
-        Seam::current().beep();
-        return false;
-    }
-
-    // The paste item of a box's standard menu. Older Qt releases leave its object name empty,
-    // so it is also known by the paste shortcut that ends its text.
-    static QAction* pasteAction(const QMenu& menu) {
-        const QString shortcut =
-            QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
-        for (QAction* action : menu.actions())
-            if (action->objectName() == QLatin1String("edit-paste") || action->text().endsWith(shortcut))
-                return action;
-        return nullptr;
-    }
-
-    // The box's own menu, with its paste checked like Ctrl+V.
-    bool contextMenu(QContextMenuEvent* event) {
-        QPointer<QLineEdit> edit = editorOf(m_box);
-        if (!edit)
-            return false;
-        std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
-        if (QAction* paste = pasteAction(*menu)) {
-            paste->disconnect();
-            QObject::connect(paste, &QAction::triggered, edit, [this, edit] {
-                if (edit && insertAllowed(QGuiApplication::clipboard()->text()))
-                    edit->paste();
-            });
-        }
-        menu->exec(event->globalPos());
-        return true;
-    }
-
     bool keyPassed(QKeyEvent* event) {
-        if (event->matches(QKeySequence::Paste))
-            return !limitsInserts() || insertAllowed(QGuiApplication::clipboard()->text());
         QChar key;
         if (event->key() == Qt::Key_Backspace) {
             key = kBackspace;
         } else {
             const QString text = event->text();
-            if (text.isEmpty() || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+            if (text.isEmpty() || !typesCharacter(text.at(0)))
                 return true;
             if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
                 return true;
@@ -220,6 +182,7 @@ private:
 
     QWidget* m_box;
     InputRuleSet m_rules;
+    bool m_inside = false;
 };
 
 InputRuleFilter* filterOf(const QWidget* box) {
@@ -227,6 +190,132 @@ InputRuleFilter* filterOf(const QWidget* box) {
                                                   Qt::FindDirectChildrenOnly)
                : nullptr;
 }
+
+// Sees every paste and drop into a one-line box of the program: the text goes in on one line
+// and within the box's rules. A spin box's own editor is left to the spin box, which reads
+// what it takes as its value.
+class OneLinePasteFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
+                return pasteKey(watched);
+            return false;
+        case QEvent::ContextMenu:
+            return contextMenu(qobject_cast<QLineEdit*>(watched),
+                               static_cast<QContextMenuEvent*>(event));
+        case QEvent::MouseButtonRelease:
+            // The X11 selection is pasted by the middle button.
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+                QGuiApplication::clipboard()->supportsSelection())
+                return paste(qobject_cast<QLineEdit*>(watched),
+                             QGuiApplication::clipboard()->text(QClipboard::Selection));
+            return false;
+        case QEvent::Drop:
+            return drop(qobject_cast<QLineEdit*>(watched), static_cast<QDropEvent*>(event));
+        default:
+            return false;
+        }
+    }
+
+private:
+    // The box whose rules apply to an editor: an editable combo box, or the line edit itself.
+    static QWidget* boxOf(QLineEdit* edit) {
+        auto* combo = qobject_cast<QComboBox*>(edit->parentWidget());
+        return combo && combo->lineEdit() == edit ? static_cast<QWidget*>(combo) : edit;
+    }
+
+    static bool handled(const QLineEdit* edit) {
+        return edit && !edit->isReadOnly() && edit->objectName() != QLatin1String(kSpinBoxEditor);
+    }
+
+    // Whether a text may be inserted over the selection; a refusal beeps.
+    static bool allowed(QLineEdit* edit, const QString& inserted) {
+        const std::optional<InputRuleSet> rules = inputRules(boxOf(edit));
+        if (!rules || inserted.isEmpty() ||
+            acceptBoxInsert(*rules, edit->text(), int(edit->selectedText().size()), inserted))
+            return true;
+        Seam::current().beep();
+        return false;
+    }
+
+    // Takes over a paste that would break a line or a rule; true when it did.
+    static bool paste(QLineEdit* edit, const QString& text) {
+        if (!handled(edit))
+            return false;
+        const QString line = oneLineText(text);
+        if (!allowed(edit, line))
+            return true;
+        if (line == text)
+            return false;
+        edit->insert(line);
+        return true;
+    }
+
+    static bool pasteKey(QObject* watched) {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (auto* combo = qobject_cast<QComboBox*>(watched))
+            edit = combo->lineEdit();
+        return paste(edit, QGuiApplication::clipboard()->text());
+    }
+
+    // The paste item of a box's standard menu. Older Qt releases leave its object name empty,
+    // so it is also known by the paste shortcut that ends its text.
+    static QAction* pasteAction(const QMenu& menu) {
+        const QString shortcut =
+            QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction* action : menu.actions())
+            if (action->objectName() == QLatin1String("edit-paste") || action->text().endsWith(shortcut))
+                return action;
+        return nullptr;
+    }
+
+    // The box's own menu, with its paste going the way of Ctrl+V.
+    static bool contextMenu(QLineEdit* box, QContextMenuEvent* event) {
+        if (!handled(box) || box->contextMenuPolicy() != Qt::DefaultContextMenu)
+            return false;
+        QPointer<QLineEdit> edit = box;
+        std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+        if (QAction* action = pasteAction(*menu)) {
+            action->disconnect();
+            QObject::connect(action, &QAction::triggered, edit, [edit] {
+                const QString text = QGuiApplication::clipboard()->text();
+                if (edit && !paste(edit, text))
+                    edit->paste();
+            });
+        }
+        menu->exec(event->globalPos());
+        return true;
+    }
+
+    // A drop goes in as the box's own drop of the text on one line.
+    static bool drop(QLineEdit* edit, QDropEvent* event) {
+        const QMimeData* data = event->mimeData();
+        if (!handled(edit) || !data || !data->hasText())
+            return false;
+        const QString text = data->text();
+        const QString line = oneLineText(text);
+        if (!allowed(edit, line)) {
+            event->ignore();
+            return true;
+        }
+        if (line == text)
+            return false;
+        QMimeData lineData;
+        lineData.setText(line);
+        QDropEvent lineDrop(event->position(), event->possibleActions(), &lineData,
+                            event->buttons(), event->modifiers());
+        lineDrop.setDropAction(event->dropAction());
+        QCoreApplication::sendEvent(edit, &lineDrop);
+        event->setDropAction(lineDrop.dropAction());
+        event->setAccepted(lineDrop.isAccepted());
+        return true;
+    }
+};
 
 } // namespace
 
@@ -284,17 +373,32 @@ QColor restColor(HighlightKind kind) {
     return systemWindowColor();
 }
 
+QString oneLineText(const QString& text) {
+    QString line = text;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+void enableOneLinePaste() {
+    static QPointer<OneLinePasteFilter> filter;
+    if (filter || !qApp)
+        return;
+    filter = new OneLinePasteFilter(qApp);
+    qApp->installEventFilter(filter);
+}
+
 void installInputRules(QWidget* box, const InputRuleSet& rules) {
     if (!box)
         return;
+    enableOneLinePaste();
     if (InputRuleFilter* filter = filterOf(box)) {
         filter->setRules(rules);
         return;
     }
     auto* filter = new InputRuleFilter(box, rules);
     box->installEventFilter(filter);
-    if (QLineEdit* editor = editorOf(box); editor && editor != box)
-        editor->installEventFilter(filter);
     if (rules.highlight != HighlightKind::None && rules.highlight != HighlightKind::Normal &&
         !box->hasFocus())
         setBackColor(box, restColor(rules.highlight));

@@ -47,6 +47,13 @@ QColor focusColor();
 // The resting colour of a box of the given kind (Normal: the system window colour now).
 QColor restColor(HighlightKind kind);
 
+// A pasted or dropped text as a one-line box takes it: each line break (CR, LF or a CRLF pair)
+// becomes one blank.
+QString oneLineText(const QString& text);
+// Makes every one-line box of the program take pastes and drops through oneLineText() and
+// within its rules (see acceptBoxInsert()); installInputRules() and each window's load do it.
+void enableOneLinePaste();
+
 // Installs the rules on a line edit, an editable or plain combo box, a spin box or date edit,
 // or any other widget that takes focus (colours only). Installing again replaces the rules.
 void installInputRules(QWidget* box, const InputRuleSet& rules);

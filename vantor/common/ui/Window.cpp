@@ -2,6 +2,7 @@
 
 #include "ui/Binder.h"
 #include "ui/DataControl.h"
+#include "ui/InputRules.h"
 #include "ui/MenuShortcuts.h"
 #include "ui/ProgramLook.h"
 #include "ui/WindowRegistry.h"
@@ -79,6 +80,7 @@ void Window::load() {
     if (m_form || WindowRegistry::instance().ending())
         return;
     enableMenuShortcutPriority();
+    enableOneLinePaste();
     auto* form = new FrameForm(this);
     m_form = form;
     setupForm(form);
