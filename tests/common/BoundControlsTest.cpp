@@ -9,10 +9,16 @@
 #include "ui/DataControl.h"
 #include "ui/InputRules.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace vantor::test {
 namespace {
@@ -253,6 +259,221 @@ TEST_F(BoundControlsTest, LayoutPropertiesInstallTheInputRules) {
     EXPECT_FALSE(ui::inputRules(control<QWidget>("DTPicker1")));
     EXPECT_FALSE(window->dataControl("Data2")->isVisibleTo(window->form()));
     EXPECT_EQ(data->caption(), "Járművek");
+}
+
+// One step of a key sequence into a date picker: a key, or a way of leaving the box.
+struct PickerStep {
+    enum Kind { Key, Click, Focus } kind = Key;
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    char typed = 0;
+};
+
+// Steps written as text: characters type themselves; {NAME} is a key or a leave.
+std::vector<PickerStep> pickerSteps(const std::string& script) {
+    static const std::map<std::string, PickerStep> named = {
+        {"BS", {PickerStep::Key, Qt::Key_Backspace}},
+        {"DEL", {PickerStep::Key, Qt::Key_Delete}},
+        {"HOME", {PickerStep::Key, Qt::Key_Home}},
+        {"END", {PickerStep::Key, Qt::Key_End}},
+        {"LEFT", {PickerStep::Key, Qt::Key_Left}},
+        {"RIGHT", {PickerStep::Key, Qt::Key_Right}},
+        {"S-LEFT", {PickerStep::Key, Qt::Key_Left, Qt::ShiftModifier}},
+        {"UP", {PickerStep::Key, Qt::Key_Up}},
+        {"DOWN", {PickerStep::Key, Qt::Key_Down}},
+        {"PGUP", {PickerStep::Key, Qt::Key_PageUp}},
+        {"INS", {PickerStep::Key, Qt::Key_Insert}},
+        {"ENTER", {PickerStep::Key, Qt::Key_Return}},
+        {"KP-ENTER", {PickerStep::Key, Qt::Key_Enter, Qt::KeypadModifier}},
+        {"ESC", {PickerStep::Key, Qt::Key_Escape}},
+        {"TAB", {PickerStep::Key, Qt::Key_Tab}},
+        {"BTAB", {PickerStep::Key, Qt::Key_Backtab, Qt::ShiftModifier}},
+        {"^A", {PickerStep::Key, Qt::Key_A, Qt::ControlModifier}},
+        {"^C", {PickerStep::Key, Qt::Key_C, Qt::ControlModifier}},
+        {"^V", {PickerStep::Key, Qt::Key_V, Qt::ControlModifier}},
+        {"^X", {PickerStep::Key, Qt::Key_X, Qt::ControlModifier}},
+        {"^Z", {PickerStep::Key, Qt::Key_Z, Qt::ControlModifier}},
+        {"S-INS", {PickerStep::Key, Qt::Key_Insert, Qt::ShiftModifier}},
+        {"CLICK", {PickerStep::Click}},
+        {"FOCUS", {PickerStep::Focus}},
+    };
+    std::vector<PickerStep> steps;
+    for (size_t i = 0; i < script.size(); ++i) {
+        if (script[i] == '{') {
+            const size_t end = script.find('}', i);
+            steps.push_back(named.at(script.substr(i + 1, end - i - 1)));
+            i = end;
+        } else {
+            PickerStep step;
+            step.typed = script[i];
+            steps.push_back(step);
+        }
+    }
+    return steps;
+}
+
+class BoundDatePickerTest : public BoundControlsTest {
+protected:
+    void SetUp() override {
+        BoundControlsTest::SetUp();
+        picker = control<BoundDatePicker>("DTPicker1");
+        picker->setEntryRange(QDate(2000, 1, 1), QDate(2030, 12, 31));
+    }
+
+    // Starts from a date (or the blank) shown by code, with the focus in the picker.
+    void start(const QDate& shown) {
+        picker->setValue(shown.isValid() ? Value::date(dateSerial(shown)) : Value::null());
+        h.focus("DTPicker1");
+    }
+
+    void run(const PickerStep& step) {
+        switch (step.kind) {
+        case PickerStep::Key:
+            // Keys reach the box that has the focus: after a Tab the user comes back.
+            if (!picker->hasFocus())
+                picker->setFocus(Qt::MouseFocusReason);
+            if (step.typed)
+                QTest::keyClick(picker, step.typed);
+            else
+                QTest::keyClick(picker, step.key, step.modifiers);
+            break;
+        case PickerStep::Click:
+            // A widget that takes no focus: the picker keeps it.
+            QTest::mouseClick(control<QLabel>("Label2"), Qt::LeftButton);
+            break;
+        case PickerStep::Focus:
+            control<QWidget>("Text4")->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+    }
+
+    // The box is a date or the blank, never a text in between, and agrees with its value.
+    void expectSettled() {
+        EXPECT_FALSE(picker->isTyping());
+        if (picker->isNull()) {
+            EXPECT_EQ(picker->text(), " ");
+            EXPECT_TRUE(picker->value().isNull());
+        } else {
+            EXPECT_EQ(picker->text(), picker->date().toString("yyyy.MM.dd."));
+            EXPECT_EQ(picker->value().toDateSerial(), dateSerial(picker->date()));
+        }
+    }
+
+    BoundDatePicker* picker = nullptr;
+};
+
+TEST_F(BoundDatePickerTest, KeySequencesEndInADateTheBlankOrTheDateBefore) {
+    const QDate may6(2024, 5, 6);
+    const QDate blank;
+    struct Case {
+        const char* name;
+        QDate start;
+        const char* keys;
+        const char* clipboard;
+        const char* shown;
+        int beeps;
+        bool leaves; // the focus has left the picker
+    };
+    const Case cases[] = {
+        {"digit, select all, retype: the entry is the retyped text", may6, "1{^A}20{ENTER}", "",
+         "2024.05.06.", 1, false},
+        {"select all and retype a whole date", may6, "1{^A}2026.01.20{ENTER}", "", "2026.01.20.", 0,
+         false},
+        {"select all of the shown date and Delete empties it", may6, "{^A}{DEL}{TAB}", "", " ", 0,
+         true},
+        {"Backspace edits the shown date from its end", may6, "{BS}{BS}7.{ENTER}", "",
+         "2024.05.07.", 0, false},
+        {"a Backspace run to nothing stores the blank", may6, "{BS}{BS}{BS}{BS}{BS}{BS}{BS}{BS}{BS}"
+         "{BS}{BS}{BS}{ENTER}", "", " ", 0, false},
+        {"a Delete run from Home empties the entry", may6, "2026{HOME}{DEL}{DEL}{DEL}{DEL}{DEL}"
+         "{ENTER}", "", " ", 0, false},
+        {"Home and End move inside the entry", blank, "01.20{HOME}2026.{END}{ENTER}", "",
+         "2026.01.20.", 0, false},
+        {"arrows move inside the entry", blank, "2026.5.6{LEFT}{LEFT}{BS}7{RIGHT}{RIGHT}{ENTER}",
+         "", "2026.07.06.", 0, false},
+        {"an impossible day beeps and keeps the date", may6, "2026.02.30{ENTER}", "",
+         "2024.05.06.", 1, false},
+        {"an impossible day beeps and keeps the blank", blank, "2026.02.30{TAB}", "", " ", 1, true},
+        {"a date outside the entry range beeps", may6, "1999.12.31{KP-ENTER}", "", "2024.05.06.",
+         1, false},
+        {"Esc drops the entry", may6, "2026.01.20{ESC}", "", "2024.05.06.", 0, false},
+        {"Tab reads the entry and leaves", may6, "2026.01.20{TAB}", "", "2026.01.20.", 0, true},
+        {"Shift+Tab reads the entry and leaves", may6, "2026.01.20{BTAB}", "", "2026.01.20.", 0,
+         true},
+        {"Tab leaves a box with nothing typed", may6, "{TAB}", "", "2024.05.06.", 0, true},
+        {"leaving mid-date beeps and keeps the date", may6, "2026.0{FOCUS}", "", "2024.05.06.", 1,
+         true},
+        {"a click on a label reads the entry", may6, "2026.01.20{CLICK}", "", "2026.01.20.", 0,
+         false},
+        {"Up reads the entry", blank, "2026.1.2{UP}", "", "2026.01.02.", 0, false},
+        {"paste starts an entry, its line break a blank", may6, "{^V}{ENTER}", "2026.01.20\r\n",
+         "2026.01.20.", 0, false},
+        {"Shift+Insert pastes into an entry", blank, "2026.{S-INS}{ENTER}", "01.20",
+         "2026.01.20.", 0, false},
+        {"a pasted second line makes no date", may6, "{^V}{TAB}", "2026.01.20\n2027.01.01", 
+         "2024.05.06.", 1, true},
+        {"cut and undo leave the shown date whole", may6, "{^A}{^X}{^Z}{TAB}", "", "2024.05.06.",
+         0, true},
+        {"words beep", blank, "tegnap{ENTER}", "", " ", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+        start(c.start);
+        const int before = h.seam().beeps();
+        for (const PickerStep& step : pickerSteps(c.keys))
+            run(step);
+        h.settle();
+        EXPECT_EQ(picker->text().toStdString(), c.shown);
+        EXPECT_EQ(h.seam().beeps() - before, c.beeps);
+        EXPECT_EQ(!picker->hasFocus(), c.leaves);
+        expectSettled();
+    }
+}
+
+TEST_F(BoundDatePickerTest, TheReadDateIsTheRowsPendingEdit) {
+    start(QDate());
+    for (const PickerStep& step : pickerSteps("1{^A}2026.01.20{TAB}"))
+        run(step);
+    h.click("nextButton");
+    EXPECT_EQ(stored(1, "GkForgalombahelyezve").toDisplayText(), "2026.01.20.");
+}
+
+// Random key sequences, each ended by leaving the box: none may crash it or leave it between
+// a date and the blank. The sanitizer build runs many more.
+TEST_F(BoundDatePickerTest, RandomKeySequencesEndInADateOrTheBlank) {
+#if defined(__SANITIZE_ADDRESS__)
+    const int sequences = 3000;
+#else
+    const int sequences = 400;
+#endif
+    const std::vector<std::string> keys = {
+        "0", "1", "2", "3", "5", "9", ".", ".", " ", "-", "a", "{BS}", "{DEL}", "{HOME}",
+        "{END}", "{LEFT}", "{RIGHT}", "{S-LEFT}", "{UP}", "{DOWN}", "{PGUP}", "{INS}", "{^A}",
+        "{^C}", "{^V}", "{^X}", "{^Z}", "{S-INS}", "{ENTER}", "{KP-ENTER}", "{ESC}", "{TAB}",
+        "{BTAB}", "{CLICK}", "{FOCUS}"};
+    const char* clipboards[] = {"2026.01.20", "2026.02.30\n", "x", "", "2027.1.1\r\n2"};
+    const QDate starts[] = {QDate(), QDate(2024, 5, 6), QDate(1999, 6, 1)};
+    std::mt19937 random(20260120);
+    for (int n = 0; n < sequences; ++n) {
+        const QDate from = starts[random() % std::size(starts)];
+        QGuiApplication::clipboard()->setText(clipboards[random() % std::size(clipboards)]);
+        start(from);
+        std::string script;
+        for (int length = 1 + int(random() % 16); length > 0; --length)
+            script += keys[random() % keys.size()];
+        SCOPED_TRACE(script);
+        for (const PickerStep& step : pickerSteps(script))
+            run(step);
+        run({PickerStep::Focus});
+        expectSettled();
+        EXPECT_TRUE(picker->isNull() || picker->date() == from ||
+                    (picker->date() >= picker->earliestEntry() &&
+                     picker->date() <= picker->latestEntry()))
+            << picker->text().toStdString();
+        if (HasFailure())
+            break;
+    }
 }
 
 TEST(BoundTimeBoxFormat, HoursMinutesText) {

@@ -2,14 +2,20 @@
 
 #include "core/HungarianFormat.h"
 #include "ui/DataControl.h"
+#include "ui/InputRules.h"
 #include "ui/Seam.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDynamicPropertyChangeEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -205,6 +211,16 @@ BoundDatePicker::BoundDatePicker(QWidget* parent) : QDateEdit(parent) {
         calendar->setFirstDayOfWeek(Qt::Monday);
         calendar->installEventFilter(this);
     }
+    m_typed = new QLineEdit(this);
+    m_typed->setObjectName(QStringLiteral("vantorDateTyping"));
+    m_typed->setFrame(false);
+    m_typed->setFocusPolicy(Qt::NoFocus);
+    // Like the date's own editor: it shows the cursor while the picker has the focus.
+    m_typed->setFocusProxy(this);
+    m_typed->setAcceptDrops(false);
+    m_typed->hide();
+    m_typed->installEventFilter(this);
+    lineEdit()->installEventFilter(this);
     connect(this, &QDateEdit::dateChanged, this, &BoundDatePicker::dateEdited);
 }
 
@@ -236,17 +252,6 @@ void BoundDatePicker::adoptLayoutRange() {
         setDate(shown);
         --m_byCode;
     }
-}
-
-bool BoundDatePicker::event(QEvent* event) {
-    if (event->type() == QEvent::DynamicPropertyChange) {
-        const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
-        if (name == "earliestDate")
-            m_earliest = isoDate(property("earliestDate"));
-        else if (name == "latestDate")
-            m_latest = isoDate(property("latestDate"));
-    }
-    return QDateEdit::event(event);
 }
 
 bool BoundDatePicker::isNull() const {
@@ -305,35 +310,102 @@ void BoundDatePicker::dateEdited(const QDate& date) {
     emit changed();
 }
 
-QValidator::State BoundDatePicker::validate(QString& input, int& pos) const {
-    // A typed text is read only when the entry ends.
-    if (m_typing)
-        return QValidator::Intermediate;
-    return QDateEdit::validate(input, pos);
+namespace {
+
+bool isStepKey(int key) {
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+           key == Qt::Key_PageDown;
+}
+
+// Shift, Ctrl and the like, pressed on their own before the key they modify.
+bool isModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFinishKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+bool typesCharacter(const QKeyEvent* event) {
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint() &&
+           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// The keys that edit a typed entry: characters, deleting, moving along the text, and the
+// clipboard and undo keys of a text box. Every other key ends the entry.
+bool editsTypedText(const QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Insert:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return !(event->modifiers() & (Qt::AltModifier | Qt::MetaModifier));
+    default:
+        break;
+    }
+    for (const auto standard : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo})
+        if (event->matches(standard))
+            return true;
+    return typesCharacter(event);
+}
+
+} // namespace
+
+bool BoundDatePicker::focusNextPrevChild(bool next) {
+    // Tab and Shift+Tab leave the box, as from any other box, rather than step through the
+    // parts of the date.
+    finishTyping(true);
+    return QWidget::focusNextPrevChild(next);
 }
 
 void BoundDatePicker::keyPressEvent(QKeyEvent* event) {
+    if (m_forwarding) {
+        typeKey(event);
+        return;
+    }
     const int key = event->key();
     if (m_typing) {
-        switch (key) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            finishTyping(true);
+        if (isModifierKey(key)) {
             event->accept();
             return;
-        case Qt::Key_Escape:
-            finishTyping(false);
+        }
+        if (isFinishKey(key)) {
+            finishTyping(key != Qt::Key_Escape);
             event->accept();
             return;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            finishTyping(true);
+        }
+        if (event->matches(QKeySequence::Paste)) {
+            pasteEntry(QGuiApplication::clipboard()->text());
             event->accept();
             return;
-        default:
+        }
+        if (editsTypedText(event)) {
             typeKey(event);
+            return;
+        }
+        finishTyping(true);
+        if (isStepKey(key)) {
+            event->accept();
             return;
         }
     }
@@ -341,9 +413,7 @@ void BoundDatePicker::keyPressEvent(QKeyEvent* event) {
         setNull();
         return;
     }
-    const bool step = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
-                      key == Qt::Key_PageDown;
-    if (step && isNull()) {
+    if (isStepKey(key) && isNull()) {
         // Stepping a blank box starts from today rather than from the blank minimum.
         const QDate today = QDate::currentDate();
         if (admits(today))
@@ -352,30 +422,88 @@ void BoundDatePicker::keyPressEvent(QKeyEvent* event) {
             Seam::current().beep();
         return;
     }
-    const bool plain = !(event->modifiers() &
-                         (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    const QString text = event->text();
-    if (plain && (key == Qt::Key_Backspace || (!text.isEmpty() && text.at(0).isPrint()))) {
+    if (event->matches(QKeySequence::Paste)) {
+        pasteEntry(QGuiApplication::clipboard()->text());
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Undo) ||
+        event->matches(QKeySequence::Redo)) {
+        // The date's own text is changed only as a whole: by an entry, a step or the calendar.
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Backspace || typesCharacter(event)) {
         // Typing replaces the shown date; Backspace edits it from its end.
-        const QString start = key == Qt::Key_Backspace && !isNull() ? lineEdit()->text()
-                                                                    : QString();
-        m_typing = true;
-        {
-            const QSignalBlocker blocker(lineEdit());
-            lineEdit()->setText(start);
-            lineEdit()->setCursorPosition(int(start.size()));
-        }
+        startTyping(key == Qt::Key_Backspace && !isNull() ? lineEdit()->text() : QString());
         typeKey(event);
         return;
     }
     QDateEdit::keyPressEvent(event);
 }
 
-// The line edit takes the key as a plain text box; the date edit must not read the half-typed
-// text as sections, so its change signals stay blocked until the entry ends.
-void BoundDatePicker::typeKey(QKeyEvent* event) {
-    const QSignalBlocker blocker(lineEdit());
-    QCoreApplication::sendEvent(lineEdit(), event);
+void BoundDatePicker::inputMethodEvent(QInputMethodEvent* event) {
+    if (!m_typing && !event->commitString().isEmpty())
+        startTyping(QString());
+    if (m_typing) {
+        typeKey(event);
+        return;
+    }
+    QDateEdit::inputMethodEvent(event);
+}
+
+void BoundDatePicker::startTyping(const QString& start) {
+    m_typing = true;
+    m_typed->setGeometry(lineEdit()->geometry());
+    m_typed->setAlignment(lineEdit()->alignment());
+    m_typed->setText(start);
+    m_typed->show();
+    m_typed->raise();
+    // The entry shows its cursor as the date's own editor does: told that it has the focus.
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(m_typed, &focusIn);
+    m_typed->setCursorPosition(int(start.size()));
+    // Clicks elsewhere end the entry even where they move no focus (a toolbar button).
+    qApp->installEventFilter(this);
+}
+
+void BoundDatePicker::pasteEntry(const QString& text) {
+    const QString line = oneLineText(text);
+    if (line.isEmpty())
+        return;
+    if (!m_typing)
+        startTyping(QString());
+    m_typed->insert(line);
+}
+
+void BoundDatePicker::contextMenuEvent(QContextMenuEvent* event) {
+    finishTyping(true);
+    QMenu* menu = lineEdit()->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction* action : menu->actions()) {
+        const QString name = action->objectName();
+        if (name == QLatin1String("edit-paste")) {
+            action->disconnect();
+            connect(action, &QAction::triggered, this,
+                    [this] { pasteEntry(QGuiApplication::clipboard()->text()); });
+        } else if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo") ||
+                   name == QLatin1String("edit-cut") || name == QLatin1String("edit-delete")) {
+            action->setVisible(false);
+        }
+    }
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+void BoundDatePicker::typeKey(QEvent* event) {
+    // A key that the entry does not take comes back to the picker as its parent: it ends there.
+    if (m_forwarding) {
+        event->accept();
+        return;
+    }
+    m_forwarding = true;
+    QCoreApplication::sendEvent(m_typed, event);
+    m_forwarding = false;
     event->accept();
 }
 
@@ -383,17 +511,17 @@ void BoundDatePicker::finishTyping(bool read) {
     if (!m_typing)
         return;
     m_typing = false;
-    const QString typed = lineEdit()->text().trimmed();
-    if (!read) {
-        showAccepted();
+    qApp->removeEventFilter(this);
+    const QString typed = m_typed->text().trimmed();
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(m_typed, &focusOut);
+    m_typed->hide();
+    m_typed->clear();
+    if (!read)
         return;
-    }
     if (typed.isEmpty()) {
-        if (isNull()) {
-            showAccepted();
-        } else {
+        if (!isNull())
             setDate(nullDate());
-        }
         return;
     }
     QDate typedDate;
@@ -401,22 +529,34 @@ void BoundDatePicker::finishTyping(bool read) {
         typedDate = dateTimeFromSerial(*serial).date();
     if (!typedDate.isValid() || typedDate <= nullDate() || !admits(typedDate)) {
         Seam::current().beep();
-        showAccepted();
         return;
     }
-    if (typedDate == date())
-        showAccepted();
-    else
+    if (typedDate != date())
         setDate(typedDate);
 }
 
-void BoundDatePicker::showAccepted() {
-    const QSignalBlocker blocker(lineEdit());
-    lineEdit()->setText(isNull() ? specialValueText() : textFromDateTime(dateTime()));
+bool BoundDatePicker::event(QEvent* event) {
+    if (event->type() == QEvent::DynamicPropertyChange) {
+        const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
+        if (name == "earliestDate")
+            m_earliest = isoDate(property("earliestDate"));
+        else if (name == "latestDate")
+            m_latest = isoDate(property("latestDate"));
+    } else if (event->type() == QEvent::ShortcutOverride && m_typing) {
+        // The entry's own keys are not shortcuts of the window.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (isFinishKey(key->key()) || editsTypedText(key)) {
+            key->accept();
+            return true;
+        }
+    }
+    return QDateEdit::event(event);
 }
 
 void BoundDatePicker::focusOutEvent(QFocusEvent* event) {
-    finishTyping(true);
+    // The typed entry's own menu takes the focus for a moment.
+    if (event->reason() != Qt::PopupFocusReason)
+        finishTyping(true);
     QDateEdit::focusOutEvent(event);
 }
 
@@ -425,11 +565,63 @@ void BoundDatePicker::mousePressEvent(QMouseEvent* event) {
     QDateEdit::mousePressEvent(event);
 }
 
+void BoundDatePicker::wheelEvent(QWheelEvent* event) {
+    finishTyping(true);
+    QDateEdit::wheelEvent(event);
+}
+
+void BoundDatePicker::resizeEvent(QResizeEvent* event) {
+    QDateEdit::resizeEvent(event);
+    if (m_typing)
+        m_typed->setGeometry(lineEdit()->geometry());
+}
+
+void BoundDatePicker::hideEvent(QHideEvent* event) {
+    finishTyping(true);
+    QDateEdit::hideEvent(event);
+}
+
 bool BoundDatePicker::eventFilter(QObject* watched, QEvent* event) {
     // The popup selects the box's date before it shows; a blank box opens on this month.
     if (event->type() == QEvent::Show && watched == calendarWidget() && isNull()) {
         const QDate today = QDate::currentDate();
         calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
+    // The middle button pastes the X11 selection: into an entry, like any paste.
+    if ((watched == lineEdit() || watched == m_typed) && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
+        if (QGuiApplication::clipboard()->supportsSelection())
+            pasteEntry(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        return true;
+    }
+    // While an entry is typed, this sees every event of the program: what leaves the box
+    // without taking its focus reads the entry first.
+    if (m_typing && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (widget != this && !isAncestorOf(widget))
+                finishTyping(true);
+            break;
+        case QEvent::ShortcutOverride:
+            // A menu or button shortcut runs on the date read, not on the half-typed text.
+            if (widget == this) {
+                auto* key = static_cast<QKeyEvent*>(event);
+                const bool shortcut =
+                    (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
+                    (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
+                if (shortcut && !isModifierKey(key->key()) && !editsTypedText(key))
+                    finishTyping(true);
+            }
+            break;
+        case QEvent::Close:
+            if (widget == window())
+                finishTyping(true);
+            break;
+        default:
+            break;
+        }
     }
     return QDateEdit::eventFilter(watched, event);
 }

@@ -126,11 +126,13 @@ private:
 
 // A date picker with a visible Null state (a blank box): shows the field's date as stored, in
 // the short date form "2026.01.20."; a chosen date becomes the pending edit; Delete empties it
-// (Null). Typing starts a fresh entry that Enter or leaving the box reads ("2026.01.20.",
-// "2026. 01. 20.", "2026.1.20"; an emptied text is Null); a text that is no date, or a date
-// outside the entry range, beeps and leaves the box as it was. The entry range comes from the
-// layout's "earliestDate" and "latestDate" (ISO dates); a stored date outside it is shown and
-// kept until the user changes it. An empty picker's calendar opens on today's month.
+// (Null). Typing or pasting starts a fresh entry, held apart from the date, that Enter, Tab,
+// Shift+Tab, a click elsewhere or any other way of leaving the box reads ("2026.01.20.",
+// "2026. 01. 20.", "2026.1.20"; an emptied text is Null) and Esc drops; a text that is no date,
+// or a date outside the entry range, beeps and leaves the box as it was. Tab always leaves the
+// box. The entry range comes from the layout's "earliestDate" and "latestDate" (ISO dates); a
+// stored date outside it is shown and kept until the user changes it. An empty picker's
+// calendar opens on today's month.
 class BoundDatePicker : public QDateEdit, public DataBindable {
     Q_OBJECT
 public:
@@ -140,7 +142,7 @@ public:
     // The date, or Null.
     Value value() const;
     // Sets a date (a date value, a day count or a short-date text) or Null, as code does; code
-    // may set a date outside the entry range.
+    // may set a date outside the entry range. A typed entry is dropped.
     void setValue(const Value& value);
     void setNull() { setValue(Value::null()); }
     // The parts of the date; 0 when Null.
@@ -151,7 +153,7 @@ public:
     void setEntryRange(const QDate& earliest, const QDate& latest);
     QDate earliestEntry() const { return m_earliest; }
     QDate latestEntry() const { return m_latest; }
-    // True while a typed text waits for Enter or the leave that reads it.
+    // True while a typed text waits for the key or the leave that reads it.
     bool isTyping() const { return m_typing; }
     // The date shown when the box is Null: the minimum, displayed blank.
     static QDate nullDate();
@@ -162,24 +164,35 @@ signals:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    QValidator::State validate(QString& input, int& pos) const override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void showRow();
     void dateEdited(const QDate& date);
     bool admits(const QDate& date) const;
     void adoptLayoutRange();
-    void typeKey(QKeyEvent* event);
+    void startTyping(const QString& start);
+    // A pasted text, on one line, goes into the entry (a fresh one when none is typed).
+    void pasteEntry(const QString& text);
+    void typeKey(QEvent* event);
     void finishTyping(bool read);
-    void showAccepted();
     FieldBinding m_binding;
     QDate m_earliest;
     QDate m_latest;
     QDate m_accepted;
+    // The typed entry: a plain line edit over the date's own, so that the date edit never
+    // holds a half-typed text.
+    QLineEdit* m_typed = nullptr;
     bool m_typing = false;
+    bool m_forwarding = false;
     int m_byCode = 0;
 };
 
