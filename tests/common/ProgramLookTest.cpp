@@ -3,6 +3,7 @@
 
 #include "ui/ProgramLook.h"
 
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontInfo>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWindow>
@@ -106,6 +108,49 @@ TEST(ProgramLook, MainWindowKeepsItsDesignedClientAreaBelowTheMenuBar) {
         EXPECT_EQ(window.height(), 400 + window.menuBar()->height());
         EXPECT_EQ(window.minimumSize() == window.maximumSize(), fixed);
     }
+}
+
+// On a screen smaller than a window (a laptop's 1366x768) the window opens inside the screen,
+// frame included, and every control can still be scrolled to at its designed place; a window
+// that fits is left alone.
+TEST(ProgramLook, WindowLargerThanTheScreenOpensFittedWithItsControlsScrolledTo) {
+    const QRect laptop(0, 0, 1366, 728);
+    const QMargins frame(8, 31, 8, 8);
+    auto build = [](QWidget& window, QWidget* client) {
+        auto* corner = new QPushButton(QStringLiteral("Vissza"), client);
+        corner->setObjectName(QStringLiteral("corner"));
+        corner->setGeometry(1240, 850, 80, 25);
+        window.resize(1340, 882);
+        window.setProperty("fixedBorder", true);
+        ui::fitLayout(&window);
+        return corner;
+    };
+    QMainWindow main;
+    main.menuBar()->addMenu(QStringLiteral("&Vissza"));
+    main.setCentralWidget(new QWidget);
+    QDialog dialog;
+    for (QWidget* window : {static_cast<QWidget*>(&main), static_cast<QWidget*>(&dialog)}) {
+        SCOPED_TRACE(window == &main ? "main window" : "dialog");
+        QWidget* corner = build(*window, window == &main ? main.centralWidget() : &dialog);
+        ASSERT_TRUE(ui::fitToScreenArea(window, laptop));
+        window->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(laptop.contains(QRect(QPoint(0, 0), window->size().grownBy(frame))));
+        QWidget* client = ui::clientArea(window);
+        EXPECT_EQ(corner->parentWidget(), client);
+        EXPECT_EQ(corner->geometry(), QRect(1240, 850, 80, 25));
+        EXPECT_GE(client->height(), 875);
+        auto* scroll = qobject_cast<QScrollArea*>(client->parentWidget()->parentWidget());
+        ASSERT_NE(scroll, nullptr);
+        scroll->ensureWidgetVisible(corner);
+        EXPECT_FALSE(corner->visibleRegion().isEmpty()) << "the corner can be scrolled to";
+        EXPECT_FALSE(ui::fitToScreenArea(window, QRect(0, 0, 1920, 1080)));
+    }
+    QMainWindow small;
+    small.setCentralWidget(new QWidget);
+    small.resize(600, 400);
+    EXPECT_FALSE(ui::fitToScreenArea(&small, laptop));
+    EXPECT_EQ(ui::clientArea(&small), small.centralWidget());
 }
 
 // A window opened modally belongs to its caller and opens centred on the screen.

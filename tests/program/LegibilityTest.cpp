@@ -1,4 +1,5 @@
 #include "Legibility.h"
+#include "RawSql.h"
 #include "WindowHarness.h"
 
 #include "Form1.h"
@@ -9,6 +10,8 @@
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 
@@ -55,21 +58,36 @@ QStringList programWindowNames() {
     return ui::WindowRegistry::instance().classNames();
 }
 
-class EveryWindow : public ::testing::TestWithParam<QString> {};
+// Puts the demo rows of the checkout's sample/ folder into the data folder's databases.
+void loadDemoRows() {
+    const QDir sample(QStringLiteral(VANTOR_SOURCE_DIR "/sample"));
+    for (const QString& database : sample.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir scripts(sample.filePath(database));
+        for (const QString& script : scripts.entryList({QStringLiteral("*.sql")}, QDir::Files,
+                                                       QDir::Name)) {
+            QFile file(scripts.filePath(script));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << script.toStdString();
+            execRaw(database, QString::fromUtf8(file.readAll()));
+        }
+    }
+}
 
-// Each window of the program, opened on a fresh data folder as the program opens it: every
-// text whole, every control inside the client area; so is every window it opens on the way.
-TEST_P(EveryWindow, ShowsEveryTextWholeInsideItsClientArea) {
+// The faults of a window opened as the program opens it, and of every window it opens on the
+// way; with demo rows the grids have values to show.
+QStringList faultsOfWindow(const QString& name, bool demoRows) {
     registerProgramWindows();
     WindowHarness harness;
+    if (demoRows)
+        loadDemoRows();
     HarmlessSeam seam;
     QStringList faults;
     harness.registry().setModalShownHook([&](ui::Window& shown) {
         faults << legibilityFaults(shown.form());
         shown.unload();
     });
-    ui::Window* window = harness.registry().window(GetParam());
-    ASSERT_NE(window, nullptr);
+    ui::Window* window = harness.registry().window(name);
+    if (!window)
+        return {name + QStringLiteral(": not registered")};
     bool looked = false;
     auto lookOnce = [&] {
         if (looked || !window->isVisible())
@@ -82,8 +100,23 @@ TEST_P(EveryWindow, ShowsEveryTextWholeInsideItsClientArea) {
     harness.settle();
     lookOnce();
     if (!looked)
-        faults << GetParam() + QStringLiteral(": did not open on a fresh data folder");
+        faults << name + QStringLiteral(": did not open");
     harness.registry().reset();
+    return faults;
+}
+
+class EveryWindow : public ::testing::TestWithParam<QString> {};
+
+// Each window of the program, opened on a fresh data folder and on one with the demo rows:
+// every text, heading and value shown whole, every control inside the client area, the window
+// whole on a 1280x1024 screen; so is every window it opens on the way.
+TEST_P(EveryWindow, ShowsEveryTextWholeInsideItsClientArea) {
+    const QStringList faults = faultsOfWindow(GetParam(), false);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(EveryWindow, ShowsTheDemoRowsWhole) {
+    const QStringList faults = faultsOfWindow(GetParam(), true);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -108,18 +141,33 @@ TEST(WindowFrame, MenuBarIsAddedAboveTheDesignedClientArea) {
     harness.registry().reset();
 }
 
-// The calculator's result box shows a seven-figure cost whole, leading digits included.
+// The calculator's result box shows a large cost whole, leading digits included, up to the
+// largest cost it shows at all.
 TEST(Calculator, ShowsALargeCostWhole) {
     registerProgramWindows();
     WindowHarness harness;
     harness.open(QStringLiteral("VantorForm"));
-    harness.type(QStringLiteral("TxtBenzinar"), QStringLiteral("650"));
-    harness.type(QStringLiteral("TxtFogyasztas"), QStringLiteral("10"));
-    harness.type(QStringLiteral("TxtTavolsag"), QStringLiteral("32000"));
-    const QString shown = harness.find<QLineEdit>(QStringLiteral("TxtEredmeny"))->text();
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("2"))) << shown.toStdString();
-    const QStringList faults = legibilityFaults(harness.current()->form());
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    struct Case {
+        const char* price;
+        const char* distance;
+        const char* leading;
+    } cases[] = {
+        {"650", "32000", "2"},
+        {"650", "100000000", "6"},
+        {"70000000000000,07", "10", "70"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        for (const char* box : {"TxtBenzinar", "TxtFogyasztas", "TxtTavolsag"})
+            harness.find<QLineEdit>(QString::fromLatin1(box))->clear();
+        harness.type(QStringLiteral("TxtFogyasztas"), QStringLiteral("10"));
+        harness.type(QStringLiteral("TxtTavolsag"), QString::fromLatin1(c.distance));
+        harness.type(QStringLiteral("TxtBenzinar"), QString::fromLatin1(c.price));
+        const QString shown = harness.find<QLineEdit>(QStringLiteral("TxtEredmeny"))->text();
+        EXPECT_TRUE(shown.startsWith(QString::fromLatin1(c.leading))) << shown.toStdString();
+        const QStringList faults = legibilityFaults(harness.current()->form());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
     harness.registry().reset();
 }
 

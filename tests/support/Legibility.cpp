@@ -1,6 +1,8 @@
 #include "Legibility.h"
 
 #include "ui/DataControl.h"
+#include "ui/DataGrid.h"
+#include "ui/ProgramLook.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -10,6 +12,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -17,8 +20,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTableView>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolBar>
@@ -152,6 +157,96 @@ private:
             checkPicker(picker);
         else if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && edit->isReadOnly())
             checkResult(edit);
+        else if (auto* grid = qobject_cast<QTableView*>(widget))
+            checkGrid(grid);
+    }
+
+    // A grid's title line and every heading show whole, words unbroken, in the header's height.
+    void checkGrid(QTableView* grid) {
+        const QHeaderView* header = grid->horizontalHeader();
+        const QAbstractItemModel* model = grid->model();
+        if (!model || header->isHidden())
+            return;
+        const QFontMetrics metrics = header->fontMetrics();
+        constexpr int kTall = 1 << 20;
+        constexpr int kWrap = Qt::AlignCenter | Qt::TextWordWrap;
+        int needs = 0;
+        if (const auto* dataGrid = qobject_cast<const ui::DataGrid*>(grid);
+            dataGrid && !dataGrid->caption().isEmpty()) {
+            const int width = header->width() - 8;
+            const QRect text = metrics.boundingRect(QRect(0, 0, width, kTall), kWrap, dataGrid->caption());
+            if (text.width() > width)
+                fault(grid, QStringLiteral("title \"%1\" needs %2 px, has %3 px")
+                                .arg(dataGrid->caption())
+                                .arg(text.width())
+                                .arg(width));
+            needs = text.height();
+        }
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        int headings = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column) || header->sectionSize(column) <= 0)
+                continue;
+            const QString heading = model->headerData(column, Qt::Horizontal).toString();
+            const int width = header->sectionSize(column) - 2 * margin;
+            const QRect text = metrics.boundingRect(QRect(0, 0, width, kTall), kWrap, heading);
+            if (text.width() > width)
+                fault(grid, QStringLiteral("heading \"%1\" needs %2 px, has %3 px")
+                                .arg(heading)
+                                .arg(text.width())
+                                .arg(width));
+            headings = std::max(headings, text.height());
+        }
+        if (needs + headings > header->height())
+            fault(grid, QStringLiteral("title and headings need %1 px, the header has %2 px")
+                            .arg(needs + headings)
+                            .arg(header->height()));
+        checkGridValues(grid);
+    }
+
+    // Numbers and dates of the rows shown: whole where their column shows whole, and never cut
+    // into another value where the grid's edge cuts their column.
+    void checkGridValues(QTableView* grid) {
+        static const QRegularExpression figure(
+            QStringLiteral("^[-+]?[0-9][0-9 \\x{00A0}.,:/-]*$"));
+        const QAbstractItemModel* model = grid->model();
+        const QWidget* viewport = grid->viewport();
+        const auto* dataGrid = qobject_cast<const ui::DataGrid*>(grid);
+        const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        const int first = grid->rowAt(0);
+        if (first >= 0 &&
+            grid->rowViewportPosition(first) + grid->rowHeight(first) > viewport->height())
+            fault(grid, QStringLiteral("not one row shows whole (%1 px for rows of %2 px)")
+                            .arg(viewport->height())
+                            .arg(grid->rowHeight(first)));
+        int last = grid->rowAt(viewport->height() - 1);
+        if (last < 0)
+            last = model->rowCount() - 1;
+        for (int row = std::max(first, 0); first >= 0 && row <= last; ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const int left = grid->columnViewportPosition(column);
+                const int width = grid->columnWidth(column);
+                if (grid->isColumnHidden(column) || width <= 0 || left >= viewport->width() ||
+                    left + width <= 0)
+                    continue;
+                const QString text = model->data(model->index(row, column)).toString();
+                if (!figure.match(text).hasMatch())
+                    continue;
+                if (left < 0 || left + width > viewport->width()) {
+                    const QString shown = dataGrid ? dataGrid->shownText(row, column) : text;
+                    if (!shown.isEmpty() && shown != text && !shown.endsWith(QChar(0x2026)))
+                        fault(grid, QStringLiteral("value \"%1\" at the edge shows as \"%2\"")
+                                        .arg(text, shown));
+                    continue;
+                }
+                const int needs = grid->fontMetrics().horizontalAdvance(text) + 2 * margin;
+                if (needs > width)
+                    fault(grid, QStringLiteral("value \"%1\" of \"%2\" needs %3 px, has %4 px")
+                                    .arg(text, model->headerData(column, Qt::Horizontal).toString())
+                                    .arg(needs)
+                                    .arg(width));
+            }
+        }
     }
 
     // A box that shows a result (read-only) shows all of it: a cut amount reads as another.
@@ -230,16 +325,27 @@ private:
 QStringList legibilityFaults(QWidget* window) {
     if (!window)
         return {QStringLiteral("no window")};
-    QWidget* client = window;
-    QStringList faults;
-    if (auto* main = qobject_cast<QMainWindow*>(window); main && main->centralWidget()) {
-        client = main->centralWidget();
-        if (!window->rect().contains(client->geometry()))
-            faults << QStringLiteral("%1: the client area %2 reaches beyond the window (%3)")
-                          .arg(window->objectName(), rectText(client->geometry()),
-                               sizeText(window->size()));
-    }
+    QWidget* client = ui::clientArea(window);
+    QStringList faults = screenFitFaults(window);
+    if (client != window && client->parentWidget() == window &&
+        !window->rect().contains(client->geometry()))
+        faults << QStringLiteral("%1: the client area %2 reaches beyond the window (%3)")
+                      .arg(window->objectName(), rectText(client->geometry()),
+                           sizeText(window->size()));
     return faults + Checker(window, client).run();
+}
+
+QStringList screenFitFaults(QWidget* window) {
+    // The screen every window fits whole, and the frame a desktop draws around a window.
+    constexpr QSize kScreen(1280, 1024);
+    const QMargins frame(8, 31, 8, 8);
+    if (!window || !window->isWindow())
+        return {};
+    const QSize outer = window->size().grownBy(frame);
+    if (outer.width() <= kScreen.width() && outer.height() <= kScreen.height())
+        return {};
+    return {QStringLiteral("%1: the window with its frame (%2) does not fit a %3 screen")
+                .arg(window->objectName(), sizeText(outer), sizeText(kScreen))};
 }
 
 } // namespace vantor::test

@@ -11,7 +11,12 @@ namespace vantor::test {
 // fit it, a label whose text runs into another control, and a visible
 // control that lies outside its window's client area (below the menu bar and tool strips)
 // or outside the frame or panel that holds it. Grids, lists, combo boxes and the data
-// controls' navigation bars count as one control each.
+// controls' navigation bars count as one control each; of a grid, its title line and every
+// heading must show whole, and the numbers and dates of the rows shown must show whole (or, in
+// a column the grid's edge cuts, never as another value). The window, with the frame a desktop
+// draws, must fit a 1280x1024 screen (screenFitFaults()).
 QStringList legibilityFaults(QWidget* window);
+// A window that does not fit a 1280x1024 screen whole, with its frame: one line, or none.
+QStringList screenFitFaults(QWidget* window);
 
 } // namespace vantor::test

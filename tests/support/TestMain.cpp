@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    // Headless, the windows open on one 1280x1024 screen: the smallest the windows are made
+    // for, so that none of them is fitted to a smaller one.
+    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        platform = "offscreen:configfile=" VANTOR_SOURCE_DIR "/tests/support/offscreen-screen.json";
+    qputenv("QT_QPA_PLATFORM", platform);
     QApplication app(argc, argv);
     // The tests see the windows as the users do: Hungarian, Liberation fonts at 96 dpi.
     vantor::ui::setUpProgramLook(app);

@@ -111,24 +111,92 @@ std::optional<AtLimitSet> atLimitFromName(const QString& name) {
     return std::nullopt;
 }
 
+// Headings wrap onto this many lines at most; a column too narrow for that is widened.
+constexpr int kMostHeadingLines = 3;
+// Room above and below a heading's lines, and around the title line.
+constexpr int kHeadingPadding = 3;
+
+// The widest word of a text: the least width that wraps it without cutting a word.
+int widestWord(const QFontMetrics& metrics, const QString& text) {
+    int widest = 0;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max({widest, metrics.horizontalAdvance(word),
+                           metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, word).width()});
+    return widest;
+}
+
+// The lines a text takes wrapped at word boundaries into a width.
+int wrappedLines(const QFontMetrics& metrics, const QString& text, int width) {
+    if (text.trimmed().isEmpty())
+        return 1;
+    const QRect bounds =
+        metrics.boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap, text);
+    return std::max(1, (bounds.height() + metrics.lineSpacing() - 1) / metrics.lineSpacing());
+}
+
 } // namespace
 
-// The column header with the grid's title line above the sections.
+// The column header with the grid's title line above the sections. A title line too long for
+// the grid wraps onto more lines; a heading too long for its column wraps onto up to three
+// lines, and the sections take the height of the tallest heading.
 class CaptionHeader : public QHeaderView {
 public:
-    explicit CaptionHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    explicit CaptionHeader(QTableView* grid)
+        : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
 
     void setCaption(const QString& caption) {
         m_caption = caption;
         updateGeometry();
         viewport()->update();
     }
-    int captionHeight() const { return m_caption.isEmpty() ? 0 : fontMetrics().height() + 6; }
+
+    // The title line's width: the grid's inside less the record selectors and a vertical
+    // scroll bar, whether or not one shows, so that the title does not reflow as rows come
+    // and go.
+    int captionWidth() const {
+        const QHeaderView* selectors = m_grid->verticalHeader();
+        const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+        return std::max(1, m_grid->width() - 2 * m_grid->frameWidth() -
+                               (selectors->isHidden() ? 0 : selectors->width()) - scrollBar -
+                               2 * kHeadingPadding);
+    }
+    int captionHeight() const {
+        if (m_caption.isEmpty())
+            return 0;
+        return wrappedLines(fontMetrics(), m_caption, captionWidth()) * fontMetrics().lineSpacing() +
+               2 * kHeadingPadding;
+    }
+
+    int headingMargin() const { return style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this); }
+    QString heading(int logicalIndex) const {
+        return model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    }
+    // The lines a heading takes in its section now.
+    int headingLines(int logicalIndex) const {
+        return wrappedLines(fontMetrics(), heading(logicalIndex),
+                            sectionSize(logicalIndex) - 2 * headingMargin());
+    }
+    // The least width at or above the given one in which a heading shows whole.
+    int headingWidth(const QString& text, int width) const {
+        const QFontMetrics metrics = fontMetrics();
+        const int margins = 2 * headingMargin();
+        width = std::max(width, widestWord(metrics, text) + margins);
+        while (wrappedLines(metrics, text, width - margins) > kMostHeadingLines)
+            width += metrics.averageCharWidth() * 2;
+        return width;
+    }
+
+    int sectionsHeight() const {
+        int lines = 1;
+        for (int i = 0; i < count(); ++i)
+            if (!isSectionHidden(i) && sectionSize(i) > 0)
+                lines = std::max(lines, std::min(headingLines(i), kMostHeadingLines));
+        return std::max(QHeaderView::sizeHint().height(),
+                        lines * fontMetrics().lineSpacing() + 2 * kHeadingPadding);
+    }
 
     QSize sizeHint() const override {
-        QSize size = QHeaderView::sizeHint();
-        size.rheight() += captionHeight();
-        return size;
+        return QSize(QHeaderView::sizeHint().width(), captionHeight() + sectionsHeight());
     }
 
 protected:
@@ -139,7 +207,22 @@ protected:
     }
 
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
-        QHeaderView::paintSection(painter, rect.adjusted(0, captionHeight(), 0, 0), logicalIndex);
+        QStyleOptionHeader option;
+        initStyleOptionForIndex(&option, logicalIndex);
+        option.rect = rect.adjusted(0, captionHeight(), 0, 0);
+        const QString text = option.text;
+        option.text.clear();
+        painter->save();
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+        painter->restore();
+        const int margin = headingMargin();
+        painter->save();
+        painter->setPen(option.palette.color(isEnabled() ? QPalette::Normal : QPalette::Disabled,
+                                             QPalette::ButtonText));
+        painter->setClipRect(option.rect);
+        painter->drawText(option.rect.adjusted(margin, 0, -margin, 0),
+                          Qt::AlignCenter | Qt::TextWordWrap, text);
+        painter->restore();
     }
 
     void paintEvent(QPaintEvent* event) override {
@@ -153,8 +236,8 @@ protected:
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(strip.bottomLeft(), strip.bottomRight());
         painter.setPen(palette().color(QPalette::ButtonText));
-        painter.drawText(strip.adjusted(4, 0, -4, 0), Qt::AlignCenter | Qt::TextSingleLine,
-                         m_caption);
+        painter.drawText(QRect(kHeadingPadding, 0, captionWidth(), height),
+                         Qt::AlignCenter | Qt::TextWordWrap, m_caption);
     }
 
     // The title line is no part of any column: presses on it neither click nor resize.
@@ -175,6 +258,7 @@ protected:
     }
 
 private:
+    QTableView* m_grid;
     QString m_caption;
 };
 
@@ -256,10 +340,9 @@ public:
         const bool selected = item.state & QStyle::State_Selected;
         painter->setPen(item.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setFont(item.font);
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const QRect textRect = item.rect.adjusted(margin, 0, -margin, 0);
+        const QRect textRect = m_grid->cellTextRect(item.rect);
         painter->drawText(textRect, static_cast<int>(item.displayAlignment) | Qt::TextSingleLine,
-                          item.fontMetrics.elidedText(item.text, item.textElideMode, textRect.width()));
+                          m_grid->fittedText(item.text, item.fontMetrics, textRect.width()));
         if (item.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
             focus.QStyleOption::operator=(item);
@@ -301,6 +384,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     m_header->setHighlightSections(false);
 
     connect(m_header, &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
+    // A column made narrower may need more lines for its heading.
+    connect(m_header, &QHeaderView::sectionResized, this, [this] { updateGeometries(); });
     connect(m_model, &RecordsetModel::currentRowChanged, this, &DataGrid::scheduleFollow);
     // The title line stays put while the sections scroll under it.
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_header->viewport(),
@@ -367,9 +452,40 @@ void DataGrid::setColumnSpecs(const QStringList& entries) {
 
 void DataGrid::applyColumnWidths() {
     const std::vector<GridColumn>& columns = m_model->columns();
-    for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].widthTwips > 0)
-            setColumnWidth(static_cast<int>(i), columns[i].widthTwips / kTwipsPerPixel);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int column = static_cast<int>(i);
+        const int width = columns[i].widthTwips > 0 ? columns[i].widthTwips / kTwipsPerPixel
+                                                    : m_header->defaultSectionSize();
+        setColumnWidth(column, m_header->headingWidth(columns[i].caption, width));
+    }
+    updateGeometries();
+}
+
+void DataGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+        applyColumnWidths();
+    }
+}
+
+QRect DataGrid::cellTextRect(const QRect& cell) const {
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return cell.intersected(viewport()->rect()).adjusted(margin, 0, -margin, 0);
+}
+
+QString DataGrid::fittedText(const QString& text, const QFontMetrics& metrics, int width) const {
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    return metrics.elidedText(text, Qt::ElideRight, std::max(width, 0));
+}
+
+QString DataGrid::shownText(int row, int column) const {
+    const QModelIndex index = m_model->index(row, column);
+    if (!index.isValid())
+        return QString();
+    const QString text = m_model->data(index, Qt::DisplayRole).toString();
+    return fittedText(text, fontMetrics(), cellTextRect(visualRect(index)).width());
 }
 
 void DataGrid::setAtLimitName(const QString& name) {

@@ -30,7 +30,8 @@ struct GridKey {
 };
 
 // The bound data grid: the rows of a data source's set, one line a row, in the columns of the
-// window's layout, with a title line (the grid's caption) above the column headers. The
+// window's layout, with a title line (the grid's caption, wrapped when it is longer than the
+// grid is wide) above the column headings (each wrapped onto up to three lines). The
 // highlighted line is the data source's current row: selecting a line moves the set there (a
 // pending edit that cannot be written is shown with the seam's notice and the highlight stays),
 // and every move of the set moves the highlight: at once for the user's moves, once before the
@@ -55,6 +56,8 @@ struct GridKey {
 //                 Caption    the header text; empty: the field's name;
 //                 DataField  the field shown; empty: the caption;
 //                 WidthTwips the width in twips (15 to a pixel); empty or 0: the default;
+//                            a heading wraps onto up to three lines, and a column too
+//                            narrow for its heading even so is widened to show it whole;
 //                 editable   "1" or "true" lets the user type into the cells; empty: read only;
 //                 limit      the most characters a cell takes by typing (GridCellLimit);
 //                 keyClass   a key class name of InputRules.h ("DecimalComma", ...);
@@ -116,6 +119,10 @@ public:
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
     // The field (DataField) of a column, empty for an index out of range.
     QString dataField(int column) const;
+    // What a cell of the rows shown reads on the screen: its whole text, or as much of it as
+    // the visible part of its column holds followed by an ellipsis, never a shorter text that
+    // reads as another value (a number cut at the grid's edge).
+    QString shownText(int row, int column) const;
 
     // The window's key-press hook; the cell limits then test the key it leaves.
     void setKeyPressHook(KeyPressHook hook) { m_keyHook = std::move(hook); }
@@ -140,6 +147,7 @@ protected:
     void keyboardSearch(const QString& search) override;
     // Escape in a cell editor takes back what was typed, the pending edit included.
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     friend class GridSelectionModel;
@@ -148,7 +156,11 @@ private:
     void scheduleFollow();
     // Puts the highlight on the data source's current row now.
     void followCurrentRow();
+    // The layout's widths, each widened where its heading would not show whole in three lines.
     void applyColumnWidths();
+    // Where a cell's text is drawn: the part of the cell inside the viewport, less margins.
+    QRect cellTextRect(const QRect& cell) const;
+    QString fittedText(const QString& text, const QFontMetrics& metrics, int width) const;
     void rebuildLimits();
     // Runs the limits and the hook on a typed key; the code to type, 0 to drop.
     int filterKey(int code, const std::optional<QString>& cellText);

@@ -168,7 +168,7 @@ QImage PrintPageWindow::pageImage() {
     fitLabels();
     const bool shown = m_buttonsShown;
     setButtonsVisible(false);
-    QImage image = grab().toImage();
+    QImage image = clientArea(this)->grab().toImage();
     if (shown)
         setButtonsVisible(true);
     return image;

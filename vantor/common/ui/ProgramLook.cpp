@@ -14,11 +14,13 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
 #include <QToolBar>
 #include <QTranslator>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
@@ -171,6 +173,52 @@ int barsHeight(QMainWindow* window, int width) {
     return height;
 }
 
+// The frame a window manager draws around a window: from the platform once the window has
+// shown, before that the borders and title bar of a usual desktop.
+QMargins windowFrame(const QWidget* window) {
+    if (const QWindow* handle = window->windowHandle(); handle && window->isVisible()) {
+        const QMargins frame = handle->frameMargins();
+        if (!frame.isNull())
+            return frame;
+    }
+    return QMargins(8, 31, 8, 8);
+}
+
+constexpr const char* kScreenFitName = "vantorScreenFit";
+
+// Puts a window's client area into a scroll area that fills the window: the controls keep
+// their places, and the part that the screen cannot show is scrolled to.
+void scrollClientArea(QWidget* window) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QString::fromLatin1(kScreenFitName));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    if (auto* main = qobject_cast<QMainWindow*>(window)) {
+        QWidget* client = main->takeCentralWidget();
+        scroll->setWidget(client);
+        main->setCentralWidget(scroll);
+        return;
+    }
+    // A dialog's controls sit on the dialog itself: they move onto a page of its size.
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("vantorScreenFitPage"));
+    page->setMinimumSize(window->size());
+    for (QObject* object : window->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child->isWindow())
+            continue;
+        const QRect place = child->geometry();
+        const bool hidden = child->isHidden();
+        child->setParent(page);
+        child->setGeometry(place);
+        child->setHidden(hidden);
+    }
+    scroll->setWidget(page);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+}
+
 } // namespace
 
 void setUpProgramLook(QApplication& app) {
@@ -228,6 +276,50 @@ void fitLayout(QWidget* root) {
         root->setFixedSize(root->size());
 }
 
+bool fitToScreenArea(QWidget* window, const QRect& area) {
+    if (!window || area.isEmpty())
+        return false;
+    const QSize room = area.size().shrunkBy(windowFrame(window));
+    const QSize size = window->size();
+    if (size.width() <= room.width() && size.height() <= room.height())
+        return false;
+    auto* main = qobject_cast<QMainWindow*>(window);
+    if (!window->findChild<QScrollArea*>(QString::fromLatin1(kScreenFitName),
+                                         Qt::FindDirectChildrenOnly) &&
+        ((main && main->centralWidget()) || !window->layout())) {
+        const QSize designed = size;
+        window->setMinimumSize(0, 0);
+        window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (main)
+            main->centralWidget()->setMinimumSize(main->centralWidget()->size());
+        scrollClientArea(window);
+        // The window can be made as large as its layout, never larger.
+        window->setMaximumSize(designed);
+    } else if (main) {
+        window->setMinimumSize(0, 0);
+    } else {
+        return false;
+    }
+    window->setMinimumSize(std::min(room.width(), 320), std::min(room.height(), 240));
+    window->resize(size.boundedTo(room));
+    return true;
+}
+
+QWidget* clientArea(QWidget* window) {
+    if (!window)
+        return nullptr;
+    QWidget* client = window;
+    if (auto* main = qobject_cast<QMainWindow*>(window); main && main->centralWidget())
+        client = main->centralWidget();
+    if (auto* scroll = qobject_cast<QScrollArea*>(client);
+        scroll && scroll->objectName() == QLatin1String(kScreenFitName))
+        return scroll->widget();
+    if (auto* scroll = window->findChild<QScrollArea*>(QString::fromLatin1(kScreenFitName),
+                                                       Qt::FindDirectChildrenOnly))
+        return scroll->widget();
+    return client;
+}
+
 void placeWindow(QWidget* window, QWidget* owner) {
     if (!window)
         return;
@@ -238,6 +330,11 @@ void placeWindow(QWidget* window, QWidget* owner) {
         if (QWindow* handle = window->windowHandle())
             handle->setTransientParent(owner->windowHandle());
     }
+    QScreen* screen = owner ? owner->screen() : window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        fitToScreenArea(window, screen->availableGeometry());
     const QString position = window->property("startUpPosition").toString().toLower();
     if (position == QLatin1String("manual"))
         return;
@@ -248,9 +345,6 @@ void placeWindow(QWidget* window, QWidget* owner) {
     if (position == QLatin1String("centerowner") && owner && owner->isVisible()) {
         area = owner->frameGeometry();
     } else {
-        QScreen* screen = owner ? owner->screen() : window->screen();
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
         if (!screen)
             return;
         area = screen->availableGeometry();

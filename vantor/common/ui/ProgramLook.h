@@ -1,6 +1,7 @@
 #pragma once
 
 class QApplication;
+class QRect;
 class QWidget;
 
 namespace vantor::ui {
@@ -24,7 +25,16 @@ void setUpProgramLook(QApplication& app);
 // maximise button.
 void fitLayout(QWidget* root);
 
-// Places a window before it shows. It belongs to its owner (nullptr: none), the window that
+// Makes a window larger than a screen area (a laptop's screen) fit it, its frame included:
+// the client area goes into a scroll area that fills the window, the controls keep their
+// places, and the window opens at the size the area allows and can be made as large as its
+// layout. A window that fits is left as it is. True when the window was changed.
+bool fitToScreenArea(QWidget* window, const QRect& area);
+// The widget that holds a window's controls: the main window's central widget, or the page
+// inside the scroll area that fitToScreenArea() made.
+QWidget* clientArea(QWidget* window);
+
+// Places a window before it shows: fitted to its screen's free area (fitToScreenArea()). It belongs to its owner (nullptr: none), the window that
 // opened it: it stays above the owner and is not a window of its own on the task bar. Its
 // layout's "startUpPosition" says where it opens: "centerScreen" (the default) centres it on
 // the screen, "centerOwner" on its owner (on the screen when it has none), "manual" leaves it
