@@ -75,7 +75,6 @@ void KivetFormX::onLoad() {
         searchWithdrawals(QStringLiteral("ARUKOD"), text);
     });
     u.Text21->installEventFilter(this);
-    keepBackColorWhenDisabled(form());
 }
 
 bool KivetFormX::eventFilter(QObject* watched, QEvent* event) {

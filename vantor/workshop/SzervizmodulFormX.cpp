@@ -120,7 +120,6 @@ void SzervizmodulFormX::onLoad() {
         u.SzervizData->dataSource().addCurrentChangedListener([this] { followEvent(); });
     form()->installEventFilter(this);
     fitServiceGrid();
-    keepBackColorWhenDisabled(form());
 }
 
 void SzervizmodulFormX::onActivate() {

@@ -8,7 +8,6 @@
 #include "ui/Seam.h"
 
 #include <QAbstractButton>
-#include <QLineEdit>
 
 namespace vantor::workshop {
 
@@ -45,17 +44,6 @@ void logAction(ui::DataControl* log, const QString& formName, const QString& act
         (void)LogActivity(own, entry);
     else if (beepOnFailure)
         ui::Seam::current().beep();
-}
-
-void keepBackColorWhenDisabled(QWidget* root) {
-    for (QLineEdit* box : root->findChildren<QLineEdit*>()) {
-        if (box->isEnabled() || !box->property("backColor").isValid())
-            continue;
-        QPalette palette = box->palette();
-        palette.setColor(QPalette::Disabled, QPalette::Base,
-                         palette.color(QPalette::Active, QPalette::Base));
-        box->setPalette(palette);
-    }
 }
 
 void showRunning(QAbstractButton* button, bool running) {

@@ -37,9 +37,6 @@ QString sqlText(const QString& text);
 void logAction(ui::DataControl* log, const QString& formName, const QString& action,
                const Value& key, bool beepOnFailure);
 
-// Display boxes that the layout disables keep their layout's back colour (light yellow) instead
-// of the greyed look of a disabled box.
-void keepBackColorWhenDisabled(QWidget* root);
 // A command button's colour: white at rest, green while its command runs.
 void showRunning(QAbstractButton* button, bool running);
 

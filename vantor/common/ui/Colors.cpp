@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -74,6 +75,12 @@ bool paintsBase(const QWidget* widget) {
            qobject_cast<const QAbstractItemView*>(widget);
 }
 
+// The rest paint it with their background role: Button for every kind of button (a push
+// button's face, the filled background of a check box), Window for labels and frames.
+QPalette::ColorRole backRole(const QWidget* widget) {
+    return paintsBase(widget) ? QPalette::Base : widget->backgroundRole();
+}
+
 } // namespace
 
 QColor colorFromWindows(uint32_t value) {
@@ -118,11 +125,27 @@ QColor systemWindowColor() {
 
 void setBackColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
-    const QPalette::ColorRole role = paintsBase(widget) ? QPalette::Base : QPalette::Window;
-    palette.setColor(QPalette::Active, role, color);
-    palette.setColor(QPalette::Inactive, role, color);
+    const QPalette::ColorRole role = backRole(widget);
+    // A control given a colour of its own shows it disabled too; one in the system window
+    // colour keeps the platform's disabled look.
+    const QPalette defaults = QApplication::palette(widget);
+    const bool own = color != systemWindowColor();
+    auto paint = [&](QPalette::ColorRole target) {
+        palette.setColor(QPalette::Active, target, color);
+        palette.setColor(QPalette::Inactive, target, color);
+        palette.setColor(QPalette::Disabled, target,
+                         own ? color : defaults.color(QPalette::Disabled, target));
+    };
+    paint(role);
+    // A disabled box keeps the dark text of an enabled one on its colour: the grey of
+    // disabled text is made for the window's own grey and fades on light colours.
+    if (role == QPalette::Base)
+        palette.setColor(QPalette::Disabled, QPalette::Text,
+                         own ? palette.color(QPalette::Active, QPalette::Text)
+                             : defaults.color(QPalette::Disabled, QPalette::Text));
     widget->setPalette(palette);
-    if (role == QPalette::Window)
+    // A push button paints its whole face; the others show the colour by filling their back.
+    if (role != QPalette::Base && !qobject_cast<const QPushButton*>(widget))
         widget->setAutoFillBackground(true);
 }
 
@@ -137,8 +160,7 @@ void setForeColor(QWidget* widget, const QColor& color) {
 }
 
 QColor backColor(const QWidget* widget) {
-    return widget->palette().color(QPalette::Active,
-                                   paintsBase(widget) ? QPalette::Base : QPalette::Window);
+    return widget->palette().color(QPalette::Active, backRole(widget));
 }
 
 } // namespace vantor::ui

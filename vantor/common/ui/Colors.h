@@ -22,7 +22,10 @@ QColor colorFromWindows(const QString& text);
 // The system window colour (&H80000005&): the resting colour of ordinary edit boxes.
 QColor systemWindowColor();
 
-// Sets a widget's back colour (the base of edit boxes, the window colour of the rest).
+// Sets a widget's back colour: the base of edit boxes, lists and grids, the face of push
+// buttons, the filled background of the rest (labels, check boxes, option buttons, frames).
+// A colour other than the system window colour shows while the control is disabled too, and a
+// disabled box keeps dark text on it.
 void setBackColor(QWidget* widget, const QColor& color);
 // Sets a widget's fore colour (text and window text).
 void setForeColor(QWidget* widget, const QColor& color);
