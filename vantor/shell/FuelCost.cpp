@@ -25,22 +25,24 @@ std::optional<QString> fuelCost(const QString& price, const QString& consumption
     if (!p || !c || !d || !(*p > 0) || !(*c > 0) || !(*d > 0))
         return std::nullopt;
     const double cost = *c / 100.0 * *p * *d;
-    // A cost that the currency cannot hold is no figure to show: the result keeps its text.
-    constexpr double kLargestCurrency = 922337203685477.0;
-    if (!std::isfinite(cost) || cost > kLargestCurrency)
+    // From 2^46 on a double no longer tells one cent from the next: such a cost cannot be shown
+    // exactly, so it is no figure to show and the result keeps its text.
+    constexpr double kFirstInexactCost = 70368744177664.0;
+    if (!std::isfinite(cost) || cost >= kFirstInexactCost)
         return std::nullopt;
     return formatForint(cost);
 }
 
 QString formatForint(double amount) {
-    const bool negative = amount < 0;
-    const long long cents = std::llround(std::fabs(amount) * 100.0);
-    QString whole = QString::number(cents / 100);
-    for (int i = whole.size() - 3; i > 0; i -= 3)
+    // The amount's own decimal digits, rounded to the cent once.
+    const QString digits = QString::number(std::fabs(amount), 'f', 2);
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    QString whole = digits.left(point);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
         whole.insert(i, QChar(0x00A0));
-    const QString fraction = QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
-    return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char(',') + fraction +
-           QStringLiteral(" Ft");
+    const bool negative = amount < 0 && digits != QLatin1String("0.00");
+    return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char(',') +
+           digits.mid(point + 1) + QStringLiteral(" Ft");
 }
 
 } // namespace vantor::shell

@@ -4,6 +4,9 @@
 
 #include "FuelCost.h"
 
+#include <QFontMetrics>
+#include <QStyle>
+
 namespace vantor::shell {
 
 VantorForm::VantorForm() = default;
@@ -16,6 +19,7 @@ void VantorForm::setupForm(QMainWindow* form) {
 
 void VantorForm::releaseForm() {
     m_ui.reset();
+    m_resultFont.reset();
 }
 
 void VantorForm::onLoad() {
@@ -30,7 +34,23 @@ void VantorForm::Calculate() {
         return;
     if (const auto cost = fuelCost(m_ui->TxtBenzinar->text(), m_ui->TxtFogyasztas->text(),
                                    m_ui->TxtTavolsag->text()))
-        m_ui->TxtEredmeny->setText(*cost);
+        showResult(*cost);
+}
+
+// The result shows in the layout's font when it fits the box, else in the largest smaller
+// size that shows every digit: a cut amount would read as another one.
+void VantorForm::showResult(const QString& text) {
+    QLineEdit* box = m_ui->TxtEredmeny;
+    if (!m_resultFont)
+        m_resultFont = box->font();
+    const int room = box->width() - 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) -
+                     box->textMargins().left() - box->textMargins().right() - 4;
+    QFont font = *m_resultFont;
+    while (font.pointSizeF() > kSmallestResultPoints &&
+           QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    box->setFont(font);
+    box->setText(text);
 }
 
 void VantorForm::exitCommand() {

@@ -2,7 +2,10 @@
 
 #include "ui/Window.h"
 
+#include <QFont>
+
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class VantorForm;
@@ -29,7 +32,11 @@ protected:
     void exitCommand() override;
 
 private:
+    static constexpr double kSmallestResultPoints = 7.0;
+    void showResult(const QString& text);
+
     std::unique_ptr<Ui::VantorForm> m_ui;
+    std::optional<QFont> m_resultFont; // the layout's font of the result box
 };
 
 } // namespace vantor::shell
