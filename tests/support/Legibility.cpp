@@ -183,8 +183,10 @@ private:
             needs = text.height();
         }
         const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const auto* dataGrid = qobject_cast<const ui::DataGrid*>(grid);
         int headings = 0;
-        for (int column = 0; column < header->count(); ++column) {
+        for (int column = 0; (!dataGrid || dataGrid->headingsShown()) && column < header->count();
+             ++column) {
             if (header->isSectionHidden(column) || header->sectionSize(column) <= 0)
                 continue;
             const QString heading = model->headerData(column, Qt::Horizontal).toString();

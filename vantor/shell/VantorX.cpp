@@ -27,11 +27,10 @@ namespace {
 constexpr const char* kClosedOnExit[] = {"PathData", "ParameterData", "EgyebParameterData",
                                          "JarmuData"};
 
-// The warning list shows its title line but no column headers: the header keeps only the
-// height of the title line.
+// The warning list shows its title line but no column headers.
 void hideColumnHeaders(ui::DataGrid* grid) {
+    grid->setHeadingsShown(false);
     QHeaderView* header = grid->horizontalHeader();
-    header->setMaximumHeight(header->fontMetrics().height() + 6);
     // The title line keeps the ordinary button colours, not the cells' white text.
     const QPalette standard = QApplication::palette(header);
     QPalette palette = header->palette();

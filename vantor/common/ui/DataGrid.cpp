@@ -186,7 +186,16 @@ public:
         return width;
     }
 
+    void setHeadingsShown(bool shown) {
+        m_headingsShown = shown;
+        updateGeometry();
+        viewport()->update();
+    }
+    bool headingsShown() const { return m_headingsShown; }
+
     int sectionsHeight() const {
+        if (!m_headingsShown)
+            return 0;
         int lines = 1;
         for (int i = 0; i < count(); ++i)
             if (!isSectionHidden(i) && sectionSize(i) > 0)
@@ -207,6 +216,8 @@ protected:
     }
 
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        if (!m_headingsShown)
+            return;
         QStyleOptionHeader option;
         initStyleOptionForIndex(&option, logicalIndex);
         option.rect = rect.adjusted(0, captionHeight(), 0, 0);
@@ -260,6 +271,7 @@ protected:
 private:
     QTableView* m_grid;
     QString m_caption;
+    bool m_headingsShown = true;
 };
 
 // Keeps the selection on the data source's current row and asks the grid before the current
@@ -514,6 +526,15 @@ void DataGrid::setCaption(const QString& caption) {
     m_caption = caption;
     m_header->setCaption(caption);
     updateGeometries();
+}
+
+void DataGrid::setHeadingsShown(bool shown) {
+    m_header->setHeadingsShown(shown);
+    updateGeometries();
+}
+
+bool DataGrid::headingsShown() const {
+    return m_header->headingsShown();
 }
 
 QColor DataGrid::backColor() const {

@@ -97,6 +97,9 @@ public:
     // The title line above the rows; empty hides it.
     QString caption() const { return m_caption; }
     void setCaption(const QString& caption);
+    // Whether the column headings show under the title line (they do unless set off).
+    void setHeadingsShown(bool shown);
+    bool headingsShown() const;
     QColor backColor() const;
     void setBackColor(const QColor& color);
     // Sets the grid's width in pixels, keeping its height.
