@@ -131,7 +131,8 @@ int wrappedLines(const QFontMetrics& metrics, const QString& text, int width) {
         return 1;
     const QRect bounds =
         metrics.boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap, text);
-    return std::max(1, (bounds.height() + metrics.lineSpacing() - 1) / metrics.lineSpacing());
+    // The bounds can be a pixel or two taller than the lines' spacing: round, not up.
+    return std::max(1, (bounds.height() + metrics.lineSpacing() / 2) / metrics.lineSpacing());
 }
 
 } // namespace
