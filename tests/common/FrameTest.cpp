@@ -4,8 +4,13 @@
 #include "ui/Colors.h"
 #include "ui/DataControl.h"
 #include "ui/InputRules.h"
+#include "ui/PrintBoundReport.h"
+#include "ui/PrintModal.h"
+#include "ui/PrintPageWindow.h"
+#include "ui/ReportData.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -200,6 +205,68 @@ TEST_F(FrameTest, ActivationWaitsForAMessageBoxOfTheCallingHandler) {
     EXPECT_EQ(frameLog().mid(frameLog().indexOf("back visible=1 enabled=1")),
               QStringList({"back visible=1 enabled=1", "box closed", "activate"}));
     EXPECT_EQ(caller.activationCount(), 2);
+}
+
+// Print pages and designer reports are windows of their caller: the rest of the handler that
+// showed them runs first, then the caller's activation, once however many were shown. A report
+// control's preview and a report that could not be read leave the caller as it was.
+TEST_F(FrameTest, PrintPagesAndDesignerReportsActivateTheirCallerAfterTheHandler) {
+    FrameTestWindow& caller = openCaller();
+    ui::PrintModalHook closeEach([](QDialog& dialog) {
+        frameLog() << QStringLiteral("shown ") + dialog.windowTitle();
+        dialog.reject();
+    });
+    auto page = [] {
+        ui::PrintPageWindow window;
+        window.setWindowTitle(QStringLiteral("page"));
+        window.showModal();
+    };
+    auto report = [](const QString& table) {
+        ui::ReportCommand command(QStringLiteral("Vantor.nlb"), table);
+        ui::DataReportLayout layout;
+        layout.previewCaption = QStringLiteral("report");
+        ui::ShowDataReport(command, layout, QStringLiteral("Cím"));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> handler;
+        QStringList shown;
+        bool activates;
+    };
+    const Case cases[] = {
+        {"print page", page, {"shown page"}, true},
+        {"two print pages in one run",
+         [&] {
+             page();
+             page();
+         },
+         {"shown page", "shown page"},
+         true},
+        {"designer report",
+         [&] { report(QStringLiteral("UtakLekerdezes")); },
+         {"shown report"},
+         true},
+        {"designer report without its table",
+         [&] { report(QStringLiteral("NincsIlyenTabla")); },
+         {},
+         false},
+        {"report control",
+         [&] { ui::PrintBoundReport(caller.dataControl("Data1")->dataSource(), "bound"); },
+         {"shown bound"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frameLog().clear();
+        c.handler();
+        frameLog() << QStringLiteral("handler end");
+        h.settle();
+        QStringList expected = c.shown;
+        expected << QStringLiteral("handler end");
+        if (c.activates)
+            expected << QStringLiteral("activate");
+        EXPECT_EQ(frameLog().join(" | ").toStdString(), expected.join(" | ").toStdString());
+    }
 }
 
 TEST_F(FrameTest, LoadedButNotShownWindowKeepsItsDataSourcesOpen) {

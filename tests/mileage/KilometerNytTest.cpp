@@ -406,6 +406,20 @@ TEST_F(KilometerNytTest, ReportBlocksShareTheirRightHandColumn) {
     h.trigger("Kilepes");
 }
 
+TEST_F(KilometerNytTest, ClosingThePreviewActivatesTheRegisterAgain) {
+    readings("('Kiss Béla', " + serial(2024, 5, 10) + ", 'ABC-123', 7, 100), ('Kiss Béla', " +
+             serial(2024, 5, 11) + ", 'ABC-123', 7, 250)");
+    open();
+    ASSERT_TRUE(setOf(*m_window, "KMData")->moveFirst().ok());
+    setInterval(QDate(2024, 5, 1), QDate(2024, 5, 31));
+    ui::PrintModalHook close([](QDialog& dialog) { dialog.reject(); });
+    h.trigger("Nyomtat");
+    EXPECT_EQ(logActions(), QStringList({"Belépés KM nyt-ba", "Nyomtatás", "Belépés KM nyt-ba"}));
+    EXPECT_EQ(h.find<ui::BoundDatePicker>("DTPicker2")->date(), QDate::currentDate());
+    EXPECT_EQ(current("KMÁllás"), "250") << "the last reading is current again";
+    h.trigger("Kilepes");
+}
+
 TEST_F(KilometerNytTest, WithoutTheDriversTheProgramEnds) {
     execRaw("Vantor.nlb", "DROP TABLE Vezetok;");
     h.seam().answer(ui::NoticeAnswer::Ok);

@@ -226,6 +226,13 @@ protected:
         interval(from, to);
         m_window->BuildDailyAllowanceStatement();
     }
+    // Two legs on the first of March, only Kiss Béla's flagged: his statement from `from` to then.
+    void kissBelaStatement(const QDate& from) {
+        legs("('Kiss Béla', " + day(2024, 3, 1) + ", 2, NULL, 'HUF', -1, 'A', 'B'), "
+             "('Nagy Ede', " + day(2024, 3, 1) + ", 2, NULL, 'HUF', 0, 'A', 'B')");
+        open();
+        run("Kiss Béla", from, QDate(2024, 3, 1));
+    }
     ui::PrintModalHook m_closePreview{[](QDialog& dialog) { dialog.reject(); }};
 };
 
@@ -288,11 +295,20 @@ TEST_F(StatementTest, StatementPageCentresItsHeadingAndFramesItsFooter) {
     h.trigger("Kilepes");
 }
 
+TEST_F(StatementTest, ClosingThePreviewResetsTheQueryView) {
+    kissBelaStatement(QDate(2024, 2, 1));
+    ASSERT_EQ(statement("Hova").size(), 3u);
+    h.settle();
+    EXPECT_EQ(m_window->dataControl("UtakData")->recordSource(), "select * from Utak order by Dátum");
+    EXPECT_EQ(setOf(*m_window, "UtakData")->recordCount(), 2);
+    EXPECT_EQ(h.find<QComboBox>("Combo2")->currentText(), "");
+    EXPECT_EQ(h.find<ui::BoundDatePicker>("DTPicker2")->date(), QDate(2024, 3, 1)) << "the first trip's day";
+    EXPECT_EQ(statement("Hova").size(), 3u) << "the statement stays until the next one";
+    h.trigger("Kilepes");
+}
+
 TEST_F(StatementTest, Stops) {
-    legs("('Kiss Béla', " + day(2024, 3, 1) + ", 2, NULL, 'HUF', -1, 'A', 'B'), "
-         "('Nagy Ede', " + day(2024, 3, 1) + ", 2, NULL, 'HUF', 0, 'A', 'B')");
-    open();
-    run("Kiss Béla", QDate(2024, 3, 1), QDate(2024, 3, 1));
+    kissBelaStatement(QDate(2024, 3, 1));
     ASSERT_EQ(statement("Hova").size(), 3u);
 
     struct Case {
@@ -367,6 +383,13 @@ TEST_F(QueriesTest, DetailsPrintout) {
     EXPECT_TRUE(h.rows("Vantor.nlb", "UtakLekerdezes").empty()) << "the work table is emptied after the preview";
     EXPECT_EQ(h.column("Regiszt.nlb", "Regisztrálás", "NaploEsemeny"), QStringList({"Útnyt. lekérdezés nyomtatása"}));
     EXPECT_EQ(h.column("Regiszt.nlb", "Regisztrálás", "NaploKulcs"), QStringList({"0"}));
+
+    // The preview's closing activates the window again: a second printout needs a new query.
+    h.seam().answer(ui::NoticeAnswer::Ok);
+    h.trigger("RNyomtat");
+    EXPECT_EQ(printed.size(), 1);
+    EXPECT_EQ(h.seam().notices().back().text, "A jobb oldali lekérdezést kell használnia!");
+    EXPECT_EQ(h.rows("Regiszt.nlb", "Regisztrálás").size(), 1u);
     h.trigger("Kilepes");
 }
 

@@ -110,9 +110,11 @@ TEST_F(VehicleRegisterPrintTest, EachWayARunEndsLeavesAVehicleCurrent) {
         Recordset* set = window.dataControl("JarmuvekData")->recordset();
         ASSERT_TRUE(set->moveTo(c.startRow));
         drive(c.buttons);
-        h.trigger(c.command);
+        h.action(c.command)->trigger();
         EXPECT_EQ(plates(), c.shown);
-        EXPECT_EQ(current(window, "GkFrsz"), c.current);
+        EXPECT_EQ(current(window, "GkFrsz"), c.current) << "as the run leaves it";
+        h.settle();
+        EXPECT_EQ(current(window, "GkFrsz"), "P4") << "the activation after the sheets";
         EXPECT_FALSE(window.showsArchive());
     }
     // After "Mégse" on the last vehicle the boxes still edit that vehicle.

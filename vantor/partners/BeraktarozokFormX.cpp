@@ -307,8 +307,9 @@ void BeraktarozokFormX::printCommand() {
     if (!isLoaded())
         return;
     ui().DBGrid1->refresh();
-    // The window becomes active again once the pages have gone.
-    onActivate();
+    // The window becomes active again once the command has ended, also when the list was empty
+    // and no page was shown.
+    scheduleActivation();
 }
 
 } // namespace vantor::partners

@@ -513,7 +513,9 @@ void CimzettForm::printCommand() {
     if (!isLoaded())
         return;
     ui().DBGrid1->refresh();
-    onActivate();
+    // The window becomes active again once the command has ended, also when the list was empty
+    // and no page was shown.
+    scheduleActivation();
 }
 
 void CimzettForm::helpCommand() {

@@ -4,6 +4,7 @@
 #include "ui/PrintModal.h"
 #include "ui/PrintPlainText.h"
 #include "ui/ProgramLook.h"
+#include "ui/Window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -93,6 +94,7 @@ void PrintPageWindow::showModal() {
     Seam::current().setBusyPointer(false);
     placeWindow(this, QApplication::activeWindow());
     fitLabels();
+    const ModalDialogCall call;
     execPrintModal(*this);
 }
 

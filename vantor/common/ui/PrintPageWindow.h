@@ -40,7 +40,8 @@ public:
     // A label's text; the empty text for a missing label.
     QString labelText(const QString& name) const;
 
-    // Sets the arrow pointer and shows the page modally; returns once it has closed.
+    // Sets the arrow pointer and shows the page modally; returns once it has closed. The
+    // window that showed it is activated again once its handler has ended.
     void showModal();
 
     // "Tovább": closes the page; PrintCancelled stays as it is.

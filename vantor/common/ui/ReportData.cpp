@@ -4,10 +4,12 @@
 #include "core/Value.h"
 #include "recordset/Database.h"
 #include "ui/ReportPreview.h"
+#include "ui/Window.h"
 
 #include <QTextDocument>
 
 #include <algorithm>
+#include <optional>
 
 namespace vantor::ui {
 
@@ -167,7 +169,11 @@ bool ShowDataReport(ReportCommand& command, const DataReportLayout& layout, cons
 
     closeCommand();
     bool printed = false;
+    // The preview is a window of its caller's: the caller is activated again once the handler
+    // that showed it, with the caller's step after it, has ended.
+    std::optional<ModalDialogCall> previewCall;
     if (command.open()) {
+        previewCall.emplace();
         const Recordset* rows = command.recordset();
         const int count = rows->recordCount();
         if (count <= kReportRowsPerSheet) {

@@ -103,7 +103,8 @@ inline constexpr int kReportRowsPerSheet = 200;
 // Shows a designer report: closes the command's set so the report reads the table afresh,
 // opens it, lays out the title and the rows, shows the preview modally (the user prints from
 // it or closes it), runs the caller's step, and closes the command's set. A set that cannot
-// be opened shows no preview; failures go no further than a beep on a failed close.
+// be opened shows no preview; failures go no further than a beep on a failed close. A preview
+// that showed activates the calling window again once the calling handler has ended.
 // Returns whether the user printed.
 bool ShowDataReport(ReportCommand& command, const DataReportLayout& layout, const QString& title,
                     const DataReportOptions& options = {});

@@ -62,7 +62,9 @@ private:
     bool m_printed = false;
 };
 
-// Shows a document in the modal preview; returns whether the user printed it from there.
+// Shows a document in the modal preview; returns whether the user printed it from there. The
+// preview alone activates no window when it closes (a report control's preview leaves its
+// window as it was); ShowDataReport adds that for the designer reports.
 bool ShowReportPreview(const QTextDocument& document, const QString& caption,
                        PageOrientation orientation = PageOrientation::Portrait);
 // The same for a report laid out sheet by sheet.

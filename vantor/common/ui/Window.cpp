@@ -101,6 +101,7 @@ void Window::show() {
     load();
     if (!m_form)
         return;
+    WindowRegistry::instance().m_shownWindow = this;
     placeWindow(m_form, nullptr);
     m_form->show();
     runActivation();
@@ -303,6 +304,13 @@ void Window::runActivation() {
     ++m_activations;
     onActivate();
     emit activated();
+}
+
+ModalDialogCall::ModalDialogCall() : m_caller(WindowRegistry::instance().activeWindow()) {}
+
+ModalDialogCall::~ModalDialogCall() {
+    if (m_caller && !WindowRegistry::instance().ending())
+        m_caller->scheduleActivation();
 }
 
 } // namespace vantor::ui

@@ -111,14 +111,17 @@ protected:
     void closeAllDataSources();
     // Ends the program at once (see WindowRegistry::endProgram()).
     void endProgram(int code = 0);
+    // Runs the activation handler once the running handler has ended, as the return from a
+    // modal call does; asked again before then, it still runs once.
+    void scheduleActivation();
 
 private:
     friend class WindowRegistry;
     friend class FrameForm;
+    friend class ModalDialogCall;
     void created();
     void formCloseRequested();
     void finishUnload();
-    void scheduleActivation();
     void runPendingActivation();
     void runActivation();
     // The window this one belongs to while shown modally: its caller, else the window below.
@@ -132,6 +135,25 @@ private:
     bool m_unloading = false;
     bool m_activationPending = false;
     int m_activations = 0;
+};
+
+// A modal dialog that is no window of the registry but a window of the program all the same (a
+// print page, a designer report's preview), shown by the window that takes input now: while
+// the call object lives the dialog is open; when it goes, that window's activation runs after
+// the calling handler has ended, as after openModal(). Message, input and file boxes are no
+// such dialogs: they run no activation.
+class ModalDialogCall {
+public:
+    ModalDialogCall();
+    ~ModalDialogCall();
+    ModalDialogCall(const ModalDialogCall&) = delete;
+    ModalDialogCall& operator=(const ModalDialogCall&) = delete;
+
+    // The window whose activation follows; nullptr when no window takes input.
+    Window* caller() const { return m_caller; }
+
+private:
+    QPointer<Window> m_caller;
 };
 
 // A window whose layout is a Designer form class (Ui::X with setupUi(QMainWindow*)): the

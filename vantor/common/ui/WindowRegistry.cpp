@@ -67,6 +67,12 @@ bool WindowRegistry::openModal(const QString& className, Window* caller, CallAtt
     return true;
 }
 
+Window* WindowRegistry::activeWindow() const {
+    if (!m_modalStack.empty())
+        return m_modalStack.back();
+    return m_shownWindow && m_shownWindow->isLoaded() ? m_shownWindow.data() : nullptr;
+}
+
 void WindowRegistry::pushModal(Window* window) {
     m_modalStack.push_back(window);
 }
@@ -107,6 +113,7 @@ int WindowRegistry::run(const QString& className) {
 
 void WindowRegistry::reset() {
     m_modalStack.clear();
+    m_shownWindow = nullptr;
     m_windows.clear();
     m_ending = false;
     m_endHandler = nullptr;

@@ -3,6 +3,7 @@
 #include "ui/Window.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,9 @@ public:
 
     // The windows shown modally now, the topmost last.
     const std::vector<Window*>& modalStack() const { return m_modalStack; }
+    // The window that takes input now: the topmost modal window, else the loaded window shown
+    // without a modal loop (the program's first window); nullptr when there is none.
+    Window* activeWindow() const;
     // Whether endProgram() has been called.
     bool ending() const { return m_ending; }
     // Ends the program at once: every modal loop returns, every window hides, no handler runs
@@ -88,6 +92,7 @@ private:
     std::map<QString, Factory> m_factories;
     std::map<QString, std::unique_ptr<Window>> m_windows;
     std::vector<Window*> m_modalStack;
+    QPointer<Window> m_shownWindow;
     std::function<void(int)> m_endHandler;
     std::function<void(Window&)> m_modalShownHook;
     bool m_ending = false;
