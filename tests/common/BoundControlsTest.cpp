@@ -1,4 +1,5 @@
 #include "FrameTestWindow.h"
+#include "OtherProcess.h"
 #include "WindowHarness.h"
 
 #include "core/HungarianFormat.h"
@@ -77,6 +78,24 @@ protected:
             return row.at(0);
         ADD_FAILURE() << "no vehicle " << id;
         return Value();
+    }
+
+    // The vehicles as another window of this program, or another copy of it, sees them.
+    std::unique_ptr<Recordset> otherUser() {
+        Status status;
+        auto database = Database::open(QStringLiteral("Vantor.nlb"), &status);
+        auto set =
+            database ? database->openRecordset(QStringLiteral("Jarmuvek"), &status) : nullptr;
+        EXPECT_TRUE(set) << status.text().toStdString();
+        return set;
+    }
+
+    void execRaw(const QString& sql) {
+        Status status;
+        auto database = Database::open(QStringLiteral("Vantor.nlb"), &status);
+        ASSERT_TRUE(database) << status.text().toStdString();
+        db::DbError error;
+        ASSERT_TRUE(database->connection().exec(sql, &error)) << error.message.toStdString();
     }
 
     WindowHarness h;
@@ -474,6 +493,139 @@ TEST_F(BoundDatePickerTest, RandomKeySequencesEndInADateOrTheBlank) {
         if (HasFailure())
             break;
     }
+}
+
+// The first change the user makes to a bound control locks the row; storing the row, dropping
+// the edit or closing the window gives the lock back.
+TEST_F(BoundControlsTest, TheUsersFirstChangeLocksTheRowUntilItIsStoredOrDropped) {
+    auto other = otherUser();
+    h.type("Text1", "X");
+    EXPECT_EQ(other->edit().number(), ErrRowLocked);
+    h.click("nextButton");
+    EXPECT_EQ(stored(1, "GkFrsz").toDisplayText(), "AAA111X");
+    ASSERT_TRUE(other->edit().ok()) << "the move stored the row and released it";
+    ASSERT_TRUE(other->cancelUpdate().ok());
+
+    ASSERT_TRUE(other->moveNext().ok());
+    control<BoundCheckBox>("Check1")->click();
+    EXPECT_EQ(other->edit().number(), ErrRowLocked) << "a click on a check box too";
+    data->dataSource().dropPendingEdit(); // a window's "without saving"
+    ASSERT_TRUE(other->edit().ok());
+    ASSERT_TRUE(other->cancelUpdate().ok());
+    EXPECT_EQ(stored(2, "Figyelmeztetés"), Value::boolean(true));
+
+    control<BoundTextBox>("Text1")->setText("KÓD");
+    EXPECT_TRUE(other->edit().ok()) << "a value set by code locks the row only when written";
+    ASSERT_TRUE(other->cancelUpdate().ok());
+    h.type("Text1", "X");
+    EXPECT_EQ(other->edit().number(), ErrRowLocked);
+    h.closeBox(*window);
+    EXPECT_TRUE(other->edit().ok()) << "closing the window stored the row and released it";
+    EXPECT_EQ(stored(2, "GkFrsz").toDisplayText(), "KÓDX");
+}
+
+TEST_F(BoundControlsTest, AChangeToARowLockedElsewhereIsUndoneAndTold) {
+    auto other = otherUser();
+    ASSERT_TRUE(other->edit().ok());
+    auto* combo = control<BoundComboBox>("Combo1");
+    combo->addItems({"Ford", "Opel"});
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::function<QString()> shown;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"typing into a text box", [&] { h.type("Text1", "X"); },
+         [&] { return control<BoundTextBox>("Text1")->text(); }, "AAA111"},
+        {"typing into a combo box", [&] { h.type("Combo1", "X"); }, [&] { return combo->text(); },
+         "Ford"},
+        {"a pick in a combo box", [&] { h.press("Combo1", Qt::Key_Down); },
+         [&] { return combo->text(); }, "Ford"},
+        {"a click on a check box", [&] { control<BoundCheckBox>("Check1")->click(); },
+         [&] { return QString::number(control<BoundCheckBox>("Check1")->isChecked()); }, "0"},
+        {"a step of a date picker", [&] { h.press("DTPicker1", Qt::Key_Up); },
+         [&] { return control<BoundDatePicker>("DTPicker1")->date().toString(Qt::ISODate); },
+         "2013-03-07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.seam().answer(ui::NoticeAnswer::Ok);
+        const size_t notices = h.seam().notices().size();
+        c.change();
+        ASSERT_EQ(h.seam().notices().size(), notices + 1);
+        EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
+        EXPECT_EQ(c.shown(), c.expected);
+        EXPECT_FALSE(data->dataSource().hasPendingEdit());
+    }
+    ASSERT_TRUE(other->cancelUpdate().ok());
+    h.type("Text1", "X");
+    const QString typed = control<BoundTextBox>("Text1")->text();
+    EXPECT_TRUE(typed.endsWith("X")) << "free again";
+    h.click("nextButton");
+    EXPECT_EQ(stored(1, "GkFrsz").toDisplayText(), typed);
+    EXPECT_EQ(stored(1, "GkTipus").toDisplayText(), "Ford");
+}
+
+// Copy 1 stores the vehicle's type while copy 2 shows the old one: copy 2's first change reads
+// the row again, so its other boxes show copy 1's values and its store keeps them.
+TEST_F(BoundControlsTest, TheFirstChangeShowsWhatAnotherUserStoredMeanwhile) {
+    execRaw("UPDATE Jarmuvek SET GkTipus = 'Opel', Hengerurtartalom = 2000 WHERE recordID = 1");
+    EXPECT_EQ(control<BoundComboBox>("Combo1")->text(), "Ford");
+    h.type("Text1", "X");
+    EXPECT_EQ(control<BoundTextBox>("Text1")->text(), "AAA111X");
+    EXPECT_EQ(control<BoundComboBox>("Combo1")->text(), "Opel");
+    EXPECT_EQ(control<BoundTextBox>("Text2")->text(), "2000");
+    h.click("nextButton");
+    EXPECT_EQ(stored(1, "GkFrsz").toDisplayText(), "AAA111X");
+    EXPECT_EQ(stored(1, "GkTipus").toDisplayText(), "Opel");
+}
+
+// A program that takes no row lock deletes the vehicle being edited: the store fails and says
+// so, the typed value stays in its box, and the next move goes on without it.
+TEST_F(BoundControlsTest, AStoreOntoARowDeletedElsewhereFailsAndKeepsWhatWasTyped) {
+    h.type("Text1", "X");
+    execRaw("DELETE FROM Jarmuvek WHERE recordID = 1");
+    h.seam().answer(ui::NoticeAnswer::Ok);
+    h.click("nextButton");
+    ASSERT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_EQ(h.seam().notices().back().text, "A rekordot törölték.");
+    EXPECT_EQ(control<BoundTextBox>("Text1")->text(), "AAA111X");
+    h.click("nextButton");
+    EXPECT_EQ(control<BoundTextBox>("Text1")->text(), "BBB222");
+    EXPECT_EQ(stored(2, "GkFrsz").toDisplayText(), "BBB222") << "nothing typed went elsewhere";
+
+    execRaw("DELETE FROM Jarmuvek WHERE recordID = 2");
+    h.seam().answer(ui::NoticeAnswer::Ok);
+    h.type("Text1", "Y");
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices().back().text, "A rekordot törölték. (3167)");
+    EXPECT_EQ(control<BoundTextBox>("Text1")->text(), "") << "no row is shown";
+    EXPECT_EQ(h.rows("Vantor.nlb", "Jarmuvek").size(), 1u);
+}
+
+TEST_F(BoundControlsTest, TypingLocksTheRowAgainstAnotherProcess) {
+    // The other copy tries the first vehicle each time it is asked: 'O' when it could lock it.
+    OtherProcess other([](OtherProcess& self) {
+        Status status;
+        auto database = Database::open(QStringLiteral("Vantor.nlb"), &status);
+        auto set =
+            database ? database->openRecordset(QStringLiteral("Jarmuvek"), &status) : nullptr;
+        while (self.receive()) {
+            const bool locked = set && set->edit().ok();
+            if (locked)
+                (void)set->cancelUpdate();
+            self.send(locked ? 'O' : 'L');
+        }
+    });
+    ASSERT_TRUE(other.started());
+    h.type("Text1", "X");
+    other.send('?');
+    EXPECT_EQ(other.receive(), 'L') << "the other copy is refused while this one types";
+    h.click("nextButton");
+    other.send('?');
+    EXPECT_EQ(other.receive(), 'O') << "the stored row is free again";
+    EXPECT_EQ(stored(1, "GkFrsz").toDisplayText(), "AAA111X");
 }
 
 TEST(BoundTimeBoxFormat, HoursMinutesText) {

@@ -259,47 +259,46 @@ TEST_F(GridTest, OpenEditorIsWrittenWhenAnotherLineIsClicked) {
 }
 
 TEST_F(GridTest, FailedWriteKeepsTheRowAndTellsTheUser) {
-    struct Case {
-        const char* name;
-        int column;
-        const char* typed;
-        bool lockElsewhere;
-    };
-    const Case cases[] = {
-        {"text that is no number", 2, "abc", false},
-        {"row locked by another set", 0, "Eger", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(m_source.refresh().ok());
-        m_grid.refresh();
-        Status status;
-        auto database = Database::open("Vantor.nlb", &status);
-        auto locker = database->openRecordset("UtakTavolsag", &status);
-        if (c.lockElsewhere) {
-            ASSERT_TRUE(locker->edit().ok());
-        }
+    m_grid.setCurrentColumn(2);
+    type("abc");
+    key(Qt::Key_Return);
+    m_seam.answer(ui::NoticeAnswer::Ok);
+    clickRow(1);
+    ASSERT_EQ(m_seam.notices().size(), 1u);
+    EXPECT_FALSE(m_seam.notices().back().text.isEmpty());
+    EXPECT_EQ(set().currentIndex(), 0);
+    EXPECT_EQ(highlightedRow(), 0);
+    EXPECT_EQ(m_grid.model()->index(0, 2).data().toString(), "abc") << "the edit is kept";
+}
 
-        m_grid.setCurrentColumn(c.column);
-        type(c.typed);
-        key(Qt::Key_Return);
-        m_seam.answer(ui::NoticeAnswer::Ok);
-        const size_t notices = m_seam.notices().size();
-        clickRow(1);
-        ASSERT_EQ(m_seam.notices().size(), notices + 1);
-        EXPECT_FALSE(m_seam.notices().back().text.isEmpty());
-        EXPECT_EQ(set().currentIndex(), 0);
-        EXPECT_EQ(highlightedRow(), 0);
-        EXPECT_EQ(m_grid.model()->index(0, c.column).data().toString(), c.typed)
-            << "the edit is kept";
+// The first key typed into a cell locks the row as typing into a bound box does; Escape gives
+// it back, and a row that another set holds takes no typing at all.
+TEST_F(GridTest, TypingLocksTheRowAndEscapeReleasesIt) {
+    Status status;
+    auto database = Database::open("Vantor.nlb", &status);
+    auto other = database->openRecordset("UtakTavolsag", &status);
+    m_grid.setCurrentColumn(1);
+    type("So");
+    ASSERT_TRUE(m_grid.isEditing());
+    EXPECT_EQ(other->edit().number(), ErrRowLocked);
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(other->edit().ok()) << "Escape dropped the edit and its lock";
 
-        if (c.lockElsewhere) {
-            ASSERT_TRUE(locker->update().ok());
-            clickRow(1);
-            EXPECT_EQ(set().currentIndex(), 1) << "written once the lock is gone";
-            EXPECT_EQ(stored(0, "Honnan"), c.typed);
-        }
-    }
+    m_seam.answer(ui::NoticeAnswer::Ok);
+    type("S");
+    ASSERT_EQ(m_seam.notices().size(), 1u);
+    EXPECT_EQ(m_seam.notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m_grid.isEditing());
+    EXPECT_FALSE(m_source.hasPendingEdit());
+    EXPECT_EQ(m_grid.currentCellText(), "Győr");
+
+    ASSERT_TRUE(other->cancelUpdate().ok());
+    type("Sopron");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(set().moveNext().ok());
+    EXPECT_EQ(stored(0, "Hova"), "Sopron");
+    EXPECT_EQ(m_seam.notices().size(), 1u);
 }
 
 TEST_F(GridTest, FollowsReplacedRefreshedAndChangedSets) {

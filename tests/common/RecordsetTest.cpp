@@ -1,4 +1,5 @@
 #include "DataFolder.h"
+#include "OtherProcess.h"
 #include "RawSql.h"
 
 #include "core/HungarianFormat.h"
@@ -12,9 +13,6 @@
 #include <functional>
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace vantor {
 namespace {
@@ -300,31 +298,20 @@ TEST_F(RecordsetTest, EditLockHoldsAgainstAnotherProcess) {
         auto set = open("MegnevezesTorzs");
         addDesignation(*set, "a");
     }
-    int toChild[2];
-    int toParent[2];
-    ASSERT_EQ(pipe(toChild), 0);
-    ASSERT_EQ(pipe(toParent), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        Status status;
-        auto database = Database::open("Vantor.nlb", &status);
-        auto set = database ? database->openRecordset("MegnevezesTorzs", &status) : nullptr;
-        const char locked = set && set->edit().ok() ? 'L' : 'F';
-        (void)!write(toParent[1], &locked, 1);
-        char go;
-        (void)!read(toChild[0], &go, 1);
-        _exit(0);
-    }
-    char answer = 0;
-    ASSERT_EQ(read(toParent[0], &answer, 1), 1);
-    ASSERT_EQ(answer, 'L');
     auto set = open("MegnevezesTorzs");
-    EXPECT_EQ(set->edit().number(), ErrRowLocked);
-    const char go = 'G';
-    ASSERT_EQ(write(toChild[1], &go, 1), 1);
-    int status = 0;
-    waitpid(child, &status, 0);
+    {
+        test::OtherProcess other([](test::OtherProcess& self) {
+            Status status;
+            auto database = Database::open("Vantor.nlb", &status);
+            auto held = database ? database->openRecordset("MegnevezesTorzs", &status) : nullptr;
+            self.send(held && held->edit().ok() ? 'L' : 'F');
+            self.receive();
+        });
+        ASSERT_TRUE(other.started());
+        ASSERT_EQ(other.receive(), 'L');
+        EXPECT_EQ(set->edit().number(), ErrRowLocked);
+        other.send('G');
+    }
     EXPECT_TRUE(set->edit().ok()) << "the lock ends with the process";
 }
 
@@ -483,6 +470,104 @@ TEST_F(DataSourceTest, CancelUpdateEndsAFailedAddNewAndAnEdit) {
     ASSERT_TRUE(set->cancelUpdate().ok());
     EXPECT_EQ(text(*set, "Megnevezés"), "a");
     EXPECT_TRUE(other->edit().ok()) << "the row lock is released";
+}
+
+// Another program (a sibling product, or SQL run on the file) deletes a row without the
+// layer's row lock: every way of storing or deleting that row fails with the layer's error
+// for a deleted row, stores nothing elsewhere, and the set lets the row go.
+TEST_F(DataSourceTest, StoresAndDeletesOfARowDeletedElsewhereFail) {
+    struct Case {
+        const char* name;
+        std::function<Status(DataSource&, Recordset&)> store;
+    };
+    const Case cases[] = {
+        {"edit, setField and update of a set nobody shows",
+         [](DataSource&, Recordset& set) {
+             set.attach(nullptr, nullptr);
+             if (Status s = set.edit(); !s)
+                 return s;
+             if (Status s = set.setField("Megnevezés", Value::text("új")); !s)
+                 return s;
+             return set.update();
+         }},
+        {"edit of a shown row reads it again",
+         [](DataSource&, Recordset& set) { return set.edit(); }},
+        {"a pending edit written by a move",
+         [](DataSource& source, Recordset& set) {
+             source.setPendingValue("Megnevezés", Value::text("új"));
+             return set.moveNext();
+         }},
+        {"the edit begun by typing, stored by update",
+         [](DataSource& source, Recordset& set) {
+             source.setPendingValue("Megnevezés", Value::text("új"));
+             if (Status s = source.beginEdit(); !s)
+                 return s;
+             test::execRaw("Vantor.nlb", "DELETE FROM MegnevezesTorzs WHERE Megnevezés = 'b'");
+             return set.update();
+         }},
+        {"delete", [](DataSource&, Recordset& set) { return set.deleteRow(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::execRaw("Vantor.nlb",
+                      "DELETE FROM MegnevezesTorzs;"
+                      "INSERT INTO MegnevezesTorzs (Megnevezés) VALUES ('a'), ('b'), ('c')");
+        ASSERT_TRUE(m_source.refresh().ok());
+        Recordset& set = *m_source.recordset();
+        ASSERT_TRUE(set.moveNext().ok());
+        EXPECT_EQ(text(set, "Megnevezés"), "b");
+        test::execRaw("Vantor.nlb", "DELETE FROM MegnevezesTorzs WHERE Megnevezés = 'b'");
+
+        const Status status = c.store(m_source, set);
+        EXPECT_EQ(status.number(), ErrRecordDeleted) << status.text().toStdString();
+        EXPECT_EQ(status.text(), "A rekordot törölték.");
+        EXPECT_EQ(set.recordCount(), 2) << "the set lets the row go";
+        EXPECT_FALSE(set.hasCurrentRow());
+        EXPECT_EQ(set.editMode(), Recordset::EditMode::None);
+
+        ASSERT_TRUE(set.moveNext().ok()) << "the next move goes on";
+        EXPECT_EQ(text(set, "Megnevezés"), "c");
+        EXPECT_FALSE(m_source.hasPendingEdit()) << "what was typed for the row went with it";
+        auto other = open("MegnevezesTorzs");
+        ASSERT_TRUE(other->moveLast().ok());
+        EXPECT_TRUE(other->edit().ok()) << "no lock is left behind";
+        EXPECT_EQ(other->recordCount(), 2);
+        EXPECT_EQ(text(*other, "Megnevezés"), "c") << "nothing was stored elsewhere";
+    }
+}
+
+// Beginning an edit for typing locks the row against every other set and reads it again: the
+// controls are told when another user changed it, and the lock stays until the row is
+// stored, the edit is dropped or the row is left.
+TEST_F(DataSourceTest, BeginningAnEditLocksAndReadsTheRowAgain) {
+    Recordset& set = *m_source.recordset();
+    int notices = 0;
+    const int listener = m_source.addCurrentChangedListener([&] { ++notices; });
+    auto other = open("MegnevezesTorzs");
+    EXPECT_EQ(text(set, "Megnevezés"), "a");
+
+    test::execRaw("Vantor.nlb",
+                  "UPDATE MegnevezesTorzs SET Megnevezés = 'A másik' WHERE Megnevezés = 'a'");
+    m_source.setPendingValue("Megnevezés", Value::text("x"));
+    ASSERT_TRUE(m_source.beginEdit().ok());
+    EXPECT_EQ(notices, 1) << "the controls show what is stored now";
+    EXPECT_EQ(set.editMode(), Recordset::EditMode::Editing);
+    EXPECT_EQ(other->edit().number(), ErrRowLocked);
+    ASSERT_TRUE(m_source.beginEdit().ok()) << "a second change keeps the edit";
+    EXPECT_EQ(notices, 1);
+
+    m_source.dropPendingEdit();
+    EXPECT_TRUE(other->edit().ok()) << "dropping the edit releases the lock";
+    m_source.setPendingValue("Megnevezés", Value::text("y"));
+    EXPECT_EQ(m_source.beginEdit().number(), ErrRowLocked);
+    ASSERT_TRUE(other->cancelUpdate().ok());
+
+    ASSERT_TRUE(m_source.beginEdit().ok());
+    EXPECT_EQ(notices, 1) << "nothing changed since the row was read";
+    ASSERT_TRUE(set.moveNext().ok());
+    EXPECT_TRUE(other->edit().ok()) << "the move stored the row and released it";
+    EXPECT_EQ(text(*other, "Megnevezés"), "y");
+    m_source.removeListener(listener);
 }
 
 TEST_F(DataSourceTest, RecordSourceChangesNothingUntilRefresh) {

@@ -321,6 +321,23 @@ TEST_F(CustomersMasterTest, SaveWarnsOfRequiredFieldsAndDuplicateCarriesNameAndT
     exit();
 }
 
+// Another program deleted the customer being edited: "OK - Mentés" says so, and neither
+// claims the save nor warns of empty required fields; the typed seat stays in its box.
+TEST_F(CustomersMasterTest, SaveOfACustomerDeletedElsewhereSaysSo) {
+    add({{"Kovács", 4}, {"Nagy", 5}});
+    auto& window = open();
+    ASSERT_EQ(current(window, "recordID"), "4");
+    h.type("Text4", "Pécs");
+    execRaw("kitarol.mdb", "DELETE FROM Címzett WHERE recordID = 4;");
+    h.seam().answer(NoticeAnswer::Ok);
+    h.click("Command4");
+    ASSERT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_EQ(h.seam().notices().back().text, "A rekordot törölték. (3167)");
+    EXPECT_EQ(h.find<QLineEdit>("Text4")->text(), "Pécs");
+    EXPECT_EQ(table(), QStringList({"Nagy:5"}));
+    exit();
+}
+
 TEST_F(CustomersMasterTest, CommandsOnTheEmptyList) {
     add({{"A", 1}});
     auto& window = open();

@@ -295,16 +295,22 @@ TEST_F(PartnersMasterTest, FrameCloseAsksTheCheckAndMentesKilepesStoresThePendin
 TEST_F(PartnersMasterTest, OkReportsALockedRowAndARefusedValueAndKeepsTheTyping) {
     addPartners({{1, "A"}});
     auto& window = open();
-    h.type("Text4", "Győr");
     {
         RowLock other;
         Recordset* set = setOf(window, "Beraktarozok");
         ASSERT_TRUE(other.acquire(set->database()->path(), "beraktar", 1));
+        // Typing is refused while another holds the row; a value put into a box by code (as
+        // a country pick does) waits for "OK".
+        h.seam().answer(NoticeAnswer::Ok);
+        h.type("Text4", "G");
+        ASSERT_EQ(h.seam().notices().size(), 1u);
+        EXPECT_EQ(h.find<QLineEdit>("Text4")->text(), "");
+        h.find<ui::BoundTextBox>("Text4")->setText("Győr");
         h.seam().answer(NoticeAnswer::Ok);
         h.click("Command4");
-        ASSERT_EQ(h.seam().notices().size(), 1u);
-        EXPECT_EQ(h.seam().notices()[0].text, "Az adat jelenleg zárolt! Próbálja újra!");
-        EXPECT_EQ(h.seam().notices()[0].title, "Adatzárolás!");
+        ASSERT_EQ(h.seam().notices().size(), 2u);
+        EXPECT_EQ(h.seam().notices()[1].text, "Az adat jelenleg zárolt! Próbálja újra!");
+        EXPECT_EQ(h.seam().notices()[1].title, "Adatzárolás!");
         EXPECT_EQ(h.column("Vantor.nlb", "beraktar", "BerSzekhely"), QStringList({""}));
         EXPECT_EQ(h.find<QLineEdit>("Text4")->text(), "Győr");
     }
@@ -315,14 +321,30 @@ TEST_F(PartnersMasterTest, OkReportsALockedRowAndARefusedValueAndKeepsTheTyping)
     h.find<ui::BoundTextBox>("Text5")->setText(QString(41, QLatin1Char('x')));
     h.seam().answer(NoticeAnswer::Ok);
     h.click("Command4");
-    ASSERT_EQ(h.seam().notices().size(), 2u);
-    EXPECT_FALSE(h.seam().notices()[1].text.isEmpty());
+    ASSERT_EQ(h.seam().notices().size(), 3u);
+    EXPECT_FALSE(h.seam().notices()[2].text.isEmpty());
     EXPECT_EQ(h.find<QLineEdit>("Text5")->text(), QString(41, QLatin1Char('x')));
     EXPECT_EQ(h.column("Vantor.nlb", "beraktar", "BerCim"), QStringList({""}));
     h.find<ui::BoundTextBox>("Text5")->setText("Fő utca 1.");
     h.click("Command4");
     EXPECT_EQ(h.column("Vantor.nlb", "beraktar", "BerCim"), QStringList({"Fő utca 1."}));
     EXPECT_EQ(current(window, "recordID"), "1") << "the same partner stays current";
+    h.seam().answer(NoticeAnswer::No);
+    h.trigger("Kilepes");
+}
+
+TEST_F(PartnersMasterTest, OkOnAPartnerDeletedElsewhereSaysSoAndKeepsTheTyping) {
+    addPartners({{1, "A"}, {2, "B"}});
+    auto& window = open();
+    ASSERT_EQ(current(window, "recordID"), "1");
+    h.type("Text4", "Győr");
+    execRaw("Vantor.nlb", "DELETE FROM beraktar WHERE recordID = 1;");
+    h.seam().answer(NoticeAnswer::Ok);
+    h.click("Command4");
+    ASSERT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_EQ(h.seam().notices()[0].text, "A rekordot törölték. (3167)");
+    EXPECT_EQ(h.find<QLineEdit>("Text4")->text(), "Győr");
+    EXPECT_EQ(names(), QStringList({"B"}));
     h.seam().answer(NoticeAnswer::No);
     h.trigger("Kilepes");
 }

@@ -112,9 +112,6 @@ TEST_F(RegistersUzemeltetoTest, DigitBoxesAndLengths) {
 TEST_F(RegistersUzemeltetoTest, LockedRowIsReportedAndTheWindowKeepsItsEdits) {
     execRaw("Torzsek.nlb", "INSERT INTO Bettorzs (UzNev, UzCim) VALUES ('Fuvar Kft.', 'Fő u. 1.');");
     UzemeltetokForm& window = open();
-    h.find<ui::BoundTextBox>("Text5")->selectAll();
-    h.type("Text5", "Kossuth u. 2.");
-
     Status status;
     auto other = Database::open("Torzsek.nlb", &status);
     ASSERT_TRUE(other) << status.text().toStdString();
@@ -122,10 +119,19 @@ TEST_F(RegistersUzemeltetoTest, LockedRowIsReportedAndTheWindowKeepsItsEdits) {
     ASSERT_TRUE(holder) << status.text().toStdString();
     ASSERT_TRUE(holder->edit());
 
+    // The first key is refused while another holds the row; a text code puts into the box
+    // waits for the store.
     h.seam().answer(ui::NoticeAnswer::Ok);
-    h.trigger("Kilepes");
+    h.type("Text5", "K");
     ASSERT_EQ(h.seam().notices().size(), 1u);
     EXPECT_EQ(h.seam().notices()[0].text, "Az adat jelenleg zárolt! Próbálja újra!");
+    EXPECT_EQ(h.find<ui::BoundTextBox>("Text5")->text(), "Fő u. 1.");
+    h.find<ui::BoundTextBox>("Text5")->setText("Kossuth u. 2.");
+
+    h.seam().answer(ui::NoticeAnswer::Ok);
+    h.trigger("Kilepes");
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices()[1].text, "Az adat jelenleg zárolt! Próbálja újra!");
     EXPECT_TRUE(window.isLoaded());
     EXPECT_EQ(h.find<ui::BoundTextBox>("Text5")->text(), "Kossuth u. 2.");
     EXPECT_EQ(keeper("UzCim"), QStringList({"Fő u. 1."}));

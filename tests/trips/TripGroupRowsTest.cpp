@@ -160,11 +160,19 @@ TEST_F(TripGroupRowsTest, DeleteOfARowLockedElsewhereEndsSilently) {
     EXPECT_EQ(h.seam().notices().size(), 1u);
     EXPECT_EQ(table(kDocuments), QStringList{"Számla 1@5"});
 
-    // The exit cannot store the typing either: the menu's exit keeps the window and the text.
-    retype("Számla 2");
+    // Typing into the held row is refused at the first key.
+    h.seam().answer(NoticeAnswer::Ok);
+    h.type("Text1", "X");
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
+    EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), "Számla 1");
+
+    // A text put into the box by code cannot be stored by the exit either: the menu's exit
+    // keeps the window and the text.
+    h.find<QLineEdit>("Text1")->setText("Számla 2");
     h.seam().answer(NoticeAnswer::Ok);
     h.trigger("Kilepes");
-    ASSERT_EQ(h.seam().notices().size(), 2u);
+    ASSERT_EQ(h.seam().notices().size(), 3u);
     EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
     ASSERT_NE(h.current(), nullptr);
     EXPECT_TRUE(h.current()->isLoaded());
@@ -175,7 +183,7 @@ TEST_F(TripGroupRowsTest, DeleteOfARowLockedElsewhereEndsSilently) {
     ui::Window* window = h.current();
     h.closeBox(*window);
     EXPECT_FALSE(window->isLoaded());
-    EXPECT_EQ(h.seam().notices().size(), 3u);
+    EXPECT_EQ(h.seam().notices().size(), 4u);
     other.reset();
     EXPECT_EQ(table(kDocuments), QStringList{"Számla 1@5"});
 }

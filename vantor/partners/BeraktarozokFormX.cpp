@@ -132,10 +132,15 @@ void BeraktarozokFormX::storeCommand() {
     if (!set || set->recordCount() == 0 || !set->hasCurrentRow())
         return;
     ui::Seam& seam = ui::Seam::current();
-    if (!set->edit()) {
-        seam.showNotice(QStringLiteral("Az adat jelenleg zárolt! Próbálja újra!"),
-                        ui::NoticeIcon::None, ui::NoticeButtons::Ok,
-                        QStringLiteral("Adatzárolás!"));
+    if (Status s = set->edit(); !s) {
+        // A partner another user deleted meanwhile is no lock to wait for.
+        if (s.number() == ErrRowLocked)
+            seam.showNotice(QStringLiteral("Az adat jelenleg zárolt! Próbálja újra!"),
+                            ui::NoticeIcon::None, ui::NoticeButtons::Ok,
+                            QStringLiteral("Adatzárolás!"));
+        else
+            showFailure(s);
+        ui().DBGrid1->refresh();
         return;
     }
     // A refused value is reported and stays typed in its box for the next try.

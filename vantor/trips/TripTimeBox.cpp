@@ -7,7 +7,8 @@
 namespace vantor::trips {
 
 TripTimeBox::TripTimeBox(QWidget* parent) : QLineEdit(parent) {
-    connect(this, &QLineEdit::textEdited, this, [this] { m_binding.edit(Value::text(text())); });
+    connect(this, &QLineEdit::textEdited, this,
+            [this] { (void)m_binding.userEdit(Value::text(text())); });
 }
 
 void TripTimeBox::bindDataSource(ui::DataControl* control, const QString& dataField) {

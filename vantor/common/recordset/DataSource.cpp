@@ -68,6 +68,20 @@ Status DataSource::close(bool force) {
     return status;
 }
 
+void DataSource::dropPendingEdit() {
+    m_pending.clear();
+    if (m_set)
+        m_set->cancelEdit();
+}
+
+Status DataSource::beginEdit() {
+    Recordset* set = m_set.get();
+    if (!set || !set->isOpen() || set->readOnly() || !set->hasCurrentRow() ||
+        set->editMode() != Recordset::EditMode::None)
+        return {};
+    return set->edit();
+}
+
 int DataSource::addCurrentChangedListener(std::function<void()> listener) {
     m_listeners.emplace_back(m_nextListener, std::move(listener));
     return m_nextListener++;

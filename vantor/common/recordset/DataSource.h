@@ -46,10 +46,20 @@ public:
 
     // An edit of a bound control: kept until the current row is left.
     void setPendingValue(const QString& field, const Value& value) { m_pending.set(field, value); }
+    // Takes back the edit of one field (a change the user was refused).
+    void erasePendingValue(const QString& field) { m_pending.erase(field); }
     bool hasPendingEdit() const { return !m_pending.empty(); }
     // The edits of bound controls not yet written, for controls that show them.
     const PendingEdit& pendingEdit() const { return m_pending; }
-    void dropPendingEdit() { m_pending.clear(); }
+    // Drops the pending edit and ends an edit of the current row without storing it, which
+    // releases the row's lock.
+    void dropPendingEdit();
+    // Begins the edit of the current row for a user's change of a bound control, as the set's
+    // edit() does: the row is locked, read again, and the controls show what is stored now
+    // where they hold no edit. Nothing is done while the row is already being edited, while a
+    // new row is being added, or with no current row. Fails when the row is locked elsewhere
+    // (ErrRowLocked) or gone (ErrRecordDeleted).
+    Status beginEdit();
 
     // Listeners told after every change of the current row or of the set itself; a data source
     // being destroyed tells none of them.

@@ -34,6 +34,10 @@ Status noCurrentRecord() {
     return Status(ErrNoCurrentRecord, QStringLiteral("Nincs aktuális rekord."));
 }
 
+Status recordDeleted() {
+    return Status(ErrRecordDeleted, QStringLiteral("A rekordot törölték."));
+}
+
 Status engineError(const db::DbError& error) {
     const int primary = error.code & 0xFF;
     if (error.code == SQLITE_CONSTRAINT_UNIQUE || error.code == SQLITE_CONSTRAINT_PRIMARYKEY)
@@ -65,6 +69,17 @@ void PendingEdit::set(const QString& field, const Value& value) {
             return;
         }
     m_values.emplace_back(field, value);
+}
+
+const Value* PendingEdit::find(const QString& field) const {
+    for (const auto& entry : m_values)
+        if (sameName(entry.first, field))
+            return &entry.second;
+    return nullptr;
+}
+
+void PendingEdit::erase(const QString& field) {
+    std::erase_if(m_values, [&](const auto& entry) { return sameName(entry.first, field); });
 }
 
 Recordset::Recordset(std::shared_ptr<Database> database, QString source, sql::SelectPlan plan)
@@ -207,10 +222,25 @@ void Recordset::dropEdit() {
     m_lock.release();
 }
 
+// Another user deleted the current row: the set lets it go as deleteRow() does. The pending
+// edit stays, so that the bound controls keep showing what was typed until the row is left.
+void Recordset::forgetCurrentRow() {
+    const long long key = m_keys[m_pos];
+    dropEdit();
+    m_cache.erase(key);
+    m_keys.erase(m_keys.begin() + m_pos);
+    m_positionsValid = false;
+    m_currentDeleted = true;
+    notifyCurrentChanged();
+}
+
 Status Recordset::writePending() {
     if (!m_pending || m_pending->empty())
         return {};
     if (m_editMode == EditMode::None) {
+        // What was typed for a row that is gone has nowhere to go.
+        if (m_currentDeleted)
+            m_pending->clear();
         if (!hasCurrentRow())
             return {};
         if (Status s = edit(); !s)
@@ -521,9 +551,28 @@ Status Recordset::edit() {
     if (m_editMode == EditMode::Editing)
         return {};
     dropEdit();
-    if (!m_lock.acquire(m_database->path(), m_plan.table->name, m_keys[m_pos]))
+    const long long key = m_keys[m_pos];
+    if (!m_lock.acquire(m_database->path(), m_plan.table->name, key))
         return Status(ErrRowLocked, QStringLiteral("Az adatot egy másik felhasználó zárolta."));
-    m_cache.erase(m_keys[m_pos]);
+    std::optional<std::vector<Value>> before;
+    if (const auto held = m_cache.find(key); held != m_cache.end())
+        before = std::move(held->second);
+    m_cache.erase(key);
+    // A move that stores the row it leaves shows the next row, and a walk of a set nobody
+    // shows reads its rows itself: only an edit of a shown row reads it again here.
+    if (m_pending && !m_storingForMove) {
+        const std::vector<Value>* now = nullptr;
+        if (Status s = readRow(m_pos, &now); !s) {
+            m_lock.release();
+            if (s.number() == ErrRecordDeleted)
+                forgetCurrentRow();
+            return s;
+        }
+        m_editMode = EditMode::Editing;
+        if (!before || *before != *now)
+            notifyCurrentChanged();
+        return {};
+    }
     m_editMode = EditMode::Editing;
     return {};
 }
@@ -647,6 +696,10 @@ Status Recordset::storeRow(const std::vector<std::pair<int, Value>>& changes) {
     stmt.bindInt64(static_cast<int>(params.size()), m_keys[m_pos]);
     if (stmt.step() == db::Statement::Step::Error)
         return engineError(stmt.error());
+    if (sqlite3_changes(m_database->connection().handle()) == 0) {
+        forgetCurrentRow();
+        return recordDeleted();
+    }
     ++m_rowStores;
     m_lastStoredRowId = m_keys[m_pos];
     noteTouched();
@@ -719,16 +772,12 @@ Status Recordset::deleteRow() {
             m_lock.release();
         return failure;
     }
+    const bool gone = sqlite3_changes(m_database->connection().handle()) == 0;
     noteTouched();
-    dropEdit();
     if (m_pending)
         m_pending->clear();
-    m_cache.erase(key);
-    m_keys.erase(m_keys.begin() + m_pos);
-    m_positionsValid = false;
-    m_currentDeleted = true;
-    notifyCurrentChanged();
-    return {};
+    forgetCurrentRow();
+    return gone ? recordDeleted() : Status();
 }
 
 Status Recordset::requery() {
@@ -935,7 +984,7 @@ Status Recordset::readRow(int row, const std::vector<Value>** values) const {
             return s;
         it = m_cache.find(m_keys[row]);
         if (it == m_cache.end())
-            return Status(ErrNoCurrentRecord, QStringLiteral("A rekordot törölték."));
+            return recordDeleted();
     }
     *values = &it->second;
     return {};

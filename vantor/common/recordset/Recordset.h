@@ -23,6 +23,9 @@ class Database;
 class PendingEdit {
 public:
     void set(const QString& field, const Value& value);
+    // The value edited into a field (names matched as the set matches them); nullptr if none.
+    const Value* find(const QString& field) const;
+    void erase(const QString& field);
     void clear() { m_values.clear(); }
     bool empty() const { return m_values.empty(); }
     const std::vector<std::pair<QString, Value>>& values() const { return m_values; }
@@ -67,11 +70,17 @@ public:
 
     // Starts a new row (every field Null, Booleans False), held apart from the set.
     Status addNew();
-    // Locks the current row against every other set and program.
+    // Locks the current row against every other set and program. A set held by a data source
+    // (its rows are shown) then reads the row again, so that the edit starts from what is
+    // stored now, and tells the listeners when that differs from what it had read. A row that
+    // is no longer in the file fails with ErrRecordDeleted and leaves the set as deleteRow()
+    // would, the bound controls' pending edit kept for them to show.
     Status edit();
     // Stores the new or changed row, with the pending edit of bound controls. A new row is
     // appended to the set; the row that was current before addNew() is current again. When
-    // it fails the set stays adding or editing, so that the values can be corrected.
+    // it fails the set stays adding or editing, so that the values can be corrected; a changed
+    // row that another user deleted fails with ErrRecordDeleted and goes from the set as in
+    // edit().
     Status update();
     // Leaves an edit begun with edit() without storing it: the row lock goes, the pending
     // edit of bound controls stays for the next store. Nothing happens while adding.
@@ -80,7 +89,8 @@ public:
     // the bound controls' pending edit are dropped, the row lock is released, and the row
     // that was current before addNew() is current again. Fails when nothing is being edited.
     Status cancelUpdate();
-    // Deletes the current row; it stays current without values until a move.
+    // Deletes the current row; it stays current without values until a move. A row already
+    // gone from the file fails with ErrRecordDeleted and goes from the set all the same.
     Status deleteRow();
     // Runs the record source again: the first row becomes current; bookmarks become invalid.
     Status requery();
@@ -146,6 +156,7 @@ private:
     Status leaveRow();
     Status leaveRowForMove();
     void dropEdit();
+    void forgetCurrentRow();
     void notifyCurrentChanged() const;
     Status find(const QString& criteria, int start, int step);
     int positionOf(long long key) const; // the key's place in m_keys; -1 when absent

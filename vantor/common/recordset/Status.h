@@ -13,6 +13,7 @@ enum ErrorNumber : int {
     ErrSyntax = 3075,
     ErrNoCurrentRecord = 3021,
     ErrRowLocked = 3260,
+    ErrRecordDeleted = 3167,
     ErrTextTooLong = 3163,
     ErrConversion = 3421,
     ErrDuplicateKey = 3022,

@@ -1,6 +1,8 @@
 #include "BoundControls.h"
 
 #include "core/HungarianFormat.h"
+#include "recordset/DataSource.h"
+#include "routines/Failure.h"
 #include "ui/DataControl.h"
 #include "ui/InputRules.h"
 #include "ui/Seam.h"
@@ -19,8 +21,18 @@
 #include <QSignalBlocker>
 
 #include <cmath>
+#include <utility>
 
 namespace vantor::ui {
+
+bool beginUserEdit(DataSource& source, const std::function<void()>& undo) {
+    const Status status = source.beginEdit();
+    if (status)
+        return true;
+    undo();
+    showFailure(status);
+    return false;
+}
 
 FieldBinding::~FieldBinding() {
     detach();
@@ -33,9 +45,14 @@ void FieldBinding::bind(DataControl* control, const QString& field, QObject* con
         return;
     m_control = control;
     m_field = field;
-    m_listener = control->dataSource().addCurrentChangedListener(show);
+    m_show = std::move(show);
+    m_listener = control->dataSource().addCurrentChangedListener([this] {
+        m_unconfirmed = false;
+        if (!m_beginning)
+            m_show();
+    });
     QObject::connect(control, &DataControl::detaching, context, [this] { detach(); });
-    show();
+    m_show();
 }
 
 void FieldBinding::detach() {
@@ -51,6 +68,8 @@ std::optional<Value> FieldBinding::currentValue() const {
     const Recordset* set = m_control->dataSource().recordset();
     if (!set || !set->isOpen())
         return std::nullopt;
+    if (const Value* pending = m_control->dataSource().pendingEdit().find(m_field))
+        return *pending;
     Value value;
     if (!set->field(m_field, &value))
         return std::nullopt;
@@ -58,8 +77,38 @@ std::optional<Value> FieldBinding::currentValue() const {
 }
 
 void FieldBinding::edit(const Value& value) {
-    if (m_control && !showing())
-        m_control->dataSource().setPendingValue(m_field, value);
+    if (!m_control || showing())
+        return;
+    DataSource& source = m_control->dataSource();
+    const Value* before = source.pendingEdit().find(m_field);
+    m_beforeEdit = before ? std::optional<Value>(*before) : std::nullopt;
+    m_unconfirmed = true;
+    source.setPendingValue(m_field, value);
+}
+
+bool FieldBinding::userEdit(const Value& value) {
+    if (!m_control || showing())
+        return true;
+    edit(value);
+    return confirmUserEdit();
+}
+
+bool FieldBinding::confirmUserEdit() {
+    if (!m_control || !m_unconfirmed)
+        return true;
+    m_unconfirmed = false;
+    DataSource& source = m_control->dataSource();
+    m_beginning = true;
+    const bool begun = beginUserEdit(source, [&] {
+        m_beginning = false;
+        if (m_beforeEdit)
+            source.setPendingValue(m_field, *m_beforeEdit);
+        else
+            source.erasePendingValue(m_field);
+        m_show();
+    });
+    m_beginning = false;
+    return begun;
 }
 
 void FieldBinding::showing(const std::function<void()>& update) {
@@ -86,8 +135,14 @@ bool isTrue(const std::optional<Value>& value) {
 } // namespace
 
 BoundTextBox::BoundTextBox(QWidget* parent) : QLineEdit(parent) {
+    // The line edit tells of a user's change first, then of every change.
+    connect(this, &QLineEdit::textEdited, this, [this] { m_typed = true; });
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_binding.edit(Value::text(text));
+        const bool typed = std::exchange(m_typed, false);
+        if (!typed)
+            m_binding.edit(Value::text(text));
+        else if (!m_binding.userEdit(Value::text(text)))
+            return;
         emit changed();
     });
 }
@@ -122,9 +177,20 @@ void BoundLabel::showRow() {
 
 BoundCheckBox::BoundCheckBox(QWidget* parent) : QCheckBox(parent) {
     connect(this, &QCheckBox::toggled, this, [this](bool checked) {
-        m_binding.edit(Value::boolean(checked));
+        if (!m_clicked)
+            m_binding.edit(Value::boolean(checked));
+        else if (!m_binding.userEdit(Value::boolean(checked)))
+            return;
         emit changed();
     });
+}
+
+// A click (by the mouse, the space bar or click()) toggles through here; code sets the box
+// with setChecked().
+void BoundCheckBox::nextCheckState() {
+    m_clicked = true;
+    QCheckBox::nextCheckState();
+    m_clicked = false;
 }
 
 void BoundCheckBox::bindDataSource(DataControl* control, const QString& dataField) {
@@ -138,12 +204,19 @@ void BoundCheckBox::showRow() {
 
 BoundComboBox::BoundComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_typed = true; });
     connect(this, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        const bool typed = std::exchange(m_typed, false);
         if (m_filling)
             return;
-        m_binding.edit(Value::text(text));
+        if (!typed)
+            m_binding.edit(Value::text(text));
+        else if (!m_binding.userEdit(Value::text(text)))
+            return;
         emit changed();
     });
+    // A pick from the list tells that it was the user's only after the text has changed.
+    connect(this, &QComboBox::textActivated, this, [this] { m_binding.confirmUserEdit(); });
     // Adding items to an empty box makes the first one current; the shown value must not change.
     connect(model(), &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
         if (m_filling++ == 0)
@@ -306,7 +379,10 @@ void BoundDatePicker::dateEdited(const QDate& date) {
         return;
     }
     m_accepted = date;
-    m_binding.edit(value());
+    if (!fromUser)
+        m_binding.edit(value());
+    else if (!m_binding.userEdit(value()))
+        return;
     emit changed();
 }
 
@@ -635,8 +711,13 @@ void BoundDatePicker::showRow() {
 
 BoundTimeBox::BoundTimeBox(QWidget* parent) : QLineEdit(parent) {
     setInputMask(QStringLiteral("00,00;_"));
+    connect(this, &QLineEdit::textEdited, this, [this] { m_typed = true; });
     connect(this, &QLineEdit::textChanged, this, [this] {
-        m_binding.edit(Value::text(timeText()));
+        const bool typed = std::exchange(m_typed, false);
+        if (!typed)
+            m_binding.edit(Value::text(timeText()));
+        else if (!m_binding.userEdit(Value::text(timeText())))
+            return;
         emit changed();
     });
 }

@@ -13,9 +13,19 @@
 #include <functional>
 #include <optional>
 
+namespace vantor {
+class DataSource;
+}
+
 namespace vantor::ui {
 
 class DataControl;
+
+// Begins the data source's edit of its current row for a change the user makes to a bound
+// control or a grid cell (DataSource::beginEdit: the row is locked and read again). When the
+// row is locked elsewhere or gone, undo() takes the change back, the user is told ("Az adat
+// jelenleg zárolt! Próbálja újra!" for a lock) and false comes back.
+bool beginUserEdit(DataSource& source, const std::function<void()>& undo);
 
 // The link of one bound control to a field of its data control's current row: reads the
 // field, and turns the control's edits into the data source's pending edit.
@@ -32,10 +42,19 @@ public:
     bool isBound() const { return m_control != nullptr; }
     DataControl* control() const { return m_control; }
     const QString& field() const { return m_field; }
-    // The field of the current row (of the new row while adding); nullopt with no current row.
+    // The value to show: the pending edit of the field where there is one, else the field of
+    // the current row (of the new row while adding); nullopt with neither.
     std::optional<Value> currentValue() const;
-    // An edit of the control: becomes the pending edit, unless the control is showing a row.
+    // An edit of the control by code: becomes the pending edit, unless the control is showing a
+    // row; the row is locked when the edit is written.
     void edit(const Value& value);
+    // An edit of the control by the user: becomes the pending edit and begins the edit of the
+    // row (beginUserEdit). False when that is refused: the pending edit of the field is as it
+    // was, the control shows it (or the row) again and the user has been told.
+    bool userEdit(const Value& value);
+    // The user confirmed the control's last edit (a pick that signals after the change): as
+    // userEdit() for the value already in the pending edit.
+    bool confirmUserEdit();
     // True while the control is being set from the row (its signals are then not edits).
     bool showing() const { return m_showing > 0; }
     // Runs a display update as "showing".
@@ -46,8 +65,12 @@ private:
 
     QPointer<DataControl> m_control;
     QString m_field;
+    std::function<void()> m_show;
     int m_listener = 0;
     int m_showing = 0;
+    bool m_beginning = false;          // the row's edit is beginning: the control keeps its text
+    bool m_unconfirmed = false;        // edit() ran and no user's edit has confirmed it yet
+    std::optional<Value> m_beforeEdit; // the field's pending value before that edit
 };
 
 // A text box: shows the field as text (numbers with the decimal comma, dates in the short date
@@ -66,6 +89,7 @@ signals:
 private:
     void showRow();
     FieldBinding m_binding;
+    bool m_typed = false; // the text change under way is the user's
 };
 
 // A label: shows the field as its caption. setCaption() by code becomes the pending edit
@@ -97,9 +121,13 @@ public:
 signals:
     void changed();
 
+protected:
+    void nextCheckState() override;
+
 private:
     void showRow();
     FieldBinding m_binding;
+    bool m_clicked = false; // the toggle under way is the user's
 };
 
 // A combo box whose list the window fills: shows the field as its text; a typed or picked text,
@@ -122,6 +150,7 @@ private:
     FieldBinding m_binding;
     int m_filling = 0;
     QString m_textBeforeFill;
+    bool m_typed = false; // the text change under way was typed by the user
 };
 
 // A date picker with a visible Null state (a blank box): shows the field's date as stored, in
@@ -218,6 +247,7 @@ signals:
 private:
     void showRow();
     FieldBinding m_binding;
+    bool m_typed = false; // the text change under way is the user's
 };
 
 } // namespace vantor::ui

@@ -8,7 +8,10 @@ BoundMemoBox::BoundMemoBox(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        m_binding.edit(Value::text(toPlainText()));
+        if (m_byCode)
+            m_binding.edit(Value::text(toPlainText()));
+        else if (!m_binding.userEdit(Value::text(toPlainText())))
+            return;
         emit changed();
     });
 }
@@ -18,8 +21,11 @@ void BoundMemoBox::bindDataSource(DataControl* control, const QString& dataField
 }
 
 void BoundMemoBox::setText(const QString& text) {
-    if (text != toPlainText())
-        setPlainText(text);
+    if (text == toPlainText())
+        return;
+    ++m_byCode;
+    setPlainText(text);
+    --m_byCode;
 }
 
 void BoundMemoBox::showRow() {

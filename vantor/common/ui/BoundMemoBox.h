@@ -9,7 +9,8 @@ namespace vantor::ui {
 
 // A text box of several lines with a vertical scroll bar (a memo field): shows the field as
 // text; every change of its text, typed or set by code, becomes the pending edit and emits
-// changed(). Enter starts a new line, so a window's default button is not pressed from it.
+// changed(), and a typed change begins the edit of the row (FieldBinding::userEdit). Enter
+// starts a new line, so a window's default button is not pressed from it.
 class BoundMemoBox : public QPlainTextEdit, public DataBindable {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ signals:
 private:
     void showRow();
     FieldBinding m_binding;
+    int m_byCode = 0; // setText() is changing the text: not the user's edit
 };
 
 } // namespace vantor::ui

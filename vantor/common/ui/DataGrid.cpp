@@ -1,6 +1,7 @@
 #include "DataGrid.h"
 
 #include "recordset/DataSource.h"
+#include "ui/BoundControls.h"
 #include "ui/Colors.h"
 #include "ui/DataControl.h"
 #include "ui/Seam.h"
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QtDebug>
 
@@ -723,9 +725,19 @@ void DataGrid::editorCreated(QWidget* editor, const QModelIndex& index) {
     m_pendingBeforeEdit = dataSource() && dataSource()->hasPendingEdit();
     editor->installEventFilter(this);
     if (auto* line = qobject_cast<QLineEdit*>(editor))
-        connect(line, &QLineEdit::textEdited, this, [this](const QString& text) {
-            if (m_editIndex.isValid())
-                m_model->stageEdit(m_editIndex, text);
+        connect(line, &QLineEdit::textEdited, this, [this, line](const QString& text) {
+            if (!m_editIndex.isValid())
+                return;
+            // The first key typed into the row begins its edit, as typing into a bound box
+            // does; when the row cannot be edited the cell goes back to what it showed.
+            const auto undo = [&] {
+                const QSignalBlocker blocker(line);
+                line->setText(m_editStartText);
+                closeEditor(line, QAbstractItemDelegate::RevertModelCache);
+            };
+            if (DataSource* source = dataSource(); source && !beginUserEdit(*source, undo))
+                return;
+            m_model->stageEdit(m_editIndex, text);
         });
 }
 
