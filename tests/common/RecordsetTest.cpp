@@ -293,6 +293,28 @@ TEST_F(RecordsetTest, EditLocksTheRowAgainstOtherSets) {
     EXPECT_TRUE(second->update().ok());
 }
 
+// A set keeps its lock file open from row to row: the row it leaves is free for others at
+// once, and the row it locks next is held against them.
+TEST_F(RecordsetTest, EditLockFollowsTheRowBeingEdited) {
+    auto walker = open("MegnevezesTorzs");
+    for (const char* name : {"a", "b"})
+        addDesignation(*walker, name);
+    auto other = open("MegnevezesTorzs");
+    ASSERT_TRUE(walker->moveFirst().ok());
+    ASSERT_TRUE(other->moveFirst().ok());
+    ASSERT_TRUE(walker->edit().ok());
+    EXPECT_EQ(other->edit().number(), ErrRowLocked);
+    ASSERT_TRUE(walker->update().ok());
+    ASSERT_TRUE(walker->moveNext().ok());
+    ASSERT_TRUE(walker->edit().ok());
+    EXPECT_TRUE(other->edit().ok()) << "the row left is free";
+    other->cancelEdit();
+    ASSERT_TRUE(other->moveNext().ok());
+    EXPECT_EQ(other->edit().number(), ErrRowLocked) << "the row locked next is held";
+    walker->cancelEdit();
+    EXPECT_TRUE(other->edit().ok());
+}
+
 TEST_F(RecordsetTest, EditLockHoldsAgainstAnotherProcess) {
     {
         auto set = open("MegnevezesTorzs");

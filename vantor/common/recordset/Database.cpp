@@ -290,8 +290,8 @@ Status Database::deleteRows(const QString& tableName, const std::vector<long lon
         return Status(ErrEngine, error.message);
     RowLock tableLock;
     const bool whole = tableLock.acquireTable(path(), info->name);
+    RowLock rowLock; // each row's lock replaces the one before it
     for (const long long id : rowIds) {
-        RowLock rowLock;
         if (!whole && !rowLock.acquire(path(), info->name, id)) {
             if (locked)
                 ++*locked;

@@ -27,41 +27,59 @@ off_t lockOffset(const QString& table, long long rowId) {
     return static_cast<off_t>(tablePart | rowPart);
 }
 
-// Locks bytes [start, start + length) of the database's lock file on a descriptor of its own;
-// -1 when another holder has any of them.
-int lockRange(const QString& databasePath, off_t start, off_t length) {
-    const QByteArray path = (databasePath + QStringLiteral(".lck")).toLocal8Bit();
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return -1;
+bool setLock(int fd, short type, off_t start, off_t length) {
     struct flock lock {};
-    lock.l_type = F_WRLCK;
+    lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = start;
     lock.l_len = length;
-    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
 } // namespace
 
-bool RowLock::acquire(const QString& databasePath, const QString& table, long long rowId) {
+RowLock::~RowLock() {
+    if (m_fd >= 0)
+        ::close(m_fd); // with the descriptor go its locks
+}
+
+// Locks bytes [start, start + length) of the database's lock file on this object's own
+// descriptor; false when another holder has any of them.
+bool RowLock::lock(const QString& databasePath, long long start, long long length) {
     release();
-    m_fd = lockRange(databasePath, lockOffset(table, rowId), 1);
-    return m_fd >= 0;
+    const QString lockFile = databasePath + QStringLiteral(".lck");
+    if (m_fd >= 0 && lockFile != m_lockFile) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (m_fd < 0) {
+        m_fd = ::open(lockFile.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_fd < 0)
+            return false;
+        m_lockFile = lockFile;
+    }
+    if (!setLock(m_fd, F_WRLCK, static_cast<off_t>(start), static_cast<off_t>(length)))
+        return false;
+    m_held = true;
+    m_start = start;
+    m_length = length;
+    return true;
+}
+
+bool RowLock::acquire(const QString& databasePath, const QString& table, long long rowId) {
+    return lock(databasePath, lockOffset(table, rowId), 1);
 }
 
 bool RowLock::acquireTable(const QString& databasePath, const QString& table) {
-    release();
-    m_fd = lockRange(databasePath, lockOffset(table, 0), off_t(1) << kRowBits);
-    return m_fd >= 0;
+    return lock(databasePath, lockOffset(table, 0), off_t(1) << kRowBits);
 }
 
 void RowLock::release() {
-    if (m_fd >= 0) {
+    if (!m_held)
+        return;
+    m_held = false;
+    if (!setLock(m_fd, F_UNLCK, static_cast<off_t>(m_start), static_cast<off_t>(m_length))) {
+        // A lock that cannot be given back goes with its descriptor.
         ::close(m_fd);
         m_fd = -1;
     }

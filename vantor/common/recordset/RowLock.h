@@ -7,11 +7,12 @@ namespace vantor {
 // An exclusive lock on one row of one table of a database file, held on a lock file beside
 // the database ("<file>.lck") with an open-file-description byte-range lock: it excludes
 // every other holder, in this process (each lock has its own descriptor) and in other
-// processes, and it ends with the process.
+// processes, and it ends with the process. The lock file stays open from the first lock to
+// the end of the object, so that a walk locking row after row opens it once.
 class RowLock {
 public:
     RowLock() = default;
-    ~RowLock() { release(); }
+    ~RowLock();
     RowLock(const RowLock&) = delete;
     RowLock& operator=(const RowLock&) = delete;
 
@@ -22,10 +23,16 @@ public:
     // holder has any of them or the lock file cannot be opened.
     bool acquireTable(const QString& databasePath, const QString& table);
     void release();
-    bool held() const { return m_fd >= 0; }
+    bool held() const { return m_held; }
 
 private:
+    bool lock(const QString& databasePath, long long start, long long length);
+
     int m_fd = -1;
+    QString m_lockFile; // the file m_fd is open on
+    bool m_held = false;
+    long long m_start = 0;
+    long long m_length = 0;
 };
 
 } // namespace vantor
