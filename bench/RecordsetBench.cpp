@@ -1,18 +1,23 @@
 // The record-set layer beside the same work done with the raw SQLite API, on generated
 // trip tables of 100,000 and 1,000,000 rows. Each case reports the layer's time as its
-// time, the raw time and their ratio as counters.
+// time, the raw time and their ratio as counters; the walk also beside Qt's QSqlQuery.
 
 #include "TripData.h"
 #include "recordset/Database.h"
 #include "recordset/Recordset.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <malloc.h>
 #include <map>
@@ -49,46 +54,90 @@ void report(benchmark::State& state, double layer, double raw) {
     state.counters["ratio"] = raw > 0 ? layer / raw : 0;
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+const char* const kWalkQuery =
+    "SELECT FRSZ, \"GkVezetöNeve\", \"Dátum\", Honnan, Hova, \"TávolságKm\", \"Megnevezés\", "
+    "\"FogyasztottLiter\", \"Üzemanyagköltség\", \"CsoportAzonositó\" FROM Utak";
+
+// The walk three ways, each run in turn a few times: the raw C API, Qt's own forward-only
+// QSqlQuery over the same file, and a set of the layer. The medians are reported, the
+// layer's as the time, with its ratios to the other two.
 void BM_WalkReadingTenFields(benchmark::State& state) {
+    constexpr int kRounds = 5;
     const QString file = vantor::bench::tripTableFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto start = Clock::now();
-        sqlite3* db = openRaw(file);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT FRSZ, \"GkVezetöNeve\", \"Dátum\", Honnan, Hova, \"TávolságKm\", "
-                           "\"Megnevezés\", \"FogyasztottLiter\", \"Üzemanyagköltség\", "
-                           "\"CsoportAzonositó\" FROM Utak",
-                           -1, &stmt, nullptr);
-        double sum = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            for (int i = 0; i < 10; ++i)
-                sum += sqlite3_column_bytes(stmt, i) + sqlite3_column_double(stmt, i);
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        benchmark::DoNotOptimize(sum);
-        const double raw = seconds(Clock::now() - start);
-
-        start = Clock::now();
-        vantor::Status status;
-        auto database = vantor::Database::open(file, &status);
-        auto set = database->openRecordset("Utak", &status);
-        int positions[10];
-        for (int i = 0; i < 10; ++i)
-            positions[i] = set->fieldIndex(kWalkFields[i]);
-        double total = 0;
+        std::vector<double> raw, qt, ours;
         long failures = 0;
-        vantor::Value value;
-        for (; !set->eof(); set->moveNext())
-            for (int position : positions) {
-                if (!set->field(position, &value).ok()) ++failures;
-                total += value.kind() == vantor::Value::Kind::Text ? value.asText().size() : value.asDouble();
+        for (int round = 0; round < kRounds; ++round) {
+            auto start = Clock::now();
+            {
+                sqlite3* db = openRaw(file);
+                sqlite3_stmt* stmt = nullptr;
+                sqlite3_prepare_v2(db, kWalkQuery, -1, &stmt, nullptr);
+                double sum = 0;
+                while (sqlite3_step(stmt) == SQLITE_ROW)
+                    for (int i = 0; i < 10; ++i)
+                        sum += sqlite3_column_bytes(stmt, i) + sqlite3_column_double(stmt, i);
+                sqlite3_finalize(stmt);
+                sqlite3_close(db);
+                benchmark::DoNotOptimize(sum);
             }
-        benchmark::DoNotOptimize(total);
+            raw.push_back(seconds(Clock::now() - start));
+
+            start = Clock::now();
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                            QStringLiteral("walk"));
+                db.setDatabaseName(file);
+                if (!db.open())
+                    ++failures;
+                QSqlQuery query(db);
+                query.setForwardOnly(true);
+                if (!query.exec(QString::fromUtf8(kWalkQuery)))
+                    ++failures;
+                double sum = 0;
+                while (query.next())
+                    for (int i = 0; i < 10; ++i) {
+                        const QVariant value = query.value(i);
+                        sum += value.typeId() == QMetaType::QString ? value.toString().size()
+                                                                    : value.toDouble();
+                    }
+                benchmark::DoNotOptimize(sum);
+                query.finish();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("walk"));
+            qt.push_back(seconds(Clock::now() - start));
+
+            start = Clock::now();
+            {
+                vantor::Status status;
+                auto database = vantor::Database::open(file, &status);
+                auto set = database->openRecordset("Utak", &status);
+                int positions[10];
+                for (int i = 0; i < 10; ++i)
+                    positions[i] = set->fieldIndex(kWalkFields[i]);
+                double total = 0;
+                vantor::Value value;
+                for (; !set->eof(); set->moveNext())
+                    for (int position : positions) {
+                        if (!set->field(position, &value).ok())
+                            ++failures;
+                        total += value.kind() == vantor::Value::Kind::Text ? value.asText().size()
+                                                                           : value.asDouble();
+                    }
+                benchmark::DoNotOptimize(total);
+            }
+            ours.push_back(seconds(Clock::now() - start));
+        }
         state.counters["failures"] = failures;
-        set.reset();
-        database.reset();
-        report(state, seconds(Clock::now() - start), raw);
+        report(state, median(ours), median(raw));
+        state.counters["qsqlquery_s"] = median(qt);
+        state.counters["ratio_qsqlquery"] = median(ours) / median(qt);
     }
 }
 
@@ -246,7 +295,7 @@ void BM_OpenMemory(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_WalkReadingTenFields)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WalkReadingTenFields)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EditUpdateEveryRow)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FindFirstLikeLastRow)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FindFirstTextEqual)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
@@ -254,4 +303,10 @@ BENCHMARK(BM_FindFirstTextLike)->Arg(1000000)->UseManualTime()->Unit(benchmark::
 BENCHMARK(BM_SelectTextEqual)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_OpenMemory)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv); // Qt's database drivers are plugins
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -43,6 +43,30 @@ protected:
         return value.toDisplayText();
     }
 
+    // Designations whose names' order spreads their row ids over the whole table: row id r
+    // holds the name of number (r - 1) * 7 mod kSpreadRows.
+    static constexpr int kSpreadRows = 3000;
+    void addSpreadDesignations() {
+        test::execRaw("Vantor.nlb", QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO MegnevezesTorzs (\"Megnevezés\") SELECT printf('n%04d', i * 7 % %2) FROM n")
+            .arg(kSpreadRows - 1).arg(kSpreadRows));
+    }
+    static QString spreadName(int number) {
+        return QStringLiteral("n%1").arg(number, 4, 10, QLatin1Char('0'));
+    }
+    // Two orders of those rows: one that keeps row ids together, one that spreads them; each
+    // with the name at a position.
+    struct SpreadOrder {
+        const char* source;
+        std::function<QString(int)> expected;
+    };
+    static std::vector<SpreadOrder> spreadOrders() {
+        return {{"SELECT * FROM MegnevezesTorzs ORDER BY Sorszám DESC",
+                 [](int p) { return spreadName((kSpreadRows - p - 1) * 7 % kSpreadRows); }},
+                {"SELECT * FROM MegnevezesTorzs ORDER BY Megnevezés", spreadName}};
+    }
+
     test::DataFolder m_folder;
 };
 
@@ -682,16 +706,8 @@ TEST_F(RecordsetTest, HiddenBooleanLabelSetToOneStoresTrue) {
 // ends and back, scrolls both ways and a stored row must all show the row at its position,
 // whether the set's order keeps row ids together or spreads them.
 TEST_F(RecordsetTest, ReadsAnyPositionAfterJumpsScrollsAndStores) {
-    constexpr int kRows = 3000;
-    // Row id r holds the name of number (r - 1) * 7 mod 3000, so the names' order spreads
-    // the row ids over the whole table.
-    test::execRaw("Vantor.nlb", QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-        "INSERT INTO MegnevezesTorzs (\"Megnevezés\") SELECT printf('n%04d', i * 7 % %2) FROM n")
-        .arg(kRows - 1).arg(kRows));
-    auto nameOfRowId = [](int rowId) {
-        return QStringLiteral("n%1").arg((rowId - 1) * 7 % kRows, 4, 10, QLatin1Char('0'));
-    };
+    constexpr int kRows = kSpreadRows;
+    addSpreadDesignations();
     std::vector<int> visits = {0, kRows - 1, 1500};
     for (int p = 1501; p <= 1800; ++p)
         visits.push_back(p);
@@ -702,17 +718,7 @@ TEST_F(RecordsetTest, ReadsAnyPositionAfterJumpsScrollsAndStores) {
     for (int p : {0, kRows - 1, 1500, 1199, 1801, kRows - 2, 1})
         visits.push_back(p);
 
-    struct Order {
-        const char* source;
-        std::function<QString(int)> expected; // the name at a position
-    };
-    const Order orders[] = {
-        {"SELECT * FROM MegnevezesTorzs ORDER BY Sorszám DESC",
-         [&](int p) { return nameOfRowId(kRows - p); }},
-        {"SELECT * FROM MegnevezesTorzs ORDER BY Megnevezés",
-         [](int p) { return QStringLiteral("n%1").arg(p, 4, 10, QLatin1Char('0')); }},
-    };
-    for (const Order& order : orders) {
+    for (const SpreadOrder& order : spreadOrders()) {
         SCOPED_TRACE(order.source);
         auto set = open(order.source);
         ASSERT_EQ(set->recordCount(), kRows);
@@ -732,6 +738,50 @@ TEST_F(RecordsetTest, ReadsAnyPositionAfterJumpsScrollsAndStores) {
         ASSERT_TRUE(set->edit().ok());
         ASSERT_TRUE(set->setField("Megnevezés", Value::text(order.expected(1550))).ok());
         ASSERT_TRUE(set->update().ok());
+    }
+}
+
+// A walk meets every row once and in order, whether its rows are read by ranges of row ids or
+// by lists of them: also when it deletes and stores rows on its way past blocks held ahead.
+TEST_F(RecordsetTest, WalkMeetsEveryRowOnceThroughDeletesAndStores) {
+    for (const SpreadOrder& order : spreadOrders()) {
+        SCOPED_TRACE(order.source);
+        test::execRaw("Vantor.nlb", "DELETE FROM MegnevezesTorzs");
+        addSpreadDesignations();
+        auto set = open(order.source);
+        ASSERT_EQ(set->recordCount(), kSpreadRows);
+        for (int p : {kSpreadRows - 1, 2000, 1000}) {
+            ASSERT_TRUE(set->moveTo(p).ok());
+            ASSERT_EQ(text(*set, "Megnevezés"), order.expected(p));
+        }
+        QStringList met;
+        QStringList left; // the rows the walk leaves in the set, as they read afterwards
+        ASSERT_TRUE(set->moveFirst().ok());
+        for (int p = 0; !set->eof(); ++p) {
+            const QString name = text(*set, "Megnevezés");
+            met << name;
+            if (p % 97 == 50) {
+                ASSERT_TRUE(set->deleteRow().ok());
+            } else if (p % 89 == 3) {
+                ASSERT_TRUE(set->edit().ok());
+                ASSERT_TRUE(set->setField("Megnevezés", Value::text(name + "*")).ok());
+                ASSERT_TRUE(set->update().ok());
+                left << name + "*";
+            } else {
+                left << name;
+            }
+            ASSERT_TRUE(set->moveNext().ok()) << p;
+        }
+        QStringList expected;
+        for (int p = 0; p < kSpreadRows; ++p)
+            expected << order.expected(p);
+        EXPECT_EQ(met, expected);
+
+        QStringList back;
+        for (Status s = set->moveLast(); s && !set->bof(); s = set->movePrevious())
+            back.prepend(text(*set, "Megnevezés"));
+        EXPECT_EQ(back, left);
+        EXPECT_EQ(set->recordCount(), left.size());
     }
 }
 

@@ -6,7 +6,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <optional>
 #include <cstring>
 #include <unordered_set>
 
@@ -225,9 +228,8 @@ void Recordset::dropEdit() {
 // Another user deleted the current row: the set lets it go as deleteRow() does. The pending
 // edit stays, so that the bound controls keep showing what was typed until the row is left.
 void Recordset::forgetCurrentRow() {
-    const long long key = m_keys[m_pos];
     dropEdit();
-    m_cache.erase(key);
+    rowDeleted(m_pos);
     m_keys.erase(m_keys.begin() + m_pos);
     m_positionsValid = false;
     m_currentDeleted = true;
@@ -555,13 +557,13 @@ Status Recordset::edit() {
     if (!m_lock.acquire(m_database->path(), m_plan.table->name, key))
         return Status(ErrRowLocked, QStringLiteral("Az adatot egy másik felhasználó zárolta."));
     std::optional<std::vector<Value>> before;
-    if (const auto held = m_cache.find(key); held != m_cache.end())
-        before = std::move(held->second);
-    m_cache.erase(key);
+    if (const Value* held = heldRow(m_pos))
+        before.emplace(held, held + m_readColumns.size());
+    forgetRow(m_pos);
     // A move that stores the row it leaves shows the next row, and a walk of a set nobody
     // shows reads its rows itself: only an edit of a shown row reads it again here.
     if (m_pending && !m_storingForMove) {
-        const std::vector<Value>* now = nullptr;
+        const Value* now = nullptr;
         if (Status s = readRow(m_pos, &now); !s) {
             m_lock.release();
             if (s.number() == ErrRecordDeleted)
@@ -569,7 +571,7 @@ Status Recordset::edit() {
             return s;
         }
         m_editMode = EditMode::Editing;
-        if (!before || *before != *now)
+        if (!before || !std::equal(before->begin(), before->end(), now))
             notifyCurrentChanged();
         return {};
     }
@@ -634,7 +636,7 @@ Status Recordset::update() {
     if (m_editMode == EditMode::Editing) {
         if (Status s = storeRow(changes); !s)
             return s;
-        m_cache.erase(m_keys[m_pos]);
+        forgetRow(m_pos);
         dropEdit();
     } else {
         std::vector<Value> row(m_plan.columns.size(), Value::null());
@@ -806,6 +808,7 @@ Status Recordset::close() {
     m_findQuery = db::Statement();
     m_pointQuery = db::Statement();
     m_rangeQuery = db::Statement();
+    m_listQuery = db::Statement();
     m_pos = -1;
     m_currentDeleted = false;
     notifyCurrentChanged();
@@ -835,27 +838,28 @@ int Recordset::fieldIndex(const QString& name) const {
 }
 
 // A row read computes only the columns somebody reads: a computed column costs nothing
-// until it is read.
+// until it is read. The list names the columns read, and each one's place in a held row.
 const sql::Fragment& Recordset::valuesList() const {
     if (m_valuesList)
         return *m_valuesList;
-    if (m_plan.expressions.size() != m_plan.columns.size()) {
-        m_valuesList = m_plan.selectList;
-        return *m_valuesList;
-    }
+    const bool whole = m_plan.expressions.size() != m_plan.columns.size();
     sql::Fragment list;
+    m_columnSlots.assign(m_plan.columns.size(), -1);
+    m_readColumns.clear();
     for (size_t i = 0; i < m_plan.columns.size(); ++i) {
-        if (i)
-            list.sql += QStringLiteral(", ");
-        if (!m_usedColumns[i]) {
-            list.sql += QStringLiteral("NULL");
+        if (!whole && !m_usedColumns[i])
             continue;
-        }
+        m_columnSlots[i] = static_cast<int>(m_readColumns.size());
+        m_readColumns.push_back(static_cast<int>(i));
+        if (whole)
+            continue;
         const sql::Fragment& expression = m_plan.expressions[i];
-        list.sql += expression.sql;
+        list.sql += QStringLiteral(", ") + expression.sql;
         list.params.insert(list.params.end(), expression.params.begin(), expression.params.end());
     }
-    m_valuesList = std::move(list);
+    m_valuesList = whole ? sql::Fragment{QStringLiteral(", ") + m_plan.selectList.sql,
+                                         m_plan.selectList.params}
+                         : std::move(list);
     return *m_valuesList;
 }
 
@@ -863,25 +867,68 @@ void Recordset::readColumnsChanged() const {
     m_valuesList.reset();
     m_pointQuery = db::Statement();
     m_rangeQuery = db::Statement();
+    m_listQuery = db::Statement();
 }
 
 void Recordset::dropCache() const {
-    m_cache.clear();
     m_blocks.clear();
+}
+
+const Value* Recordset::heldRow(int row) const {
+    const long long key = m_keys[row];
+    const size_t columns = m_readColumns.size();
+    for (auto it = m_blocks.rbegin(); it != m_blocks.rend(); ++it) {
+        if (row < it->start || row >= it->end())
+            continue;
+        const size_t slot = static_cast<size_t>(row - it->start);
+        if (it->rowIds[slot] != key)
+            return nullptr;
+        // A set that has read no field yet holds a row by its id alone.
+        static const Value noValues[1];
+        return columns ? it->values.data() + slot * columns : noValues;
+    }
+    return nullptr;
+}
+
+void Recordset::forgetRow(int row) const {
+    for (CachedBlock& block : m_blocks)
+        if (row >= block.start && row < block.end())
+            block.rowIds[static_cast<size_t>(row - block.start)] = -1;
+}
+
+void Recordset::rowDeleted(int row) const {
+    const size_t columns = m_readColumns.size();
+    for (auto it = m_blocks.begin(); it != m_blocks.end();) {
+        if (row < it->start) {
+            --it->start;
+        } else if (row < it->end()) {
+            const size_t slot = static_cast<size_t>(row - it->start);
+            it->rowIds.erase(it->rowIds.begin() + static_cast<std::ptrdiff_t>(slot));
+            const auto values = it->values.begin() + static_cast<std::ptrdiff_t>(slot * columns);
+            it->values.erase(values, values + static_cast<std::ptrdiff_t>(columns));
+            if (it->rowIds.empty()) {
+                it = m_blocks.erase(it);
+                continue;
+            }
+        }
+        ++it;
+    }
 }
 
 Status Recordset::loadBlock(int row) const {
     const int count = static_cast<int>(m_keys.size());
+    const sql::Fragment& columns = valuesList();
+    const size_t columnCount = m_readColumns.size();
     // A row of a block held that was dropped from it (stored or locked since) is read alone:
     // a walk that stores each row it leaves keeps the rest of the block.
     CachedBlock* holder = nullptr;
     int previousEnd = -1; // the end of the nearest block before the row
     int nextStart = -1;   // the start of the nearest block after it
     for (CachedBlock& block : m_blocks) {
-        if (row >= block.start && row < block.end)
+        if (row >= block.start && row < block.end())
             holder = &block;
-        else if (block.end <= row)
-            previousEnd = std::max(previousEnd, block.end);
+        else if (block.end() <= row)
+            previousEnd = std::max(previousEnd, block.end());
         else if (nextStart < 0 || block.start < nextStart)
             nextStart = block.start;
     }
@@ -901,92 +948,133 @@ Status Recordset::loadBlock(int row) const {
         } else {
             end = std::min(high, row + rows);
         }
-        while (m_blocks.size() >= kCachedBlocks) {
-            for (long long key : m_blocks.front().rowIds)
-                m_cache.erase(key);
+        if (m_blocks.size() >= kCachedBlocks)
             m_blocks.erase(m_blocks.begin());
-        }
-        m_blocks.push_back(CachedBlock{first, end, {}});
+        CachedBlock block;
+        block.start = first;
+        block.rowIds.assign(static_cast<size_t>(end - first), -1);
+        block.values.resize(static_cast<size_t>(end - first) * columnCount);
+        m_blocks.push_back(std::move(block));
         holder = &m_blocks.back();
     }
+    // The slots to fill by row id: a query returns its rows in the engine's order, which need
+    // not be the set's, and a range of row ids may hold rows of other parts of the set (or
+    // none of it); only the block's own rows are decoded.
+    std::vector<std::pair<long long, int>> wanted;
+    wanted.reserve(static_cast<size_t>(end - first));
     long long low = m_keys[first];
     long long high = low;
     for (int i = first; i < end; ++i) {
+        wanted.emplace_back(m_keys[i], i - holder->start);
         low = std::min(low, m_keys[i]);
         high = std::max(high, m_keys[i]);
     }
-    const db::Connection& connection = m_database->connection();
-    db::DbError error;
-    // A range of row ids may hold rows of other parts of the set (or none of it): only the
-    // block's own rows are decoded.
-    std::unordered_set<long long> wanted;
-    const auto readInto = [&](db::Statement& stmt, int offset) -> Status {
+    std::sort(wanted.begin(), wanted.end());
+    const auto readInto = [&](db::Statement& stmt) -> Status {
         db::Statement::Step step;
         while ((step = stmt.step()) == db::Statement::Step::Row) {
-            const long long key = offset ? stmt.columnInt64(0) : m_keys[row];
-            if (offset && !wanted.contains(key))
+            const long long key = stmt.columnInt64(0);
+            const auto at = std::lower_bound(wanted.begin(), wanted.end(),
+                                             std::pair<long long, int>(key, INT_MIN));
+            if (at == wanted.end() || at->first != key)
                 continue;
-            std::vector<Value> values;
-            values.reserve(m_plan.columns.size());
-            for (size_t i = 0; i < m_plan.columns.size(); ++i)
-                values.push_back(m_usedColumns[i] ? stmt.columnValue(static_cast<int>(i) + offset,
-                                                                     m_plan.columns[i].type)
-                                                  : Value());
-            m_cache[key] = std::move(values);
-            holder->rowIds.push_back(key);
+            const size_t slot = static_cast<size_t>(at->second);
+            Value* values = holder->values.data() + slot * columnCount;
+            for (size_t i = 0; i < columnCount; ++i)
+                values[i] = stmt.columnValue(static_cast<int>(i) + 1,
+                                             m_plan.columns[m_readColumns[i]].type);
+            holder->rowIds[slot] = key;
         }
         const Status result =
             step == db::Statement::Step::Error ? engineError(stmt.error()) : Status();
         stmt.reset();
         return result;
     };
-    const sql::Fragment& columns = valuesList();
     const int parameterBase = static_cast<int>(columns.params.size());
-    if (end - first > 1 && high - low < 4LL * (end - first)) {
-        if (!m_rangeQuery.valid()) {
-            m_rangeQuery =
-                connection.prepare(QStringLiteral("SELECT rowid, ") + columns.sql +
-                                       QStringLiteral(" FROM ") + m_plan.from +
-                                       QStringLiteral(" WHERE rowid BETWEEN ? AND ?"),
-                                   &error);
-            if (!m_rangeQuery.valid())
+    const auto prepared = [&](db::Statement& stmt, const QString& condition) -> Status {
+        if (!stmt.valid()) {
+            db::DbError error;
+            stmt = m_database->connection().prepare(QStringLiteral("SELECT rowid") + columns.sql +
+                                                        QStringLiteral(" FROM ") + m_plan.from +
+                                                        QStringLiteral(" WHERE ") + condition,
+                                                    &error);
+            if (!stmt.valid())
                 return engineError(error);
         }
         for (size_t i = 0; i < columns.params.size(); ++i)
-            m_rangeQuery.bind(static_cast<int>(i) + 1, columns.params[i]);
-        wanted.insert(m_keys.begin() + first, m_keys.begin() + end);
+            stmt.bind(static_cast<int>(i) + 1, columns.params[i]);
+        return {};
+    };
+    if (end - first > 1 && high - low < 4LL * (end - first)) {
+        if (Status s = prepared(m_rangeQuery, QStringLiteral("rowid BETWEEN ? AND ?")); !s)
+            return s;
         m_rangeQuery.bindInt64(parameterBase + 1, low);
         m_rangeQuery.bindInt64(parameterBase + 2, high);
-        return readInto(m_rangeQuery, 1);
+        return readInto(m_rangeQuery);
     }
-    if (!m_pointQuery.valid()) {
-        m_pointQuery = connection.prepare(QStringLiteral("SELECT ") + columns.sql +
-                                              QStringLiteral(" FROM ") + m_plan.from +
-                                              QStringLiteral(" WHERE rowid = ?"),
-                                          &error);
-        if (!m_pointQuery.valid())
-            return engineError(error);
+    if (end - first > 1) {
+        // Rows spread over the table (a set in another order than the rows' own) are fetched
+        // by their row ids in one statement; the places not needed stay Null and match none.
+        static const QString list = [] {
+            QString marks = QStringLiteral("rowid IN (?");
+            for (int i = 1; i < kBlockRows; ++i)
+                marks += QStringLiteral(", ?");
+            return marks + QLatin1Char(')');
+        }();
+        if (Status s = prepared(m_listQuery, list); !s)
+            return s;
+        for (int i = first; i < end; ++i)
+            m_listQuery.bindInt64(parameterBase + 1 + (i - first), m_keys[i]);
+        return readInto(m_listQuery);
     }
-    for (size_t i = 0; i < columns.params.size(); ++i)
-        m_pointQuery.bind(static_cast<int>(i) + 1, columns.params[i]);
+    if (Status s = prepared(m_pointQuery, QStringLiteral("rowid = ?")); !s)
+        return s;
     m_pointQuery.bindInt64(parameterBase + 1, m_keys[row]);
-    return readInto(m_pointQuery, 0);
+    return readInto(m_pointQuery);
 }
 
-Status Recordset::readRow(int row, const std::vector<Value>** values) const {
+Status Recordset::readRow(int row, const Value** values) const {
     if (m_plan.readOnly()) {
-        *values = &m_snapshot[static_cast<size_t>(m_keys[row])];
+        *values = m_snapshot[static_cast<size_t>(m_keys[row])].data();
         return {};
     }
-    auto it = m_cache.find(m_keys[row]);
-    if (it == m_cache.end()) {
-        if (Status s = loadBlock(row); !s)
-            return s;
-        it = m_cache.find(m_keys[row]);
-        if (it == m_cache.end())
-            return recordDeleted();
+    if (const Value* held = heldRow(row)) {
+        *values = held;
+        return {};
     }
-    *values = &it->second;
+    if (Status s = loadBlock(row); !s)
+        return s;
+    *values = heldRow(row);
+    if (!*values)
+        return recordDeleted();
+    return {};
+}
+
+Status Recordset::readField(int row, int position, Value* value) const {
+    if (m_plan.readOnly()) {
+        *value = m_snapshot[static_cast<size_t>(m_keys[row])][static_cast<size_t>(position)];
+        return {};
+    }
+    // Only the fields read so far are fetched; the first read of another one reads the rows
+    // again. A caller that reads field after field (a copy of a whole row) soon gets every
+    // field of the table at once; a computed column (a sort key that formats dates) still
+    // waits until it is read itself.
+    const bool fetched = m_valuesList ? m_columnSlots[position] >= 0
+                                      : m_usedColumns[position] ||
+                                            m_plan.expressions.size() != m_plan.columns.size();
+    if (!fetched) {
+        m_usedColumns[position] = true;
+        if (++m_columnMisses > kColumnMissesBeforeAll)
+            for (size_t i = 0; i < m_usedColumns.size(); ++i)
+                if (m_plan.columns[i].tableColumn >= 0)
+                    m_usedColumns[i] = true;
+        readColumnsChanged();
+        dropCache();
+    }
+    const Value* values = nullptr;
+    if (Status s = readRow(row, &values); !s)
+        return s;
+    *value = values[m_columnSlots[position]];
     return {};
 }
 
@@ -997,26 +1085,7 @@ Status Recordset::fieldAt(int row, int position, Value* value) const {
         return noCurrentRecord();
     if (position < 0 || position >= fieldCount())
         return Status(ErrItemNotFound, QStringLiteral("A gyűjteményben nincs ilyen elem."));
-    const std::vector<Value>* values = nullptr;
-    if (Status s = readRow(row, &values); !s)
-        return s;
-    // Only the fields read so far are decoded; the first read of another one reloads. A caller
-    // that reads field after field (a copy of a whole row) gets every field at the next reload.
-    if ((*values)[position].isEmpty() && !m_plan.readOnly()) {
-        m_usedColumns[position] = true;
-        // After many, every field of the table is read at once; a computed column (a sort
-        // key that formats dates) still waits until it is read itself.
-        if (++m_columnMisses > kColumnMissesBeforeAll)
-            for (size_t i = 0; i < m_usedColumns.size(); ++i)
-                if (m_plan.columns[i].tableColumn >= 0)
-                    m_usedColumns[i] = true;
-        readColumnsChanged();
-        dropCache();
-        if (Status s = readRow(row, &values); !s)
-            return s;
-    }
-    *value = (*values)[position];
-    return {};
+    return readField(row, position, value);
 }
 
 Status Recordset::field(int position, Value* value) const {
@@ -1036,7 +1105,7 @@ Status Recordset::field(int position, Value* value) const {
                 *value = change.second;
                 return {};
             }
-    return fieldAt(m_pos, position, value);
+    return readField(m_pos, position, value);
 }
 
 Status Recordset::field(const QString& name, Value* value) const {

@@ -161,8 +161,15 @@ private:
     Status find(const QString& criteria, int start, int step);
     int positionOf(long long key) const; // the key's place in m_keys; -1 when absent
     void keysReplaced();
-    Status readRow(int row, const std::vector<Value>** values) const;
+    // The values of the row at an index, one per field, read with its block when not held.
+    Status readRow(int row, const Value** values) const;
+    const Value* heldRow(int row) const;
+    Status readField(int row, int position, Value* value) const;
     Status loadBlock(int row) const;
+    // The row at an index is read again at its next read (it was locked or stored).
+    void forgetRow(int row) const;
+    // The row at an index left the set: the rows held after it move up one place.
+    void rowDeleted(int row) const;
     void dropCache() const;
     const sql::Fragment& valuesList() const;
     // The columns read changed: the row queries ask for them anew.
@@ -204,18 +211,23 @@ private:
     RowLock m_lock;
     PendingEdit* m_pending = nullptr;
     std::function<void()> m_currentChanged;
-    mutable std::unordered_map<long long, std::vector<Value>> m_cache;
     mutable std::vector<bool> m_usedColumns;
     mutable int m_columnMisses = 0;
     mutable db::Statement m_pointQuery;
     mutable db::Statement m_rangeQuery;
-    // The column list of those two queries: the columns read so far, NULL for the others.
+    mutable db::Statement m_listQuery;
+    // The column list of those queries (the columns read so far, each after a comma), the
+    // positions of those columns, and each field's place among them (-1 when not read).
     mutable std::optional<sql::Fragment> m_valuesList;
-    // Runs of rows read together, by their positions in the set, and the rows each read.
+    mutable std::vector<int> m_readColumns;
+    mutable std::vector<int> m_columnSlots;
+    // A run of rows read together: the rows at the indexes [start, end()) of the set, each
+    // slot with the row id it was read for (-1 while it waits for a read) and its values.
     struct CachedBlock {
-        int start;
-        int end;
+        int start = 0;
         std::vector<long long> rowIds;
+        std::vector<Value> values; // the values of the columns read, a slot after another
+        int end() const { return start + static_cast<int>(rowIds.size()); }
     };
     mutable std::vector<CachedBlock> m_blocks; // the oldest first
     bool m_returnToEof = false;
