@@ -4,14 +4,19 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QDate>
 #include <QLocale>
 #include <QString>
 
 #include <sqlite3.h>
 #include <unicode/ucol.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace vantor::sql {
 
@@ -106,6 +111,44 @@ bool likeMatch(const unsigned char* t, const unsigned char* tEnd, const unsigned
     return p == pEnd;
 }
 
+// The bytes of an argument the engine holds as text; empty for any other kind.
+std::string_view textBytes(sqlite3_value* v) {
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return text ? std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(v)))
+                : std::string_view();
+}
+
+bool isAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// A whole number of up to 15 ASCII digits with an optional sign, read at once (a sort key reads
+// one a row); anything else is left to the full reading.
+std::optional<double> plainWholeNumber(std::string_view text) {
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+        i = 1;
+    if (i == text.size() || text.size() - i > 15)
+        return std::nullopt;
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    const double number = static_cast<double>(value);
+    return negative ? -number : number;
+}
+
+void resultBytes(sqlite3_context* ctx, const char* text, int length) {
+    sqlite3_result_text(ctx, text, length, SQLITE_TRANSIENT);
+}
 
 QString argText(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
@@ -125,6 +168,8 @@ std::optional<double> argNumber(sqlite3_value* v) {
     case SQLITE_FLOAT:
         return sqlite3_value_double(v);
     case SQLITE_TEXT: {
+        if (auto n = plainWholeNumber(textBytes(v)))
+            return n;
         const QString text = argText(v);
         if (auto n = parseNumber(text))
             return n;
@@ -221,6 +266,12 @@ void jetLeftRight(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
+    if (const std::string_view bytes = textBytes(argv[0]); !bytes.empty() && isAscii(bytes)) {
+        const size_t n = std::min(bytes.size(), static_cast<size_t>(*count));
+        const std::string_view part = Left ? bytes.substr(0, n) : bytes.substr(bytes.size() - n);
+        resultBytes(ctx, part.data(), static_cast<int>(part.size()));
+        return;
+    }
     const QString text = argText(argv[0]);
     const QList<uint> codes = text.toUcs4();
     const qsizetype n = std::min<qsizetype>(codes.size(), static_cast<qsizetype>(*count));
@@ -264,29 +315,53 @@ void jetTimeserial(sqlite3_context* ctx, int, sqlite3_value** argv) {
                                    86400.0);
 }
 
+bool patternIs(sqlite3_value* pattern, const char* expected) {
+    const std::string_view text = textBytes(pattern);
+    return text.size() == std::strlen(expected) &&
+           sqlite3_strnicmp(text.data(), expected, static_cast<int>(text.size())) == 0;
+}
+
 void jetFormat(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    const QString pattern = argText(argv[1]);
-    if (pattern.compare(QLatin1String("00.00;0;0;0"), Qt::CaseInsensitive) == 0) {
+    if (patternIs(argv[1], "00.00;0;0;0")) {
         const auto n = sqlite3_value_type(argv[0]) == SQLITE_NULL ? std::nullopt
                                                                    : argNumber(argv[0]);
         if (!n || !(*n > 0) || !std::isfinite(*n)) {
-            resultText(ctx, QStringLiteral("0"));
+            resultBytes(ctx, "0", 1);
             return;
         }
         const long long hundredths = std::llround(*n * 100.0);
-        resultText(ctx, QStringLiteral("%1,%2")
-                            .arg(hundredths / 100, 2, 10, QLatin1Char('0'))
-                            .arg(hundredths % 100, 2, 10, QLatin1Char('0')));
+        char text[48];
+        const int length =
+            std::snprintf(text, sizeof text, "%02lld,%02lld", hundredths / 100, hundredths % 100);
+        resultBytes(ctx, text, length);
         return;
     }
-    if (pattern.compare(QLatin1String("YYYY/MM/DD HH:NN:SS"), Qt::CaseInsensitive) == 0) {
+    if (patternIs(argv[1], "YYYY/MM/DD HH:NN:SS")) {
         const auto serial = sqlite3_value_type(argv[0]) == SQLITE_NULL ? std::nullopt
                                                                         : argDate(argv[0]);
         if (!serial || !std::isfinite(*serial)) {
             sqlite3_result_null(ctx);
             return;
         }
-        resultText(ctx, dateTimeFromSerial(*serial).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+        // The stored moment as written, day and time of day, with no time zone in between.
+        double days = std::floor(*serial);
+        long long seconds = std::llround((*serial - days) * 86400.0);
+        if (seconds >= 86400) {
+            days += 1;
+            seconds -= 86400;
+        }
+        constexpr QDate epoch = QDate::fromJulianDay(2415019); // 1899-12-30, day 0
+        const QDate date = std::fabs(days) < 1e8 ? epoch.addDays(static_cast<qint64>(days)) : QDate();
+        if (!date.isValid() || date.year() < 1 || date.year() > 9999) {
+            resultText(ctx,
+                       dateTimeFromSerial(*serial).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+            return;
+        }
+        char text[48];
+        const int length = std::snprintf(
+            text, sizeof text, "%04d/%02d/%02d %02lld:%02lld:%02lld", date.year(), date.month(),
+            date.day(), seconds / 3600, seconds / 60 % 60, seconds % 60);
+        resultBytes(ctx, text, length);
         return;
     }
     sqlite3_result_error(ctx, "unsupported format pattern", -1);
