@@ -235,15 +235,15 @@ void rawService(const QString& file) {
     sqlite3_close(db);
 }
 
-// The service's run as the window makes it: pass 1 over AllTripsView with the vehicle list,
-// pass 2 over PreviousLegOrder.
+// The service's run as the window makes it: pass 1 over AllTripsView's legs in row-id order,
+// with the vehicle list; pass 2 over PreviousLegOrder.
 vantor::Status service() {
     vantor::Status status;
     auto database = vantor::Database::open(QStringLiteral("Vantor.nlb"), &status);
     if (!database)
         return status;
     {
-        auto legs = database->openRecordset(vantor::trips::AllTripsView(), &status);
+        auto legs = database->openInRowIdOrder(vantor::trips::AllTripsView(), &status);
         auto vehicles = database->openRecordset(QStringLiteral("Jarmuvek"), &status);
         if (!legs || !vehicles)
             return status;

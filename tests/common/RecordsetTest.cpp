@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 
 #include <gtest/gtest.h>
 
@@ -783,6 +785,91 @@ TEST_F(RecordsetTest, WalkMeetsEveryRowOnceThroughDeletesAndStores) {
         EXPECT_EQ(back, left);
         EXPECT_EQ(set->recordCount(), left.size());
     }
+}
+
+// A walk that works out its values first stores them by index in row-id order: the set
+// reads each stored row anew, keeps its current row, and a store still meets the locks of
+// other sets, row by row or over a range held at once.
+TEST_F(RecordsetTest, StoresByIndexInRowIdOrderUnderRowLocks) {
+    addSpreadDesignations();
+    auto set = open("SELECT * FROM MegnevezesTorzs ORDER BY Megnevezés");
+    auto other = open("MegnevezesTorzs");
+    ASSERT_TRUE(set && other);
+    const int name = set->fieldIndex("Megnevezés");
+    ASSERT_TRUE(set->moveTo(10).ok());
+    std::vector<int> rows(kSpreadRows);
+    for (int p = 0; p < kSpreadRows; ++p)
+        rows[static_cast<size_t>(p)] = p;
+    std::sort(rows.begin(), rows.end(),
+              [&](int a, int b) { return set->rowIdAt(a) < set->rowIdAt(b); });
+    ASSERT_TRUE(other->moveTo(5).ok()); // row id 6, held by another set
+    ASSERT_TRUE(other->edit().ok());
+
+    // The first 1000 rows by row id, held at once, then the rest row by row.
+    ASSERT_TRUE(set->holdRowIds(set->rowIdAt(rows[0]), set->rowIdAt(rows[999])) == false)
+        << "a range over a row held elsewhere is refused";
+    ASSERT_TRUE(set->holdRowIds(set->rowIdAt(rows[6]), set->rowIdAt(rows[999])));
+    EXPECT_TRUE(other->moveTo(500).ok());
+    EXPECT_EQ(other->edit().number(), ErrRowLocked) << "the held range is locked for others";
+    std::vector<std::pair<int, Value>> values(1);
+    ASSERT_TRUE(set->database()->beginTransaction().ok());
+    for (int i = 6; i < 1000; ++i) {
+        values[0] = {name, Value::text(spreadName(rows[static_cast<size_t>(i)]) + "*")};
+        ASSERT_TRUE(set->storeRowAt(rows[static_cast<size_t>(i)], values).ok()) << i;
+    }
+    ASSERT_TRUE(set->database()->commitTransaction().ok());
+    set->releaseRowIds();
+    EXPECT_TRUE(other->edit().ok()) << "released";
+    other->cancelEdit();
+    ASSERT_TRUE(other->moveTo(5).ok());
+    ASSERT_TRUE(other->edit().ok());
+    values[0] = {name, Value::text("x")};
+    EXPECT_EQ(set->storeRowAt(rows[5], values).number(), ErrRowLocked);
+    other->cancelEdit();
+    EXPECT_TRUE(set->storeRowAt(rows[5], values).ok());
+    values[0] = {name, Value::text(QString(150, QLatin1Char('y')))};
+    EXPECT_FALSE(set->storeRowAt(rows[4], values).ok()) << "too long for the field";
+    test::execRaw(
+        "Vantor.nlb",
+        QStringLiteral("DELETE FROM MegnevezesTorzs WHERE rowid = %1").arg(set->rowIdAt(rows[3])));
+    values[0] = {name, Value::text("z")};
+    EXPECT_EQ(set->storeRowAt(rows[3], values).number(), ErrRecordDeleted);
+
+    EXPECT_EQ(set->currentIndex(), 10);
+    for (int i : {0, 4, 5, 6, 500, 999, 1000, kSpreadRows - 1}) {
+        const int row = rows[static_cast<size_t>(i)];
+        Value value;
+        ASSERT_TRUE(set->fieldAt(row, name, &value).ok()) << i;
+        const QString expected = i == 5               ? QStringLiteral("x")
+                                 : i >= 6 && i < 1000 ? spreadName(row) + "*"
+                                                      : spreadName(row);
+        EXPECT_EQ(value.toDisplayText(), expected) << i;
+    }
+}
+
+TEST_F(RecordsetTest, ASourceOpensInRowIdOrderWithTheSameRows) {
+    addSpreadDesignations();
+    Status status;
+    auto database = Database::open("Vantor.nlb", &status);
+    const auto rowIdsOf = [&](const QString& source) {
+        auto set = database->openInRowIdOrder(source, &status);
+        EXPECT_TRUE(status.ok()) << status.text().toStdString();
+        return set ? set->rowIds() : std::vector<long long>();
+    };
+    std::vector<long long> all(kSpreadRows);
+    std::iota(all.begin(), all.end(), 1);
+    EXPECT_EQ(rowIdsOf("SELECT * FROM MegnevezesTorzs ORDER BY Megnevezés DESC"), all);
+    // A set of the first rows of an order keeps those rows.
+    std::vector<long long> firstThree;
+    auto ordered = open("SELECT TOP 3 * FROM MegnevezesTorzs ORDER BY Megnevezés");
+    for (long long id : ordered->rowIds())
+        firstThree.push_back(id);
+    std::sort(firstThree.begin(), firstThree.end());
+    EXPECT_EQ(rowIdsOf("SELECT TOP 3 * FROM MegnevezesTorzs ORDER BY Megnevezés"), firstThree);
+    EXPECT_EQ(
+        database->openInRowIdOrder("SELECT DISTINCT Megnevezés FROM MegnevezesTorzs", &status),
+        nullptr);
+    EXPECT_EQ(status.number(), ErrReadOnly);
 }
 
 // A row read computes only the columns read so far; columns with their own values (texts in

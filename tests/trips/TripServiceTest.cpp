@@ -198,30 +198,43 @@ TEST_F(TripServiceTest, GapsAboveTwoHoursClearTheFlag) {
     h.trigger("Kilepes");
 }
 
-TEST_F(TripServiceTest, ALegLockedElsewhereStopsTheRunKeepingTheLegsBeforeIt) {
-    std::vector<long long> rows;
-    for (int day = 1; day <= 4; ++day)
-        rows.push_back(add({"Kiss", day, 8, 9, "ABC123", "TávolságKm = 100"}));
-    Status status;
-    auto other = Database::open("Vantor.nlb", &status)
-                     ->openRecordset("select * from Utak where Dátum = " +
-                                         QString::number(dateSerial(QDate(2024, 3, 3))),
-                                     &status);
-    ASSERT_TRUE(other && other->edit().ok());
-    open();
-    run({NoticeAnswer::Yes, NoticeAnswer::Ok});
-    EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
-    EXPECT_EQ(field(rows[0], "FogyasztottLiter"), "7,5");
-    EXPECT_EQ(field(rows[1], "FogyasztottLiter"), "7,5");
-    EXPECT_EQ(field(rows[2], "FogyasztottLiter"), "~");
-    EXPECT_EQ(field(rows[3], "FogyasztottLiter"), "~");
-    EXPECT_FALSE(h.seam().busyPointer());
+// The legs are stored in the order they were entered (row ids), whatever order the window
+// shows: a leg locked elsewhere stops the run, and the legs entered before it stay stored.
+TEST_F(TripServiceTest, ALegLockedElsewhereStopsTheRunKeepingTheLegsEnteredBeforeIt) {
+    for (const bool latestFirst : {false, true}) {
+        SCOPED_TRACE(latestFirst ? "entered latest day first" : "entered day by day");
+        execRaw("Vantor.nlb", "DELETE FROM Utak");
+        m_rows = 0;
+        std::vector<long long> rows; // by day
+        for (int i = 0; i < 4; ++i)
+            rows.push_back(
+                add({"Kiss", latestFirst ? 4 - i : 1 + i, 8, 9, "ABC123", "TávolságKm = 100"}));
+        if (latestFirst)
+            std::reverse(rows.begin(), rows.end());
+        Status status;
+        auto other = Database::open("Vantor.nlb", &status)
+                         ->openRecordset("select * from Utak where Dátum = " +
+                                             QString::number(dateSerial(QDate(2024, 3, 3))),
+                                         &status);
+        ASSERT_TRUE(other && other->edit().ok());
+        open();
+        run({NoticeAnswer::Yes, NoticeAnswer::Ok});
+        EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
+        const char* day1 = latestFirst ? "~" : "7,5";
+        const char* day4 = latestFirst ? "7,5" : "~";
+        EXPECT_EQ(field(rows[0], "FogyasztottLiter"), day1);
+        EXPECT_EQ(field(rows[1], "FogyasztottLiter"), day1);
+        EXPECT_EQ(field(rows[2], "FogyasztottLiter"), "~") << "the locked leg";
+        EXPECT_EQ(field(rows[3], "FogyasztottLiter"), day4);
+        EXPECT_FALSE(h.seam().busyPointer());
 
-    other.reset();
-    run({NoticeAnswer::Yes, NoticeAnswer::Ok});
-    EXPECT_EQ(field(rows[3], "FogyasztottLiter"), "7,5");
-    EXPECT_EQ(h.seam().notices().back().text, "Szerviz funkció elvégezve!");
-    h.trigger("Kilepes");
+        other.reset();
+        run({NoticeAnswer::Yes, NoticeAnswer::Ok});
+        for (long long row : rows)
+            EXPECT_EQ(field(row, "FogyasztottLiter"), "7,5");
+        EXPECT_EQ(h.seam().notices().back().text, "Szerviz funkció elvégezve!");
+        h.trigger("Kilepes");
+    }
 }
 
 TEST_F(TripServiceTest, GridTypingIsStoredBeforeTheRunAndHelpAndExit) {

@@ -11,8 +11,12 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 
 namespace vantor::trips {
 
@@ -36,37 +40,57 @@ Status fieldPositions(const Recordset& set, const std::array<const char*, N>& na
     return {};
 }
 
-// Stores one leg: locks the current row, sets the fields and stores them.
-Status storeLeg(Recordset& legs, const std::vector<std::pair<int, Value>>& values) {
-    if (Status s = legs.edit(); !s)
-        return s;
-    Status status;
-    for (const auto& [position, value] : values)
-        if (status = legs.setField(position, value); !status)
-            break;
-    if (status)
-        status = legs.update();
-    // A leg that cannot be stored is let go, lock and all.
-    if (!status)
-        (void)legs.cancelUpdate();
-    return status;
-}
+// The fields a leg's store sets (output position, value): at most three.
+struct LegValues {
+    std::array<std::pair<int, Value>, 3> fields;
+    size_t count = 0;
+    void add(int position, Value value) { fields[count++] = {position, std::move(value)}; }
+};
 
-// Walks a set from its first row in the layer's batches: `step` stores the current leg. A
-// leg's own failure does not undo its batch: the legs stored before it are committed, so that
-// they stay recomputed, and the leg's failure is returned.
-Status walk(Recordset& legs, const std::function<Status(int row)>& step) {
-    if (legs.recordCount() == 0)
-        return {};
-    StoreBatch batch(legs.database());
+// Rows whose locks are taken at once while their stores run (see storeLegs).
+constexpr int kHeldRows = 1000;
+
+// Stores `count` legs one after another, in the layer's batches of write transactions (a
+// batch holds the file for a moment at most, and the file is left free now and then for
+// another program's writes): the i-th leg is the set's row rowOf(i), valuesOf(i) works out
+// its new values. Row ids ascending make the engine write the table front to back, and let the
+// locks of a run of legs be taken at once; where one of them is held elsewhere each leg is
+// locked alone. A leg whose values cannot be worked out or stored (locked elsewhere, deleted,
+// refused by the file) stops the run with its failure; the legs stored before it stay stored.
+Status storeLegs(Recordset& legs, int count, const std::function<int(int)>& rowOf,
+                 const std::function<Status(int, LegValues*)>& valuesOf) {
+    StoreBatch::Limits limits;
+    // A batch of row-id ordered legs touches few pages: 5,000 fit the engine's page cache, so
+    // a batch is written once, at its commit.
+    limits.maxRows = 5000;
+    StoreBatch batch(legs.database(), limits);
     Status legFailure;
-    Status status = legs.moveFirst();
-    for (int row = 0; status && legFailure && !legs.eof(); ++row) {
+    Status status;
+    int heldEnd = 0;
+    for (int i = 0; i < count && status && legFailure; ++i) {
+        if (i == heldEnd) {
+            legs.releaseRowIds();
+            heldEnd = std::min(count, i + kHeldRows);
+            long long low = legs.rowIdAt(rowOf(i));
+            long long high = low;
+            for (int j = i + 1; j < heldEnd; ++j) {
+                low = std::min(low, legs.rowIdAt(rowOf(j)));
+                high = std::max(high, legs.rowIdAt(rowOf(j)));
+            }
+            // Legs spread far apart would hold many rows they do not store.
+            if (high - low < 2LL * kHeldRows)
+                (void)legs.holdRowIds(low, high);
+        }
         status = batch.store([&]() -> Status {
-            legFailure = step(row);
-            return legFailure ? legs.moveNext() : Status();
+            LegValues values;
+            legFailure = valuesOf(i, &values);
+            if (legFailure)
+                legFailure =
+                    legs.storeRowAt(rowOf(i), std::span(values.fields.data(), values.count));
+            return {};
         });
     }
+    legs.releaseRowIds();
     const Status finished = batch.finish();
     if (!legFailure)
         return legFailure;
@@ -107,30 +131,31 @@ Status RecalculateLegs(Recordset& legs, Recordset& vehicles) {
         return found;
     };
 
-    return walk(legs, [&](int) -> Status {
-        Value values[8];
-        for (int i : {Plate, Distance, Litres, Price, Departure, Arrival})
-            if (Status s = legs.field(at[i], &values[i]); !s)
-                return s;
-        std::vector<std::pair<int, Value>> changes;
-        double litres = numberOf(values[Litres]);
-        Status looked;
-        const std::optional<Value> consumption =
-            consumptionOf(NullToText(values[Plate]).toDisplayText(), &looked);
-        if (!looked)
-            return looked;
-        if (consumption) {
-            litres = numberOf(*consumption) * numberOf(values[Distance]) / 100.0;
-            changes.emplace_back(at[Litres], Value::real(litres));
-        }
-        changes.emplace_back(at[Cost], Value::real(litres * numberOf(values[Price])));
-        const bool inOrder = numberOf(values[Arrival]) >= numberOf(values[Departure]);
-        const QString travel = inOrder ? FormatHoursMinutes(TimeOfDayMinutes(values[Arrival]) -
-                                                            TimeOfDayMinutes(values[Departure]))
-                                       : QStringLiteral("0,00");
-        changes.emplace_back(at[Travel], Value::real(parseNumber(travel).value_or(0.0)));
-        return storeLeg(legs, changes);
-    });
+    return storeLegs(
+        legs, legs.recordCount(), [](int row) { return row; },
+        [&](int row, LegValues* leg) -> Status {
+            Value values[8];
+            for (int i : {Plate, Distance, Litres, Price, Departure, Arrival})
+                if (Status s = legs.fieldAt(row, at[i], &values[i]); !s)
+                    return s;
+            double litres = numberOf(values[Litres]);
+            Status looked;
+            const std::optional<Value> consumption =
+                consumptionOf(NullToText(values[Plate]).toDisplayText(), &looked);
+            if (!looked)
+                return looked;
+            if (consumption) {
+                litres = numberOf(*consumption) * numberOf(values[Distance]) / 100.0;
+                leg->add(at[Litres], Value::real(litres));
+            }
+            leg->add(at[Cost], Value::real(litres * numberOf(values[Price])));
+            const bool inOrder = numberOf(values[Arrival]) >= numberOf(values[Departure]);
+            const QString travel = inOrder ? FormatHoursMinutes(TimeOfDayMinutes(values[Arrival]) -
+                                                                TimeOfDayMinutes(values[Departure]))
+                                           : QStringLiteral("0,00");
+            leg->add(at[Travel], Value::real(parseNumber(travel).value_or(0.0)));
+            return {};
+        });
 }
 
 Status LinkPreviousLegs(Recordset& legs) {
@@ -152,23 +177,53 @@ Status LinkPreviousLegs(Recordset& legs) {
                 return s;
         return {};
     };
+    // Every link is worked out first, walking the order; they are stored in row-id order,
+    // where the engine writes fastest (a driver's legs lie all over the table).
+    struct Link {
+        double previousArrival = 0;
+        int gapMinutes = 0;
+        int row = 0; // the leg's index in the set
+        bool hasArrival = false;
+        bool hasGap = false;
+        int8_t perDiem = -1; // -1: the flag stays as it was
+    };
+    std::vector<Link> links;
+    links.reserve(static_cast<size_t>(std::max(count - 1, 0)));
     LegLinkValues next;
     if (count > 0)
         if (Status s = readLeg(0, &next); !s)
             return s;
-    return walk(legs, [&](int row) -> Status {
+    // The last leg of the order keeps its values.
+    for (int row = 0; row + 1 < count; ++row) {
         const LegLinkValues leg = next;
-        if (row + 1 >= count)
-            return {}; // the last leg of the order keeps its values
         if (Status s = readLeg(row + 1, &next); !s)
             return s;
         const PreviousLegLink link = LinkPreviousLeg(leg, &next);
-        std::vector<std::pair<int, Value>> changes{{at[PreviousArrival], link.previousArrival},
-                                                   {at[Gap], link.gapMinutes}};
+        Link stored;
+        stored.row = row;
+        stored.hasArrival = !link.previousArrival.isNull();
+        stored.previousArrival = link.previousArrival.toNumber().value_or(0.0);
+        stored.hasGap = !link.gapMinutes.isNull();
+        stored.gapMinutes = stored.hasGap ? link.gapMinutes.asInt() : 0;
         if (link.perDiem)
-            changes.emplace_back(at[PerDiem], Value::boolean(*link.perDiem));
-        return storeLeg(legs, changes);
+            stored.perDiem = *link.perDiem ? 1 : 0;
+        links.push_back(stored);
+    }
+    std::sort(links.begin(), links.end(), [&](const Link& a, const Link& b) {
+        return legs.rowIdAt(a.row) < legs.rowIdAt(b.row);
     });
+    return storeLegs(
+        legs, static_cast<int>(links.size()),
+        [&](int i) { return links[static_cast<size_t>(i)].row; },
+        [&](int i, LegValues* leg) -> Status {
+            const Link& link = links[static_cast<size_t>(i)];
+            leg->add(at[PreviousArrival],
+                     link.hasArrival ? Value::real(link.previousArrival) : Value::null());
+            leg->add(at[Gap], link.hasGap ? Value::int32(link.gapMinutes) : Value::null());
+            if (link.perDiem >= 0)
+                leg->add(at[PerDiem], Value::boolean(link.perDiem == 1));
+            return {};
+        });
 }
 
 } // namespace vantor::trips

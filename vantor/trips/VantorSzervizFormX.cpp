@@ -77,8 +77,10 @@ void VantorSzervizFormX::RecalculateAllTrips() {
     Status status;
     {
         // The walks go through sets of their own, so that the grid and the bound boxes are not
-        // redrawn at every leg.
-        std::unique_ptr<Recordset> legs = database->openRecordset(source.recordSource(), &status);
+        // redrawn at every leg. Each leg's first-pass values depend on that leg alone: the pass
+        // goes through the table in its own order, where the engine reads and writes fastest.
+        std::unique_ptr<Recordset> legs =
+            database->openInRowIdOrder(source.recordSource(), &status);
         if (legs)
             status = RecalculateLegs(*legs, *vehicles);
     }

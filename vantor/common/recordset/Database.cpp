@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <sys/stat.h>
 
@@ -208,8 +209,17 @@ void Database::endTransaction() {
 }
 
 std::unique_ptr<Recordset> Database::openRecordset(const QString& recordSource, Status* status) {
+    return openSet(recordSource, false, status);
+}
+
+std::unique_ptr<Recordset> Database::openInRowIdOrder(const QString& recordSource, Status* status) {
+    return openSet(recordSource, true, status);
+}
+
+std::unique_ptr<Recordset> Database::openSet(const QString& recordSource, bool inRowIdOrder,
+                                             Status* status) {
     sql::TranslateError error;
-    const auto plan = sql::translateSelect(
+    auto plan = sql::translateSelect(
         recordSource, [this](const QString& name) { return table(name); }, &error);
     if (!plan) {
         if (status)
@@ -218,11 +228,22 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& recordSource, 
                                                      : error.message);
         return nullptr;
     }
+    if (inRowIdOrder && plan->readOnly()) {
+        if (status)
+            *status = Status(ErrReadOnly, QStringLiteral("Az objektum nem frissíthető."));
+        return nullptr;
+    }
+    if (inRowIdOrder && plan->top == 0)
+        plan->orderBy = {};
     std::unique_ptr<Recordset> set(new Recordset(shared_from_this(), recordSource, *plan));
     if (Status s = set->load(); !s) {
         if (status)
             *status = s;
         return nullptr;
+    }
+    if (inRowIdOrder && plan->top > 0) {
+        std::sort(set->m_keys.begin(), set->m_keys.end());
+        set->keysReplaced();
     }
     if (status)
         *status = {};

@@ -29,6 +29,11 @@ public:
 
     // A new updatable set over a table name or a SELECT, in the record source's own order.
     std::unique_ptr<Recordset> openRecordset(const QString& recordSource, Status* status);
+    // The rows of an updatable record source in the table's own order (row ids ascending)
+    // instead of its ORDER BY: a walk whose rows do not depend on one another reads and stores
+    // the table front to back, where the engine reads and writes it fastest. A source that
+    // keeps only its first rows (TOP) keeps the same rows.
+    std::unique_ptr<Recordset> openInRowIdOrder(const QString& recordSource, Status* status);
     // Runs an UPDATE, a DELETE or an INSERT ... SELECT ... FROM [file].[table]. Rows that the
     // target refuses (duplicate keys, too long texts) are left out without an error. Copying
     // from another file attaches it, which the engine refuses inside a transaction.
@@ -70,6 +75,8 @@ public:
 
 private:
     explicit Database(std::unique_ptr<db::Connection> connection);
+    std::unique_ptr<Recordset> openSet(const QString& recordSource, bool inRowIdOrder,
+                                       Status* status);
     // Notices a rollback the engine made on its own (after a failed write) and tells the
     // sets; the caller's transaction stays begun, refusing writes, until commit or rollback.
     void settleTransaction() const;

@@ -589,6 +589,14 @@ Status Recordset::tableColumn(int position, int* column) const {
     return {};
 }
 
+Status Recordset::storedValue(int position, const Value& value, bool fromControl,
+                              Value* stored) const {
+    int column = -1;
+    if (Status s = tableColumn(position, &column); !s)
+        return s;
+    return convertForField(m_plan.table->columns[column], value, fromControl, stored);
+}
+
 long long Recordset::rowId() const {
     if (m_plan.readOnly() || !hasCurrentRow())
         return -1;
@@ -625,11 +633,8 @@ Status Recordset::update() {
     if (m_pending)
         for (const auto& [name, value] : m_pending->values()) {
             const int position = fieldIndex(name);
-            int column = -1;
-            if (Status s = tableColumn(position, &column); !s)
-                return s;
             Value stored;
-            if (Status s = convertForField(m_plan.table->columns[column], value, true, &stored); !s)
+            if (Status s = storedValue(position, value, true, &stored); !s)
                 return s;
             put(position, stored);
         }
@@ -706,6 +711,86 @@ Status Recordset::storeRow(const std::vector<std::pair<int, Value>>& changes) {
     m_lastStoredRowId = m_keys[m_pos];
     noteTouched();
     return {};
+}
+
+Status Recordset::storeRowAt(int row, std::span<const std::pair<int, Value>> values) {
+    if (Status s = checkOpen(); !s)
+        return s;
+    if (m_plan.readOnly())
+        return Status(ErrReadOnly, QStringLiteral("Az objektum nem frissíthető."));
+    if (row < 0 || row >= static_cast<int>(m_keys.size()))
+        return noCurrentRecord();
+    if (values.empty())
+        return {};
+    const long long rowId = m_keys[row];
+    if (Status s = m_database->checkWritable(); !s)
+        return s;
+    QString columns;
+    std::vector<Value> params;
+    params.reserve(values.size());
+    for (const auto& [position, value] : values) {
+        Value stored;
+        if (Status s = storedValue(position, value, false, &stored); !s)
+            return s;
+        columns += QString::number(m_plan.columns[position].tableColumn) + QLatin1Char(',');
+        params.push_back(std::move(stored));
+    }
+    db::Statement& stmt = m_storeStatements[columns];
+    if (!stmt.valid()) {
+        QString text = QStringLiteral("UPDATE ") + m_plan.from + QStringLiteral(" SET ");
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (i)
+                text += QStringLiteral(", ");
+            text += db::quoteIdentifier(
+                        m_plan.table->columns[m_plan.columns[values[i].first].tableColumn].name) +
+                    QStringLiteral(" = ?");
+        }
+        text += QStringLiteral(" WHERE rowid = ?");
+        db::DbError error;
+        stmt = m_database->connection().prepare(text, &error);
+        if (!stmt.valid()) {
+            m_storeStatements.erase(columns);
+            return engineError(error);
+        }
+    }
+    const bool held = rowId >= m_heldFirst && rowId <= m_heldLast;
+    if (!held && !m_storeLock.acquire(m_database->path(), m_plan.table->name, rowId))
+        return Status(ErrRowLocked, QStringLiteral("Az adatot egy másik felhasználó zárolta."));
+    for (size_t i = 0; i < params.size(); ++i)
+        stmt.bind(static_cast<int>(i) + 1, params[i]);
+    stmt.bindInt64(static_cast<int>(params.size()) + 1, rowId);
+    const bool failed = stmt.step() == db::Statement::Step::Error;
+    const Status result = failed ? engineError(stmt.error()) : Status();
+    stmt.reset();
+    if (!held)
+        m_storeLock.release();
+    if (!result)
+        return result;
+    forgetRow(row);
+    noteTouched();
+    if (sqlite3_changes(m_database->connection().handle()) == 0)
+        return recordDeleted();
+    ++m_rowStores;
+    m_lastStoredRowId = rowId;
+    return {};
+}
+
+bool Recordset::holdRowIds(long long first, long long last) {
+    releaseRowIds();
+    if (!m_open || m_plan.readOnly() ||
+        !m_storeLock.acquireRange(m_database->path(), m_plan.table->name, first, last))
+        return false;
+    m_heldFirst = first;
+    m_heldLast = last;
+    return true;
+}
+
+void Recordset::releaseRowIds() {
+    if (m_heldLast < m_heldFirst)
+        return;
+    m_storeLock.release();
+    m_heldFirst = 0;
+    m_heldLast = -1;
 }
 
 Status Recordset::insertRow(const std::vector<Value>& values, long long* rowId) {
@@ -809,6 +894,7 @@ Status Recordset::close() {
     m_pointQuery = db::Statement();
     m_rangeQuery = db::Statement();
     m_listQuery = db::Statement();
+    m_storeStatements.clear();
     m_pos = -1;
     m_currentDeleted = false;
     notifyCurrentChanged();
@@ -1120,11 +1206,8 @@ Status Recordset::setField(int position, const Value& value) {
         return s;
     if (m_editMode == EditMode::None)
         return Status(ErrNotEditing, QStringLiteral("Frissítés AddNew vagy Edit nélkül."));
-    int column = -1;
-    if (Status s = tableColumn(position, &column); !s)
-        return s;
     Value stored;
-    if (Status s = convertForField(m_plan.table->columns[column], value, false, &stored); !s)
+    if (Status s = storedValue(position, value, false, &stored); !s)
         return s;
     if (m_editMode == EditMode::Adding) {
         m_newRow[position] = stored;

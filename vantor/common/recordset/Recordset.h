@@ -9,8 +9,10 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -127,6 +129,22 @@ public:
     int indexOfRowId(long long rowId) const;
     // The table row ids of the set's rows in the set's order; empty for a read-only set.
     std::vector<long long> rowIds() const;
+    // The table row id of the row at an index of an updatable set.
+    long long rowIdAt(int row) const { return m_keys[row]; }
+    // Stores fields (output position, value) of the row at an index of the set without moving
+    // to it or editing it: the row is locked for the write as edit() locks it, the values are
+    // converted as setField() converts them, and the row is read again at its next read. For
+    // a long walk that works out its values first and then stores them in row-id order,
+    // where the engine writes fastest; a grid showing the set is to be refreshed after it.
+    // ErrRowLocked when the row is held elsewhere (also by an edit of this set),
+    // ErrRecordDeleted when it is gone from the file.
+    Status storeRowAt(int row, std::span<const std::pair<int, Value>> values);
+    // Locks the rows whose row ids lie in [first, last] at once for the stores of storeRowAt()
+    // that follow (rows between them that are not stored are held too), until releaseRowIds(): a
+    // walk that stores row after row then makes one lock a run of rows. False, holding
+    // nothing, when another holder has any of those rows.
+    bool holdRowIds(long long first, long long last);
+    void releaseRowIds();
 
     QString sort() const { return m_sort; }
     void setSort(const QString& sort) { m_sort = sort; }
@@ -178,6 +196,8 @@ private:
     Status storeRow(const std::vector<std::pair<int, Value>>& changes);
     Status insertRow(const std::vector<Value>& values, long long* rowId);
     Status tableColumn(int position, int* column) const;
+    // A value for a field, converted to the field's type as it will be stored.
+    Status storedValue(int position, const Value& value, bool fromControl, Value* stored) const;
     void noteTouched();
     void afterRollback(uint64_t transaction);
 
@@ -209,6 +229,10 @@ private:
     std::vector<std::pair<int, Value>> m_editValues; // (output position, stored value)
     std::vector<Value> m_newRow;                      // while adding, one per output column
     RowLock m_lock;
+    RowLock m_storeLock; // held while storeRowAt() writes, or over holdRowIds()' range
+    long long m_heldFirst = 0, m_heldLast = -1; // the row ids holdRowIds() holds
+    // storeRowAt()'s UPDATE statements, by the table columns they set ("3,7,9").
+    std::map<QString, db::Statement> m_storeStatements;
     PendingEdit* m_pending = nullptr;
     std::function<void()> m_currentChanged;
     mutable std::vector<bool> m_usedColumns;

@@ -74,6 +74,17 @@ bool RowLock::acquireTable(const QString& databasePath, const QString& table) {
     return lock(databasePath, lockOffset(table, 0), off_t(1) << kRowBits);
 }
 
+bool RowLock::acquireRange(const QString& databasePath, const QString& table, long long first,
+                           long long last) {
+    constexpr long long rowMask = (1LL << kRowBits) - 1;
+    // A range that leaves the table's bytes (row ids past 2^36 wrap round) cannot be one lock.
+    if (first < 0 || last < first || (first & ~rowMask) != (last & ~rowMask)) {
+        release();
+        return false;
+    }
+    return lock(databasePath, lockOffset(table, first), last - first + 1);
+}
+
 void RowLock::release() {
     if (!m_held)
         return;

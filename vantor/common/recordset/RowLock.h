@@ -22,6 +22,11 @@ public:
     // Takes the locks of every row of the table at once, without waiting; false when another
     // holder has any of them or the lock file cannot be opened.
     bool acquireTable(const QString& databasePath, const QString& table);
+    // Takes the locks of the rows whose row ids lie in [first, last] at once, without waiting
+    // (rows of the table between them that a caller does not mean to touch are held too);
+    // false when another holder has any of them.
+    bool acquireRange(const QString& databasePath, const QString& table, long long first,
+                      long long last);
     void release();
     bool held() const { return m_held; }
 
