@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <set>
 
 namespace vantor {
@@ -21,6 +23,50 @@ struct NullCase {
 
 // Computed while this file's statics are initialised, possibly before the library's own.
 const double kSerialAtStartup = dateSerial(QDate(2020, 1, 1));
+
+// Numbers as the program writes them are read by a short path; it must give the very double
+// the full reading gives, and leave every other text to it.
+TEST(FuncsTest, ParsesNumbersAsWrittenToTheSameDouble) {
+    const struct {
+        const char* text;
+        std::optional<double> expected;
+    } cases[] = {
+        {"12", 12},
+        {"-3", -3},
+        {"2,25", 2.25},
+        {"007", 7},
+        {"5,", 5},
+        {"-0", -0.0},
+        {",5", 0.5},
+        {" 12 ", 12},
+        {"+4", 4},
+        {"1,5e2", 150},
+        {"1.5", std::nullopt},
+        {"", std::nullopt},
+        {",", std::nullopt},
+        {"-", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"12a", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto read = parseNumber(QString::fromUtf8(c.text));
+        EXPECT_EQ(read.has_value(), c.expected.has_value()) << c.text;
+        if (read && c.expected)
+            EXPECT_EQ(*read, *c.expected) << c.text;
+    }
+    EXPECT_TRUE(std::signbit(*parseNumber("-0")));
+    // Times, costs and long fractions: bit for bit what Qt reads from the same digits.
+    for (long long i = 0; i < 20000; ++i) {
+        const long long n = i * 7919 % 1000003;
+        for (const QString& text :
+             {QStringLiteral("%1,%2").arg(n / 100).arg(n % 100, 2, 10, QLatin1Char('0')),
+              QStringLiteral("-%1,%2").arg(n % 1000).arg(n * 104729 % 100000000007LL)}) {
+            const auto read = parseNumber(text);
+            ASSERT_TRUE(read) << text.toStdString();
+            EXPECT_EQ(*read, QString(text).replace(',', '.').toDouble()) << text.toStdString();
+        }
+    }
+}
 
 TEST(FuncsTest, DateSerialsCountFromTheEpochEvenDuringStaticInitialisation) {
     EXPECT_EQ(kSerialAtStartup, 43831);

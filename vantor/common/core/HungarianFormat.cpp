@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 
 namespace vantor {
@@ -53,7 +54,45 @@ QString formatFixed(double value, int decimals) {
     return text;
 }
 
+namespace {
+
+// A number as the program writes it ("12", "-3", "2,25"), read without the full pattern: the
+// same digits read as a C number, rounded as Qt's reading rounds it (to the nearest double).
+std::optional<double> plainNumber(const QString& text) {
+    char digits[40];
+    size_t length = 0;
+    bool comma = false;
+    bool whole = false;
+    if (text.isEmpty() || text.size() >= static_cast<qsizetype>(sizeof digits))
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            whole = whole || !comma;
+            digits[length++] = static_cast<char>(c);
+        } else if (c == u',' && !comma && whole) {
+            comma = true;
+            digits[length++] = '.';
+        } else if (c == u'-' && i == 0) {
+            digits[length++] = '-';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!whole)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits, digits + length, value);
+    if (error != std::errc() || end != digits + length)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
 std::optional<double> parseNumber(const QString& text) {
+    if (const auto plain = plainNumber(text))
+        return plain;
     static const QRegularExpression pattern(
         QStringLiteral("^\\s*([+-]?)\\s*(\\d*)(?:,(\\d*))?(?:[eE]([+-]?\\d+))?\\s*$"));
     const auto match = pattern.match(text);

@@ -725,14 +725,15 @@ Status Recordset::storeRowAt(int row, std::span<const std::pair<int, Value>> val
     const long long rowId = m_keys[row];
     if (Status s = m_database->checkWritable(); !s)
         return s;
-    QString columns;
-    std::vector<Value> params;
-    params.reserve(values.size());
+    std::vector<int>& columns = m_storeColumns;
+    std::vector<Value>& params = m_storeParams;
+    columns.clear();
+    params.clear();
     for (const auto& [position, value] : values) {
         Value stored;
         if (Status s = storedValue(position, value, false, &stored); !s)
             return s;
-        columns += QString::number(m_plan.columns[position].tableColumn) + QLatin1Char(',');
+        columns.push_back(m_plan.columns[position].tableColumn);
         params.push_back(std::move(stored));
     }
     db::Statement& stmt = m_storeStatements[columns];
@@ -741,8 +742,7 @@ Status Recordset::storeRowAt(int row, std::span<const std::pair<int, Value>> val
         for (size_t i = 0; i < values.size(); ++i) {
             if (i)
                 text += QStringLiteral(", ");
-            text += db::quoteIdentifier(
-                        m_plan.table->columns[m_plan.columns[values[i].first].tableColumn].name) +
+            text += db::quoteIdentifier(m_plan.table->columns[columns[i]].name) +
                     QStringLiteral(" = ?");
         }
         text += QStringLiteral(" WHERE rowid = ?");

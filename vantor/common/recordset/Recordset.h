@@ -231,8 +231,10 @@ private:
     RowLock m_lock;
     RowLock m_storeLock; // held while storeRowAt() writes, or over holdRowIds()' range
     long long m_heldFirst = 0, m_heldLast = -1; // the row ids holdRowIds() holds
-    // storeRowAt()'s UPDATE statements, by the table columns they set ("3,7,9").
-    std::map<QString, db::Statement> m_storeStatements;
+    // storeRowAt()'s UPDATE statements, by the table columns they set, and its scratch lists.
+    std::map<std::vector<int>, db::Statement> m_storeStatements;
+    std::vector<int> m_storeColumns;
+    std::vector<Value> m_storeParams;
     PendingEdit* m_pending = nullptr;
     std::function<void()> m_currentChanged;
     mutable std::vector<bool> m_usedColumns;
