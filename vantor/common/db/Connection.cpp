@@ -177,7 +177,10 @@ DbError Statement::error() const {
 
 std::unique_ptr<Connection> Connection::open(const QString& path, DbError* error, bool create) {
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // The program uses a connection from its one thread only: the engine need not take its
+    // mutex at every call (each read of a column took it).
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         if (error)
