@@ -24,6 +24,9 @@ namespace {
 
 
 int compareHungarian(void* collator, int lengthA, const void* a, int lengthB, const void* b) {
+    // The same bytes are the same text (a sort meets each driver's name many times).
+    if (lengthA == lengthB && memcmp(a, b, static_cast<size_t>(lengthA)) == 0)
+        return 0;
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult result =
         ucol_strcollUTF8(static_cast<UCollator*>(collator), static_cast<const char*>(a), lengthA,
