@@ -54,26 +54,22 @@ QString formatFixed(double value, int decimals) {
     return text;
 }
 
-namespace {
-
-// A number as the program writes it ("12", "-3", "2,25"), read without the full pattern: the
-// same digits read as a C number, rounded as Qt's reading rounds it (to the nearest double).
-std::optional<double> plainNumber(const QString& text) {
+std::optional<double> parsePlainNumber(std::string_view text) {
     char digits[40];
     size_t length = 0;
     bool comma = false;
     bool whole = false;
-    if (text.isEmpty() || text.size() >= static_cast<qsizetype>(sizeof digits))
+    if (text.empty() || text.size() >= sizeof digits)
         return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= u'0' && c <= u'9') {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
             whole = whole || !comma;
-            digits[length++] = static_cast<char>(c);
-        } else if (c == u',' && !comma && whole) {
+            digits[length++] = c;
+        } else if (c == ',' && !comma && whole) {
             comma = true;
             digits[length++] = '.';
-        } else if (c == u'-' && i == 0) {
+        } else if (c == '-' && i == 0) {
             digits[length++] = '-';
         } else {
             return std::nullopt;
@@ -81,6 +77,7 @@ std::optional<double> plainNumber(const QString& text) {
     }
     if (!whole)
         return std::nullopt;
+    // The same digits read as a C number are rounded as Qt's reading rounds them.
     double value = 0;
     const auto [end, error] = std::from_chars(digits, digits + length, value);
     if (error != std::errc() || end != digits + length)
@@ -88,11 +85,17 @@ std::optional<double> plainNumber(const QString& text) {
     return value;
 }
 
-} // namespace
-
 std::optional<double> parseNumber(const QString& text) {
-    if (const auto plain = plainNumber(text))
-        return plain;
+    char ascii[40];
+    if (text.size() < static_cast<qsizetype>(sizeof ascii)) {
+        qsizetype i = 0;
+        for (; i < text.size() && text[i].unicode() < 0x80; ++i)
+            ascii[i] = static_cast<char>(text[i].unicode());
+        if (i == text.size())
+            if (const auto plain =
+                    parsePlainNumber(std::string_view(ascii, static_cast<size_t>(i))))
+                return plain;
+    }
     static const QRegularExpression pattern(
         QStringLiteral("^\\s*([+-]?)\\s*(\\d*)(?:,(\\d*))?(?:[eE]([+-]?\\d+))?\\s*$"));
     const auto match = pattern.match(text);

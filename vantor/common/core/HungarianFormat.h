@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 namespace vantor {
 
@@ -25,6 +26,9 @@ QString formatNumber(double value);
 QString formatFixed(double value, int decimals);
 // A typed number with the decimal comma ("12,5", "-3", " 7 "); nullopt when it is none.
 std::optional<double> parseNumber(const QString& text);
+// A number as the program writes it, in ASCII ("12", "-3", "2,25"), read at once to the
+// double parseNumber() gives; nullopt for any other text (parseNumber() reads those).
+std::optional<double> parsePlainNumber(std::string_view text);
 
 // A date serial as the short date "2013.03.07.", followed by " 10:30:00" when the time
 // of day is not midnight (or always, with withTime).

@@ -684,32 +684,19 @@ Status Recordset::storeRow(const std::vector<std::pair<int, Value>>& changes) {
         return {};
     if (Status s = m_database->checkWritable(); !s)
         return s;
-    QString text = QStringLiteral("UPDATE ") + m_plan.from + QStringLiteral(" SET ");
-    std::vector<Value> params;
-    for (size_t i = 0; i < changes.size(); ++i) {
-        const int column = m_plan.columns[changes[i].first].tableColumn;
-        if (i)
-            text += QStringLiteral(", ");
-        text += db::quoteIdentifier(m_plan.table->columns[column].name) + QStringLiteral(" = ?");
-        params.push_back(changes[i].second);
+    m_storeColumns.clear();
+    m_storeParams.clear();
+    for (const auto& [position, value] : changes) {
+        m_storeColumns.push_back(m_plan.columns[position].tableColumn);
+        m_storeParams.push_back(value);
     }
-    text += QStringLiteral(" WHERE rowid = ?");
-    params.push_back(Value::real(static_cast<double>(m_keys[m_pos])));
-    db::DbError error;
-    db::Statement stmt = m_database->connection().prepare(text, &error);
-    if (!stmt.valid())
-        return engineError(error);
-    stmt.bindAll(params);
-    stmt.bindInt64(static_cast<int>(params.size()), m_keys[m_pos]);
-    if (stmt.step() == db::Statement::Step::Error)
-        return engineError(stmt.error());
-    if (sqlite3_changes(m_database->connection().handle()) == 0) {
+    bool gone = false;
+    if (Status s = updateRow(m_keys[m_pos], m_storeColumns, m_storeParams, &gone); !s)
+        return s;
+    if (gone) {
         forgetCurrentRow();
         return recordDeleted();
     }
-    ++m_rowStores;
-    m_lastStoredRowId = m_keys[m_pos];
-    noteTouched();
     return {};
 }
 
@@ -725,21 +712,34 @@ Status Recordset::storeRowAt(int row, std::span<const std::pair<int, Value>> val
     const long long rowId = m_keys[row];
     if (Status s = m_database->checkWritable(); !s)
         return s;
-    std::vector<int>& columns = m_storeColumns;
-    std::vector<Value>& params = m_storeParams;
-    columns.clear();
-    params.clear();
+    m_storeColumns.clear();
+    m_storeParams.clear();
     for (const auto& [position, value] : values) {
         Value stored;
         if (Status s = storedValue(position, value, false, &stored); !s)
             return s;
-        columns.push_back(m_plan.columns[position].tableColumn);
-        params.push_back(std::move(stored));
+        m_storeColumns.push_back(m_plan.columns[position].tableColumn);
+        m_storeParams.push_back(std::move(stored));
     }
+    const bool held = rowId >= m_heldFirst && rowId <= m_heldLast;
+    if (!held && !m_storeLock.acquire(m_database->path(), m_plan.table->name, rowId))
+        return Status(ErrRowLocked, QStringLiteral("Az adatot egy másik felhasználó zárolta."));
+    bool gone = false;
+    const Status result = updateRow(rowId, m_storeColumns, m_storeParams, &gone);
+    if (!held)
+        m_storeLock.release();
+    if (!result)
+        return result;
+    forgetRow(row);
+    return gone ? recordDeleted() : Status();
+}
+
+Status Recordset::updateRow(long long rowId, const std::vector<int>& columns,
+                            const std::vector<Value>& values, bool* gone) {
     db::Statement& stmt = m_storeStatements[columns];
     if (!stmt.valid()) {
         QString text = QStringLiteral("UPDATE ") + m_plan.from + QStringLiteral(" SET ");
-        for (size_t i = 0; i < values.size(); ++i) {
+        for (size_t i = 0; i < columns.size(); ++i) {
             if (i)
                 text += QStringLiteral(", ");
             text += db::quoteIdentifier(m_plan.table->columns[columns[i]].name) +
@@ -753,25 +753,20 @@ Status Recordset::storeRowAt(int row, std::span<const std::pair<int, Value>> val
             return engineError(error);
         }
     }
-    const bool held = rowId >= m_heldFirst && rowId <= m_heldLast;
-    if (!held && !m_storeLock.acquire(m_database->path(), m_plan.table->name, rowId))
-        return Status(ErrRowLocked, QStringLiteral("Az adatot egy másik felhasználó zárolta."));
-    for (size_t i = 0; i < params.size(); ++i)
-        stmt.bind(static_cast<int>(i) + 1, params[i]);
-    stmt.bindInt64(static_cast<int>(params.size()) + 1, rowId);
+    for (size_t i = 0; i < values.size(); ++i)
+        stmt.bind(static_cast<int>(i) + 1, values[i]);
+    stmt.bindInt64(static_cast<int>(values.size()) + 1, rowId);
     const bool failed = stmt.step() == db::Statement::Step::Error;
     const Status result = failed ? engineError(stmt.error()) : Status();
     stmt.reset();
-    if (!held)
-        m_storeLock.release();
     if (!result)
         return result;
-    forgetRow(row);
-    noteTouched();
-    if (sqlite3_changes(m_database->connection().handle()) == 0)
-        return recordDeleted();
-    ++m_rowStores;
-    m_lastStoredRowId = rowId;
+    *gone = sqlite3_changes(m_database->connection().handle()) == 0;
+    if (!*gone) {
+        ++m_rowStores;
+        m_lastStoredRowId = rowId;
+        noteTouched();
+    }
     return {};
 }
 

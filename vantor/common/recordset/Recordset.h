@@ -194,6 +194,10 @@ private:
     void readColumnsChanged() const;
     Status writePending();
     Status storeRow(const std::vector<std::pair<int, Value>>& changes);
+    // Writes values (table column, stored value) into the row with that row id through one
+    // UPDATE, prepared once for each list of columns; *gone tells that no row has that id.
+    Status updateRow(long long rowId, const std::vector<int>& columns,
+                     const std::vector<Value>& values, bool* gone);
     Status insertRow(const std::vector<Value>& values, long long* rowId);
     Status tableColumn(int position, int* column) const;
     // A value for a field, converted to the field's type as it will be stored.
@@ -231,7 +235,7 @@ private:
     RowLock m_lock;
     RowLock m_storeLock; // held while storeRowAt() writes, or over holdRowIds()' range
     long long m_heldFirst = 0, m_heldLast = -1; // the row ids holdRowIds() holds
-    // storeRowAt()'s UPDATE statements, by the table columns they set, and its scratch lists.
+    // The UPDATE statements of stored rows, by the table columns they set, and scratch lists.
     std::map<std::vector<int>, db::Statement> m_storeStatements;
     std::vector<int> m_storeColumns;
     std::vector<Value> m_storeParams;

@@ -130,25 +130,6 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
-// A whole number of up to 15 ASCII digits with an optional sign, read at once (a sort key reads
-// one a row); anything else is left to the full reading.
-std::optional<double> plainWholeNumber(std::string_view text) {
-    size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
-        i = 1;
-    if (i == text.size() || text.size() - i > 15)
-        return std::nullopt;
-    long long value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-    }
-    const double number = static_cast<double>(value);
-    return negative ? -number : number;
-}
-
 void resultBytes(sqlite3_context* ctx, const char* text, int length) {
     sqlite3_result_text(ctx, text, length, SQLITE_TRANSIENT);
 }
@@ -171,7 +152,7 @@ std::optional<double> argNumber(sqlite3_value* v) {
     case SQLITE_FLOAT:
         return sqlite3_value_double(v);
     case SQLITE_TEXT: {
-        if (auto n = plainWholeNumber(textBytes(v)))
+        if (auto n = parsePlainNumber(textBytes(v)))
             return n;
         const QString text = argText(v);
         if (auto n = parseNumber(text))
