@@ -17,6 +17,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <tuple>
 
 namespace vantor::sql {
 
@@ -305,6 +306,22 @@ bool patternIs(sqlite3_value* pattern, const char* expected) {
            sqlite3_strnicmp(text.data(), expected, static_cast<int>(text.size())) == 0;
 }
 
+// Writes a number with at least `width` digits, zeros in front; returns the end. A sort key
+// formats a number or two a row, where printf's own parsing of its pattern would cost most.
+char* putDigits(char* out, unsigned long long value, int width) {
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value);
+    for (int i = count; i < width; ++i)
+        *out++ = '0';
+    while (count)
+        *out++ = digits[--count];
+    return out;
+}
+
 void jetFormat(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (patternIs(argv[1], "00.00;0;0;0")) {
         const auto n = sqlite3_value_type(argv[0]) == SQLITE_NULL ? std::nullopt
@@ -315,9 +332,16 @@ void jetFormat(sqlite3_context* ctx, int, sqlite3_value** argv) {
         }
         const long long hundredths = std::llround(*n * 100.0);
         char text[48];
-        const int length =
-            std::snprintf(text, sizeof text, "%02lld,%02lld", hundredths / 100, hundredths % 100);
-        resultBytes(ctx, text, length);
+        if (hundredths < 0) { // beyond the range of a whole number
+            const int length = std::snprintf(text, sizeof text, "%02lld,%02lld", hundredths / 100,
+                                             hundredths % 100);
+            resultBytes(ctx, text, length);
+            return;
+        }
+        char* end = putDigits(text, static_cast<unsigned long long>(hundredths / 100), 2);
+        *end++ = ',';
+        end = putDigits(end, static_cast<unsigned long long>(hundredths % 100), 2);
+        resultBytes(ctx, text, static_cast<int>(end - text));
         return;
     }
     if (patternIs(argv[1], "YYYY/MM/DD HH:NN:SS")) {
@@ -342,10 +366,18 @@ void jetFormat(sqlite3_context* ctx, int, sqlite3_value** argv) {
             return;
         }
         char text[48];
-        const int length = std::snprintf(
-            text, sizeof text, "%04d/%02d/%02d %02lld:%02lld:%02lld", date.year(), date.month(),
-            date.day(), seconds / 3600, seconds / 60 % 60, seconds % 60);
-        resultBytes(ctx, text, length);
+        char* end = text;
+        for (const auto [part, width, separator] :
+             {std::tuple{static_cast<long long>(date.year()), 4, '/'},
+              std::tuple{static_cast<long long>(date.month()), 2, '/'},
+              std::tuple{static_cast<long long>(date.day()), 2, ' '},
+              std::tuple{seconds / 3600, 2, ':'}, std::tuple{seconds / 60 % 60, 2, ':'},
+              std::tuple{seconds % 60, 2, '\0'}}) {
+            end = putDigits(end, static_cast<unsigned long long>(part), width);
+            if (separator)
+                *end++ = separator;
+        }
+        resultBytes(ctx, text, static_cast<int>(end - text));
         return;
     }
     sqlite3_result_error(ctx, "unsupported format pattern", -1);
