@@ -235,25 +235,23 @@ void rawService(const QString& file) {
     sqlite3_close(db);
 }
 
-// The service's run as the window makes it: pass 1 over AllTripsView's legs in row-id order,
-// with the vehicle list; pass 2 over PreviousLegOrder.
+// The service's run as the window makes it: pass 2's links worked out as PreviousLegOrder
+// opens, then pass 1 over AllTripsView's legs in row-id order with the vehicle list, each leg
+// stored once with both passes' values.
 vantor::Status service() {
     vantor::Status status;
     auto database = vantor::Database::open(QStringLiteral("Vantor.nlb"), &status);
     if (!database)
         return status;
-    {
-        auto legs = database->openInRowIdOrder(vantor::trips::AllTripsView(), &status);
-        auto vehicles = database->openRecordset(QStringLiteral("Jarmuvek"), &status);
-        if (!legs || !vehicles)
-            return status;
-        if (status = vantor::trips::RecalculateLegs(*legs, *vehicles); !status)
-            return status;
-    }
-    auto ordered = database->openRecordset(vantor::trips::PreviousLegOrder(), &status);
+    vantor::trips::PreviousLegLinks links;
+    auto ordered = vantor::trips::OpenPreviousLegOrder(*database, &links, &status);
     if (!ordered)
         return status;
-    return vantor::trips::LinkPreviousLegs(*ordered);
+    auto legs = database->openInRowIdOrder(vantor::trips::AllTripsView(), &status);
+    auto vehicles = database->openRecordset(QStringLiteral("Jarmuvek"), &status);
+    if (!legs || !vehicles)
+        return status;
+    return vantor::trips::RecalculateLegs(*legs, *vehicles, links);
 }
 
 void BM_RecalculateAllTrips(benchmark::State& state) {

@@ -872,6 +872,60 @@ TEST_F(RecordsetTest, ASourceOpensInRowIdOrderWithTheSameRows) {
     EXPECT_EQ(status.number(), ErrReadOnly);
 }
 
+// A walk of a few fields of every row as the set opens: every row once, in the set's order,
+// with the rows the set then holds.
+TEST_F(RecordsetTest, AWalkReadsFieldsOfEveryRowAsTheSetOpens) {
+    addSpreadDesignations();
+    Status status;
+    auto database = Database::open("Vantor.nlb", &status);
+    for (const SpreadOrder& order : spreadOrders()) {
+        SCOPED_TRACE(order.source);
+        std::vector<int> rows;
+        QStringList names;
+        std::vector<long long> numbers;
+        RowVisit walk;
+        walk.fields = {"Megnevezés", "[Sorszám]"};
+        walk.visit = [&](int row, std::span<const Value> values) {
+            rows.push_back(row);
+            names << values[0].toDisplayText();
+            numbers.push_back(values[1].asInt());
+            return Status();
+        };
+        auto walked = database->openRecordset(order.source, walk, &status);
+        ASSERT_TRUE(walked) << status.text().toStdString();
+        ASSERT_EQ(rows.size(), static_cast<size_t>(kSpreadRows));
+        for (int p = 0; p < kSpreadRows; ++p) {
+            ASSERT_EQ(rows[static_cast<size_t>(p)], p);
+            ASSERT_EQ(names[p], order.expected(p)) << p;
+            ASSERT_EQ(numbers[static_cast<size_t>(p)], walked->rowIdAt(p)) << p;
+        }
+        EXPECT_EQ(walked->rowIds(), open(order.source)->rowIds());
+    }
+    // A set that reads its rows at once (DISTINCT) is walked too.
+    QStringList distinct;
+    RowVisit walk;
+    walk.fields = {"Megnevezés"};
+    walk.visit = [&](int, std::span<const Value> values) {
+        distinct << values[0].toDisplayText();
+        return Status();
+    };
+    ASSERT_TRUE(database->openRecordset(
+        "SELECT DISTINCT Megnevezés FROM MegnevezesTorzs WHERE Megnevezés < 'n0003' "
+        "ORDER BY Megnevezés",
+        walk, &status));
+    EXPECT_EQ(distinct, QStringList({"n0000", "n0001", "n0002"}));
+    // A field the set lacks, and a walk that fails, fail the open.
+    walk.fields = {"Nincs"};
+    EXPECT_EQ(database->openRecordset("MegnevezesTorzs", walk, &status), nullptr);
+    EXPECT_EQ(status.number(), ErrItemNotFound);
+    walk.fields = {"Megnevezés"};
+    walk.visit = [](int row, std::span<const Value>) {
+        return row == 5 ? Status(ErrRowLocked, "megállt") : Status();
+    };
+    EXPECT_EQ(database->openRecordset("MegnevezesTorzs", walk, &status), nullptr);
+    EXPECT_EQ(status.text(), "megállt");
+}
+
 // A row read computes only the columns read so far; columns with their own values (texts in
 // the list travel as parameters) must come out the same whichever is read first.
 TEST_F(RecordsetTest, ComputedColumnsReadInAnyOrder) {

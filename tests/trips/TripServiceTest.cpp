@@ -181,6 +181,11 @@ TEST_F(TripServiceTest, SecondPassLinksEachLegToItsDriversDay) {
     ui::DataControl* data = h.window<VantorSzervizFormX>().dataControl("UtakData");
     EXPECT_EQ(data->dataSource().recordSource(), PreviousLegOrder());
     EXPECT_EQ(data->recordset()->currentIndex(), 6) << "the last leg is current";
+    Value shown;
+    Recordset* grid = data->recordset();
+    ASSERT_TRUE(
+        grid->fieldAt(grid->indexOfRowId(kiss2), grid->fieldIndex("ElözöÉrkezés"), &shown).ok());
+    EXPECT_EQ(shown.toDisplayText(), "8,45") << "the grid shows the links stored";
     h.trigger("Kilepes");
 }
 
@@ -199,39 +204,49 @@ TEST_F(TripServiceTest, GapsAboveTwoHoursClearTheFlag) {
 }
 
 // The legs are stored in the order they were entered (row ids), whatever order the window
-// shows: a leg locked elsewhere stops the run, and the legs entered before it stay stored.
+// shows, each with the values of both passes: a leg locked elsewhere stops the run, and the
+// legs entered before it stay stored.
 TEST_F(TripServiceTest, ALegLockedElsewhereStopsTheRunKeepingTheLegsEnteredBeforeIt) {
     for (const bool latestFirst : {false, true}) {
         SCOPED_TRACE(latestFirst ? "entered latest day first" : "entered day by day");
         execRaw("Vantor.nlb", "DELETE FROM Utak");
         m_rows = 0;
-        std::vector<long long> rows; // by day
-        for (int i = 0; i < 4; ++i)
-            rows.push_back(
-                add({"Kiss", latestFirst ? 4 - i : 1 + i, 8, 9, "ABC123", "TávolságKm = 100"}));
-        if (latestFirst)
-            std::reverse(rows.begin(), rows.end());
+        // Each day a leg 8-9 and a leg 8.30-11 linked to it (a gap of 30), in that order.
+        std::vector<std::pair<long long, long long>> days(4);
+        for (int i = 0; i < 4; ++i) {
+            const int day = latestFirst ? 4 - i : 1 + i;
+            days[static_cast<size_t>(day - 1)].first =
+                add({"Kiss", day, 8, 9, "ABC123", "TávolságKm = 100"});
+            days[static_cast<size_t>(day - 1)].second =
+                add({"Kiss", day, 8.3, 11, "ABC123", "TávolságKm = 100"});
+        }
         Status status;
         auto other = Database::open("Vantor.nlb", &status)
                          ->openRecordset("select * from Utak where Dátum = " +
-                                             QString::number(dateSerial(QDate(2024, 3, 3))),
+                                             QString::number(dateSerial(QDate(2024, 3, 3))) +
+                                             " and IndulásIdeje = 8",
                                          &status);
         ASSERT_TRUE(other && other->edit().ok());
         open();
         run({NoticeAnswer::Yes, NoticeAnswer::Ok});
         EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
-        const char* day1 = latestFirst ? "~" : "7,5";
-        const char* day4 = latestFirst ? "7,5" : "~";
-        EXPECT_EQ(field(rows[0], "FogyasztottLiter"), day1);
-        EXPECT_EQ(field(rows[1], "FogyasztottLiter"), day1);
-        EXPECT_EQ(field(rows[2], "FogyasztottLiter"), "~") << "the locked leg";
-        EXPECT_EQ(field(rows[3], "FogyasztottLiter"), day4);
+        for (int day = 1; day <= 4; ++day) {
+            SCOPED_TRACE(day);
+            const auto [early, late] = days[static_cast<size_t>(day - 1)];
+            const bool stored = latestFirst ? day > 3 : day < 3;
+            EXPECT_EQ(field(early, "FogyasztottLiter"), stored ? "7,5" : "~");
+            EXPECT_EQ(field(late, "FogyasztottLiter"), stored ? "7,5" : "~");
+            EXPECT_EQ(field(late, "ElözöÉrkezés"), stored ? "9" : "~");
+            EXPECT_EQ(field(late, "ElözöElteltIdö"), stored ? "30" : "~");
+        }
         EXPECT_FALSE(h.seam().busyPointer());
 
         other.reset();
         run({NoticeAnswer::Yes, NoticeAnswer::Ok});
-        for (long long row : rows)
-            EXPECT_EQ(field(row, "FogyasztottLiter"), "7,5");
+        for (const auto& [early, late] : days) {
+            EXPECT_EQ(field(early, "FogyasztottLiter"), "7,5");
+            EXPECT_EQ(field(late, "ElözöElteltIdö"), "30");
+        }
         EXPECT_EQ(h.seam().notices().back().text, "Szerviz funkció elvégezve!");
         h.trigger("Kilepes");
     }

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -40,9 +41,9 @@ Status fieldPositions(const Recordset& set, const std::array<const char*, N>& na
     return {};
 }
 
-// The fields a leg's store sets (output position, value): at most three.
+// The fields a leg's store sets (output position, value): three of pass 1, three of pass 2.
 struct LegValues {
-    std::array<std::pair<int, Value>, 3> fields;
+    std::array<std::pair<int, Value>, 6> fields;
     size_t count = 0;
     void add(int position, Value value) { fields[count++] = {position, std::move(value)}; }
 };
@@ -50,32 +51,32 @@ struct LegValues {
 // Rows whose locks are taken at once while their stores run (see storeLegs).
 constexpr int kHeldRows = 1000;
 
-// Stores `count` legs one after another, in the layer's batches of write transactions (a
-// batch holds the file for a moment at most, and the file is left free now and then for
-// another program's writes): the i-th leg is the set's row rowOf(i), valuesOf(i) works out
-// its new values. Row ids ascending make the engine write the table front to back, and let the
-// locks of a run of legs be taken at once; where one of them is held elsewhere each leg is
-// locked alone. A leg whose values cannot be worked out or stored (locked elsewhere, deleted,
-// refused by the file) stops the run with its failure; the legs stored before it stay stored.
-Status storeLegs(Recordset& legs, int count, const std::function<int(int)>& rowOf,
-                 const std::function<Status(int, LegValues*)>& valuesOf) {
+// Stores every leg of the set one after another, in the layer's batches of write transactions
+// (a batch holds the file for a moment at most, and the file is left free now and then for
+// another program's writes): valuesOf(row) works out the new values of the set's row. Row ids
+// ascending make the engine write the table front to back, and let the locks of a run of legs
+// be taken at once; where one of them is held elsewhere each leg is locked alone. A leg whose
+// values cannot be worked out or stored (locked elsewhere, deleted, refused by the file) stops
+// the run with its failure; the legs stored before it stay stored.
+Status storeLegs(Recordset& legs, const std::function<Status(int, LegValues*)>& valuesOf) {
     StoreBatch::Limits limits;
     // A batch of row-id ordered legs touches few pages: 5,000 fit the engine's page cache, so
     // a batch is written once, at its commit.
     limits.maxRows = 5000;
     StoreBatch batch(legs.database(), limits);
+    const int count = legs.recordCount();
     Status legFailure;
     Status status;
     int heldEnd = 0;
-    for (int i = 0; i < count && status && legFailure; ++i) {
-        if (i == heldEnd) {
+    for (int row = 0; row < count && status && legFailure; ++row) {
+        if (row == heldEnd) {
             legs.releaseRowIds();
-            heldEnd = std::min(count, i + kHeldRows);
-            long long low = legs.rowIdAt(rowOf(i));
+            heldEnd = std::min(count, row + kHeldRows);
+            long long low = legs.rowIdAt(row);
             long long high = low;
-            for (int j = i + 1; j < heldEnd; ++j) {
-                low = std::min(low, legs.rowIdAt(rowOf(j)));
-                high = std::max(high, legs.rowIdAt(rowOf(j)));
+            for (int next = row + 1; next < heldEnd; ++next) {
+                low = std::min(low, legs.rowIdAt(next));
+                high = std::max(high, legs.rowIdAt(next));
             }
             // Legs spread far apart would hold many rows they do not store.
             if (high - low < 2LL * kHeldRows)
@@ -83,10 +84,9 @@ Status storeLegs(Recordset& legs, int count, const std::function<int(int)>& rowO
         }
         status = batch.store([&]() -> Status {
             LegValues values;
-            legFailure = valuesOf(i, &values);
+            legFailure = valuesOf(row, &values);
             if (legFailure)
-                legFailure =
-                    legs.storeRowAt(rowOf(i), std::span(values.fields.data(), values.count));
+                legFailure = legs.storeRowAt(row, std::span(values.fields.data(), values.count));
             return {};
         });
     }
@@ -99,7 +99,46 @@ Status storeLegs(Recordset& legs, int count, const std::function<int(int)>& rowO
 
 } // namespace
 
-Status RecalculateLegs(Recordset& legs, Recordset& vehicles) {
+std::unique_ptr<Recordset> OpenPreviousLegOrder(Database& database, PreviousLegLinks* links,
+                                                Status* status) {
+    links->clear();
+    // Each leg's link is worked out when the leg after it loads; until the set's row ids are
+    // known, a link holds its leg's index in the set.
+    LegLinkValues previous;
+    RowVisit walk;
+    walk.fields = {QStringLiteral("GkVezetöNeve"), QStringLiteral("Dátum"),
+                   QStringLiteral("IndulásIdeje"), QStringLiteral("ÉrkezésIdeje")};
+    walk.visit = [&](int row, std::span<const Value> values) -> Status {
+        LegLinkValues leg{values[0], values[1], values[2], values[3]};
+        if (row > 0) {
+            const PreviousLegLink link = LinkPreviousLeg(previous, &leg);
+            StoredLink stored;
+            stored.rowId = row - 1;
+            stored.hasArrival = !link.previousArrival.isNull();
+            stored.previousArrival = link.previousArrival.toNumber().value_or(0.0);
+            stored.hasGap = !link.gapMinutes.isNull();
+            stored.gapMinutes = stored.hasGap ? link.gapMinutes.asInt() : 0;
+            if (link.perDiem)
+                stored.perDiem = *link.perDiem ? 1 : 0;
+            links->push_back(stored);
+        }
+        previous = std::move(leg);
+        return {};
+    };
+    std::unique_ptr<Recordset> ordered = database.openRecordset(PreviousLegOrder(), walk, status);
+    if (!ordered) {
+        links->clear();
+        return nullptr;
+    }
+    // The last leg of the order has no link: it keeps its values.
+    for (StoredLink& link : *links)
+        link.rowId = ordered->rowIdAt(static_cast<int>(link.rowId));
+    std::sort(links->begin(), links->end(),
+              [](const StoredLink& a, const StoredLink& b) { return a.rowId < b.rowId; });
+    return ordered;
+}
+
+Status RecalculateLegs(Recordset& legs, Recordset& vehicles, const PreviousLegLinks& links) {
     enum { Plate, Distance, Litres, Price, Cost, Departure, Arrival, Travel };
     std::array<int, 8> at{};
     if (Status s = fieldPositions<8>(legs,
@@ -109,6 +148,13 @@ Status RecalculateLegs(Recordset& legs, Recordset& vehicles) {
                                      &at);
         !s)
         return s;
+    enum { PreviousArrival, Gap, PerDiem };
+    std::array<int, 3> linkAt{};
+    if (!links.empty())
+        if (Status s =
+                fieldPositions<3>(legs, {"ElözöÉrkezés", "ElözöElteltIdö", "Napidijas"}, &linkAt);
+            !s)
+            return s;
     // The vehicle of a plate is looked up once a plate: its consumption, or none.
     QHash<QString, std::optional<Value>> consumptions;
     auto consumptionOf = [&](const QString& plate, Status* status) -> std::optional<Value> {
@@ -130,10 +176,20 @@ Status RecalculateLegs(Recordset& legs, Recordset& vehicles) {
         consumptions.insert(plate, found);
         return found;
     };
+    // The link of a row id; a set in row-id order finds each one next to the one before.
+    auto nextLink = links.begin();
+    auto linkOf = [&](long long rowId) -> const StoredLink* {
+        if (nextLink == links.end() || nextLink->rowId != rowId)
+            nextLink = std::lower_bound(
+                links.begin(), links.end(), rowId,
+                [](const StoredLink& link, long long id) { return link.rowId < id; });
+        if (nextLink == links.end() || nextLink->rowId != rowId)
+            return nullptr;
+        return &*nextLink++;
+    };
 
     return storeLegs(
-        legs, legs.recordCount(), [](int row) { return row; },
-        [&](int row, LegValues* leg) -> Status {
+        legs, [&](int row, LegValues* leg) -> Status {
             Value values[8];
             for (int i : {Plate, Distance, Litres, Price, Departure, Arrival})
                 if (Status s = legs.fieldAt(row, at[i], &values[i]); !s)
@@ -154,74 +210,14 @@ Status RecalculateLegs(Recordset& legs, Recordset& vehicles) {
                                                                 TimeOfDayMinutes(values[Departure]))
                                            : QStringLiteral("0,00");
             leg->add(at[Travel], Value::real(parseNumber(travel).value_or(0.0)));
-            return {};
-        });
-}
-
-Status LinkPreviousLegs(Recordset& legs) {
-    enum { Driver, Date, Departure, Arrival, PreviousArrival, Gap, PerDiem };
-    std::array<int, 7> at{};
-    if (Status s = fieldPositions<7>(legs,
-                                     {"GkVezetöNeve", "Dátum", "IndulásIdeje", "ÉrkezésIdeje",
-                                      "ElözöÉrkezés", "ElözöElteltIdö", "Napidijas"},
-                                     &at);
-        !s)
-        return s;
-    const int count = legs.recordCount();
-    auto readLeg = [&](int row, LegLinkValues* leg) -> Status {
-        for (auto [position, value] : {std::pair{at[Driver], &leg->driver},
-                                       std::pair{at[Date], &leg->date},
-                                       std::pair{at[Departure], &leg->departure},
-                                       std::pair{at[Arrival], &leg->arrival}})
-            if (Status s = legs.fieldAt(row, position, value); !s)
-                return s;
-        return {};
-    };
-    // Every link is worked out first, walking the order; they are stored in row-id order,
-    // where the engine writes fastest (a driver's legs lie all over the table).
-    struct Link {
-        double previousArrival = 0;
-        int gapMinutes = 0;
-        int row = 0; // the leg's index in the set
-        bool hasArrival = false;
-        bool hasGap = false;
-        int8_t perDiem = -1; // -1: the flag stays as it was
-    };
-    std::vector<Link> links;
-    links.reserve(static_cast<size_t>(std::max(count - 1, 0)));
-    LegLinkValues next;
-    if (count > 0)
-        if (Status s = readLeg(0, &next); !s)
-            return s;
-    // The last leg of the order keeps its values.
-    for (int row = 0; row + 1 < count; ++row) {
-        const LegLinkValues leg = next;
-        if (Status s = readLeg(row + 1, &next); !s)
-            return s;
-        const PreviousLegLink link = LinkPreviousLeg(leg, &next);
-        Link stored;
-        stored.row = row;
-        stored.hasArrival = !link.previousArrival.isNull();
-        stored.previousArrival = link.previousArrival.toNumber().value_or(0.0);
-        stored.hasGap = !link.gapMinutes.isNull();
-        stored.gapMinutes = stored.hasGap ? link.gapMinutes.asInt() : 0;
-        if (link.perDiem)
-            stored.perDiem = *link.perDiem ? 1 : 0;
-        links.push_back(stored);
-    }
-    std::sort(links.begin(), links.end(), [&](const Link& a, const Link& b) {
-        return legs.rowIdAt(a.row) < legs.rowIdAt(b.row);
-    });
-    return storeLegs(
-        legs, static_cast<int>(links.size()),
-        [&](int i) { return links[static_cast<size_t>(i)].row; },
-        [&](int i, LegValues* leg) -> Status {
-            const Link& link = links[static_cast<size_t>(i)];
-            leg->add(at[PreviousArrival],
-                     link.hasArrival ? Value::real(link.previousArrival) : Value::null());
-            leg->add(at[Gap], link.hasGap ? Value::int32(link.gapMinutes) : Value::null());
-            if (link.perDiem >= 0)
-                leg->add(at[PerDiem], Value::boolean(link.perDiem == 1));
+            if (const StoredLink* link = linkOf(legs.rowIdAt(row))) {
+                leg->add(linkAt[PreviousArrival],
+                         link->hasArrival ? Value::real(link->previousArrival) : Value::null());
+                leg->add(linkAt[Gap],
+                         link->hasGap ? Value::int32(link->gapMinutes) : Value::null());
+                if (link->perDiem >= 0)
+                    leg->add(linkAt[PerDiem], Value::boolean(link->perDiem == 1));
+            }
             return {};
         });
 }

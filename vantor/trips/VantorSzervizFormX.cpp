@@ -74,28 +74,34 @@ void VantorSzervizFormX::RecalculateAllTrips() {
         return;
     }
     std::shared_ptr<Database> database = source.database();
+    // Pass 2 reads none of the fields pass 1 writes: its links are worked out first, as the
+    // order the grid shows after the run opens, and each leg is then stored once with the
+    // values of both passes. When the links cannot be worked out, pass 1 still runs as it would
+    // have before a failing pass 2.
+    Status linked;
+    PreviousLegLinks links;
+    std::unique_ptr<Recordset> ordered = OpenPreviousLegOrder(*database, &links, &linked);
     Status status;
     {
-        // The walks go through sets of their own, so that the grid and the bound boxes are not
-        // redrawn at every leg. Each leg's first-pass values depend on that leg alone: the pass
-        // goes through the table in its own order, where the engine reads and writes fastest.
+        // The walk goes through a set of its own, so that the grid and the bound boxes are not
+        // redrawn at every leg, and in the table's own order, where the engine reads and
+        // writes fastest: each leg's values depend on that leg alone and on its link.
         std::unique_ptr<Recordset> legs =
             database->openInRowIdOrder(source.recordSource(), &status);
         if (legs)
-            status = RecalculateLegs(*legs, *vehicles);
+            status = RecalculateLegs(*legs, *vehicles, links);
     }
     if (!status) {
         endFailedRun(status);
         return;
     }
     source.setRecordSource(PreviousLegOrder());
-    std::unique_ptr<Recordset> ordered = database->openRecordset(PreviousLegOrder(), &status);
-    if (ordered)
-        status = LinkPreviousLegs(*ordered);
-    if (!ordered || !status) {
-        endFailedRun(status);
+    if (!ordered) {
+        endFailedRun(linked);
         return;
     }
+    // The legs were stored through the other set: the grid's reads them again.
+    ordered->forgetReadRows();
     // The walked set becomes the grid's: the order is not sorted a second time.
     status = source.setRecordset(std::move(ordered));
     ui().DBGrid1->refresh();

@@ -209,15 +209,20 @@ void Database::endTransaction() {
 }
 
 std::unique_ptr<Recordset> Database::openRecordset(const QString& recordSource, Status* status) {
-    return openSet(recordSource, false, status);
+    return openSet(recordSource, false, nullptr, status);
+}
+
+std::unique_ptr<Recordset> Database::openRecordset(const QString& recordSource,
+                                                   const RowVisit& visit, Status* status) {
+    return openSet(recordSource, false, &visit, status);
 }
 
 std::unique_ptr<Recordset> Database::openInRowIdOrder(const QString& recordSource, Status* status) {
-    return openSet(recordSource, true, status);
+    return openSet(recordSource, true, nullptr, status);
 }
 
 std::unique_ptr<Recordset> Database::openSet(const QString& recordSource, bool inRowIdOrder,
-                                             Status* status) {
+                                             const RowVisit* visit, Status* status) {
     sql::TranslateError error;
     auto plan = sql::translateSelect(
         recordSource, [this](const QString& name) { return table(name); }, &error);
@@ -236,7 +241,7 @@ std::unique_ptr<Recordset> Database::openSet(const QString& recordSource, bool i
     if (inRowIdOrder && plan->top == 0)
         plan->orderBy = {};
     std::unique_ptr<Recordset> set(new Recordset(shared_from_this(), recordSource, *plan));
-    if (Status s = set->load(); !s) {
+    if (Status s = set->load(visit); !s) {
         if (status)
             *status = s;
         return nullptr;

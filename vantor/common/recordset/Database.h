@@ -1,18 +1,29 @@
 #pragma once
 
+#include "core/Value.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "recordset/Status.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace vantor {
 
 class Recordset;
+
+// The fields a walk reads of every row of a set while the set opens, and the walk: it gets
+// each row's index in the set and the fields' values, in the order named.
+struct RowVisit {
+    QStringList fields;
+    std::function<Status(int row, std::span<const Value> values)> visit;
+};
 
 // Resolves a database name as the windows write it: a bare file name against the current
 // directory, or a folder path with "\" or "/" separators; the file name is matched without
@@ -34,6 +45,12 @@ public:
     // the table front to back, where the engine reads and writes it fastest. A source that
     // keeps only its first rows (TOP) keeps the same rows.
     std::unique_ptr<Recordset> openInRowIdOrder(const QString& recordSource, Status* status);
+    // Opens a set as openRecordset() does and hands `visit` the named fields of each of its
+    // rows, in the set's order, as the set's rows load: a walk that reads a few fields of every
+    // row once then costs no reads of its own (a set in an order other than the table's reads
+    // each row apart). A field the set lacks fails the open, and so does a failure of visit.
+    std::unique_ptr<Recordset> openRecordset(const QString& recordSource, const RowVisit& visit,
+                                             Status* status);
     // Runs an UPDATE, a DELETE or an INSERT ... SELECT ... FROM [file].[table]. Rows that the
     // target refuses (duplicate keys, too long texts) are left out without an error. Copying
     // from another file attaches it, which the engine refuses inside a transaction.
@@ -76,7 +93,7 @@ public:
 private:
     explicit Database(std::unique_ptr<db::Connection> connection);
     std::unique_ptr<Recordset> openSet(const QString& recordSource, bool inRowIdOrder,
-                                       Status* status);
+                                       const RowVisit* visit, Status* status);
     // Notices a rollback the engine made on its own (after a failed write) and tells the
     // sets; the caller's transaction stays begun, refusing writes, until commit or rollback.
     void settleTransaction() const;

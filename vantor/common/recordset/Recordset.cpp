@@ -124,18 +124,46 @@ void Recordset::attach(PendingEdit* pending, std::function<void()> currentChange
     m_currentChanged = std::move(currentChanged);
 }
 
-Status Recordset::load() {
+Status Recordset::load(const RowVisit* visit) {
     const db::Connection& connection = m_database->connection();
     db::DbError error;
     std::vector<Value> params;
     QString text;
+    // The visited fields' places: in a read-only set's rows, or in the key query's columns
+    // after the row id.
+    std::vector<int> visited;
+    std::vector<int> visitedColumns;
+    if (visit) {
+        for (const QString& name : visit->fields) {
+            const int position = fieldIndex(name);
+            if (position < 0)
+                return Status(ErrItemNotFound,
+                              QStringLiteral("A gyűjteményben nincs ilyen elem: ") + name);
+            visited.push_back(position);
+        }
+    }
     if (m_plan.readOnly()) {
         text = QStringLiteral("SELECT ") +
                (m_plan.distinct ? QStringLiteral("DISTINCT ") : QString()) + m_plan.selectList.sql +
                QStringLiteral(" FROM ") + m_plan.from;
         append(&params, m_plan.selectList);
     } else {
-        text = QStringLiteral("SELECT rowid FROM ") + m_plan.from;
+        text = QStringLiteral("SELECT rowid");
+        if (!visited.empty() && m_plan.expressions.size() != m_plan.columns.size()) {
+            // A select list that does not split into the set's columns is read whole.
+            text += QStringLiteral(", ") + m_plan.selectList.sql;
+            append(&params, m_plan.selectList);
+            for (int position : visited)
+                visitedColumns.push_back(position + 1);
+        } else {
+            for (int position : visited) {
+                text +=
+                    QStringLiteral(", ") + m_plan.expressions[static_cast<size_t>(position)].sql;
+                append(&params, m_plan.expressions[static_cast<size_t>(position)]);
+                visitedColumns.push_back(static_cast<int>(visitedColumns.size()) + 1);
+            }
+        }
+        text += QStringLiteral(" FROM ") + m_plan.from;
     }
     text += clause(" WHERE ", m_plan.where);
     // Without an order the engine may walk any index; a table's own order is the order its
@@ -155,18 +183,28 @@ Status Recordset::load() {
         return Status(ErrSyntax, error.message);
     std::vector<long long> keys;
     std::vector<std::vector<Value>> rows;
+    std::vector<Value> values(visited.size());
     db::Statement::Step step;
     while ((step = stmt.step()) == db::Statement::Step::Row) {
+        const int row = static_cast<int>(keys.size());
         if (m_plan.readOnly()) {
-            std::vector<Value> row;
-            row.reserve(m_plan.columns.size());
+            std::vector<Value> columns;
+            columns.reserve(m_plan.columns.size());
             for (size_t i = 0; i < m_plan.columns.size(); ++i)
-                row.push_back(stmt.columnValue(static_cast<int>(i), m_plan.columns[i].type));
+                columns.push_back(stmt.columnValue(static_cast<int>(i), m_plan.columns[i].type));
+            for (size_t i = 0; i < visited.size(); ++i)
+                values[i] = columns[static_cast<size_t>(visited[i])];
             keys.push_back(static_cast<long long>(rows.size()));
-            rows.push_back(std::move(row));
+            rows.push_back(std::move(columns));
         } else {
             keys.push_back(stmt.columnInt64(0));
+            for (size_t i = 0; i < visited.size(); ++i)
+                values[i] = stmt.columnValue(visitedColumns[i],
+                                             m_plan.columns[static_cast<size_t>(visited[i])].type);
         }
+        if (visit)
+            if (Status s = visit->visit(row, values); !s)
+                return s;
     }
     if (step == db::Statement::Step::Error)
         return engineError(stmt.error());

@@ -19,6 +19,7 @@
 namespace vantor {
 
 class Database;
+struct RowVisit;
 
 // The edits of bound controls not yet written to the current row: field name and value, in
 // the order they were made (a later edit of the same field replaces the earlier one).
@@ -145,6 +146,9 @@ public:
     // nothing, when another holder has any of those rows.
     bool holdRowIds(long long first, long long last);
     void releaseRowIds();
+    // Forgets the rows read so far: their next read fetches them from the file again (another
+    // set has stored some of them).
+    void forgetReadRows() const { dropCache(); }
 
     QString sort() const { return m_sort; }
     void setSort(const QString& sort) { m_sort = sort; }
@@ -169,7 +173,7 @@ public:
 private:
     friend class Database;
     Recordset(std::shared_ptr<Database> database, QString source, sql::SelectPlan plan);
-    Status load();
+    Status load(const RowVisit* visit = nullptr);
     Status checkOpen() const;
     Status leaveRow();
     Status leaveRowForMove();
