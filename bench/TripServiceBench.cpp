@@ -254,15 +254,35 @@ vantor::Status service() {
     return vantor::trips::RecalculateLegs(*legs, *vehicles, links);
 }
 
+// Empties the fields both passes compute (the flag cleared), as on legs never computed: every
+// leg's row then changes, and grows, when it is stored.
+void forgetComputedFields(const QString& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &db);
+    sqlite3_exec(db,
+                 "UPDATE Utak SET \"Üzemanyagköltség\" = NULL, \"ÖsszesenIdö\" = NULL, "
+                 "\"ElözöÉrkezés\" = NULL, \"ElözöElteltIdö\" = NULL, Napidijas = 0",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// Arguments: the number of legs, and 1 to run each side on legs never computed (else the
+// service runs after the raw side, over legs that keep their values).
 void BM_RecalculateAllTrips(benchmark::State& state) {
     const QString folder = serviceFolder(static_cast<int>(state.range(0)));
+    const QString file = QDir(folder).filePath("Vantor.nlb");
+    const bool firstRun = state.range(1) != 0;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(folder);
     for (auto _ : state) {
+        if (firstRun)
+            forgetComputedFields(file);
         auto start = Clock::now();
-        rawService(QDir(folder).filePath("Vantor.nlb"));
+        rawService(file);
         const double raw = seconds(Clock::now() - start);
 
+        if (firstRun)
+            forgetComputedFields(file);
         const long before = residentKb("VmRSS:");
         resetPeak();
         start = Clock::now();
@@ -281,8 +301,10 @@ void BM_RecalculateAllTrips(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_RecalculateAllTrips)
-    ->Arg(100000)
-    ->Arg(1000000)
+    ->ArgNames({"legs", "first_run"})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);

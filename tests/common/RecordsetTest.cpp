@@ -847,6 +847,43 @@ TEST_F(RecordsetTest, StoresByIndexInRowIdOrderUnderRowLocks) {
     }
 }
 
+// A second run of a walk that stores by index finds most rows as it left them: those are
+// locked as before, but the file is not written.
+TEST_F(RecordsetTest, AStoreByIndexOfTheValuesARowHoldsWritesNothing) {
+    addSpreadDesignations();
+    auto set = open("SELECT * FROM MegnevezesTorzs ORDER BY Megnevezés");
+    auto other = open("MegnevezesTorzs");
+    ASSERT_TRUE(set && other);
+    const int name = set->fieldIndex("Megnevezés");
+    // The file's change counter, which every transaction that writes it moves on.
+    const auto changeCounter = [] {
+        QFile file("Vantor.nlb");
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.read(28).mid(24);
+    };
+    const QByteArray before = changeCounter();
+    std::vector<std::pair<int, Value>> values(1);
+    ASSERT_TRUE(set->database()->beginTransaction().ok());
+    for (int row = 0; row < 20; ++row) {
+        values[0] = {name, Value::text(spreadName(row))};
+        ASSERT_TRUE(set->storeRowAt(row, values).ok()) << row;
+    }
+    ASSERT_TRUE(set->database()->commitTransaction().ok());
+    EXPECT_EQ(changeCounter(), before);
+
+    ASSERT_TRUE(other->moveTo(static_cast<int>(set->rowIdAt(3)) - 1).ok());
+    ASSERT_TRUE(other->edit().ok());
+    values[0] = {name, Value::text(spreadName(3))};
+    EXPECT_EQ(set->storeRowAt(3, values).number(), ErrRowLocked);
+    other->cancelEdit();
+    values[0] = {name, Value::text(spreadName(3).toUpper())};
+    ASSERT_TRUE(set->storeRowAt(3, values).ok());
+    EXPECT_NE(changeCounter(), before) << "a text that differs in case only is written";
+    Value stored;
+    ASSERT_TRUE(set->fieldAt(3, name, &stored).ok());
+    EXPECT_EQ(stored.toDisplayText(), "N0003");
+}
+
 TEST_F(RecordsetTest, ASourceOpensInRowIdOrderWithTheSameRows) {
     addSpreadDesignations();
     Status status;

@@ -729,7 +729,7 @@ Status Recordset::storeRow(const std::vector<std::pair<int, Value>>& changes) {
         m_storeParams.push_back(value);
     }
     bool gone = false;
-    if (Status s = updateRow(m_keys[m_pos], m_storeColumns, m_storeParams, &gone); !s)
+    if (Status s = updateRow(m_keys[m_pos], m_storeColumns, m_storeParams, false, &gone); !s)
         return s;
     if (gone) {
         forgetCurrentRow();
@@ -763,7 +763,7 @@ Status Recordset::storeRowAt(int row, std::span<const std::pair<int, Value>> val
     if (!held && !m_storeLock.acquire(m_database->path(), m_plan.table->name, rowId))
         return Status(ErrRowLocked, QStringLiteral("Az adatot egy másik felhasználó zárolta."));
     bool gone = false;
-    const Status result = updateRow(rowId, m_storeColumns, m_storeParams, &gone);
+    const Status result = updateRow(rowId, m_storeColumns, m_storeParams, true, &gone);
     if (!held)
         m_storeLock.release();
     if (!result)
@@ -773,21 +773,32 @@ Status Recordset::storeRowAt(int row, std::span<const std::pair<int, Value>> val
 }
 
 Status Recordset::updateRow(long long rowId, const std::vector<int>& columns,
-                            const std::vector<Value>& values, bool* gone) {
-    db::Statement& stmt = m_storeStatements[columns];
+                            const std::vector<Value>& values, bool onlyChanged, bool* gone) {
+    db::Statement& stmt = (onlyChanged ? m_changeStatements : m_storeStatements)[columns];
     if (!stmt.valid()) {
         QString text = QStringLiteral("UPDATE ") + m_plan.from + QStringLiteral(" SET ");
+        QString changed;
         for (size_t i = 0; i < columns.size(); ++i) {
-            if (i)
+            const QString name = db::quoteIdentifier(m_plan.table->columns[columns[i]].name);
+            const QString mark = QStringLiteral("?") + QString::number(i + 1);
+            if (i) {
                 text += QStringLiteral(", ");
-            text += db::quoteIdentifier(m_plan.table->columns[columns[i]].name) +
-                    QStringLiteral(" = ?");
+                changed += QStringLiteral(" OR ");
+            }
+            text += name + QStringLiteral(" = ") + mark;
+            // Equal as the engine compares them and of the same type: the row would be
+            // written with the same bytes.
+            changed += name + QStringLiteral(" IS NOT ") + mark +
+                       QStringLiteral(" COLLATE BINARY OR typeof(") + name +
+                       QStringLiteral(") IS NOT typeof(") + mark + QLatin1Char(')');
         }
-        text += QStringLiteral(" WHERE rowid = ?");
+        text += QStringLiteral(" WHERE rowid = ?") + QString::number(columns.size() + 1);
+        if (onlyChanged)
+            text += QStringLiteral(" AND (") + changed + QLatin1Char(')');
         db::DbError error;
         stmt = m_database->connection().prepare(text, &error);
         if (!stmt.valid()) {
-            m_storeStatements.erase(columns);
+            (onlyChanged ? m_changeStatements : m_storeStatements).erase(columns);
             return engineError(error);
         }
     }
@@ -800,6 +811,25 @@ Status Recordset::updateRow(long long rowId, const std::vector<int>& columns,
     if (!result)
         return result;
     *gone = sqlite3_changes(m_database->connection().handle()) == 0;
+    if (*gone && onlyChanged) {
+        // No row written: the row held those values already, or it is gone.
+        if (!m_rowThere.valid()) {
+            db::DbError error;
+            m_rowThere = m_database->connection().prepare(
+                QStringLiteral("SELECT 1 FROM ") + m_plan.from + QStringLiteral(" WHERE rowid = ?"),
+                &error);
+            if (!m_rowThere.valid())
+                return engineError(error);
+        }
+        m_rowThere.bindInt64(1, rowId);
+        const db::Statement::Step step = m_rowThere.step();
+        const Status read =
+            step == db::Statement::Step::Error ? engineError(m_rowThere.error()) : Status();
+        m_rowThere.reset();
+        if (!read)
+            return read;
+        *gone = step != db::Statement::Step::Row;
+    }
     if (!*gone) {
         ++m_rowStores;
         m_lastStoredRowId = rowId;
@@ -928,6 +958,8 @@ Status Recordset::close() {
     m_rangeQuery = db::Statement();
     m_listQuery = db::Statement();
     m_storeStatements.clear();
+    m_changeStatements.clear();
+    m_rowThere = db::Statement();
     m_pos = -1;
     m_currentDeleted = false;
     notifyCurrentChanged();

@@ -136,7 +136,9 @@ public:
     // to it or editing it: the row is locked for the write as edit() locks it, the values are
     // converted as setField() converts them, and the row is read again at its next read. For
     // a long walk that works out its values first and then stores them in row-id order,
-    // where the engine writes fastest; a grid showing the set is to be refreshed after it.
+    // where the engine writes fastest; a grid showing the set is to be refreshed after it. A
+    // row that holds those values already is locked but not written again (a second run of
+    // such a walk costs a look at each row).
     // ErrRowLocked when the row is held elsewhere (also by an edit of this set),
     // ErrRecordDeleted when it is gone from the file.
     Status storeRowAt(int row, std::span<const std::pair<int, Value>> values);
@@ -200,8 +202,9 @@ private:
     Status storeRow(const std::vector<std::pair<int, Value>>& changes);
     // Writes values (table column, stored value) into the row with that row id through one
     // UPDATE, prepared once for each list of columns; *gone tells that no row has that id.
+    // With onlyChanged a row that already holds those values is not written again.
     Status updateRow(long long rowId, const std::vector<int>& columns,
-                     const std::vector<Value>& values, bool* gone);
+                     const std::vector<Value>& values, bool onlyChanged, bool* gone);
     Status insertRow(const std::vector<Value>& values, long long* rowId);
     Status tableColumn(int position, int* column) const;
     // A value for a field, converted to the field's type as it will be stored.
@@ -239,8 +242,12 @@ private:
     RowLock m_lock;
     RowLock m_storeLock; // held while storeRowAt() writes, or over holdRowIds()' range
     long long m_heldFirst = 0, m_heldLast = -1; // the row ids holdRowIds() holds
-    // The UPDATE statements of stored rows, by the table columns they set, and scratch lists.
+    // The UPDATE statements of stored rows, by the table columns they set (those that leave
+    // a row holding the values already apart), the query whether a row is there, and scratch
+    // lists.
     std::map<std::vector<int>, db::Statement> m_storeStatements;
+    std::map<std::vector<int>, db::Statement> m_changeStatements;
+    db::Statement m_rowThere;
     std::vector<int> m_storeColumns;
     std::vector<Value> m_storeParams;
     PendingEdit* m_pending = nullptr;
