@@ -2,10 +2,12 @@
 #include "WindowHarness.h"
 
 #include "ui/ProgramLook.h"
+#include "ui/Seam.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -62,6 +64,30 @@ TEST(ProgramLook, QtSpeaksHungarianWhateverTheSystemLocale) {
     EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Mégse"));
     QDialogButtonBox okCancel(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(okCancel.button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
+}
+
+// A message box is as wide as its title bar needs: a long title over a short question shows
+// whole; a short title leaves the box as Qt lays it out.
+TEST(ProgramLook, MessageBoxesAreWideEnoughForTheirTitle) {
+    const auto shownWidth = [](const QString& title) {
+        auto box =
+            ui::noticeBox({QStringLiteral("Indulhatnak az újraszámítások?"),
+                           ui::NoticeIcon::Question, ui::NoticeButtons::YesNo, title, std::nullopt},
+                          nullptr);
+        box->show();
+        QCoreApplication::processEvents();
+        return box->width();
+    };
+    const QString longTitle = QStringLiteral("FIGYELEM! A művelet nem vonható vissza!");
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(shownWidth(longTitle), QFontMetrics(bold).horizontalAdvance(longTitle) + 100);
+    QMessageBox plain(QMessageBox::Question, QStringLiteral("FIGYELEM!"),
+                      QStringLiteral("Indulhatnak az újraszámítások?"),
+                      QMessageBox::Yes | QMessageBox::No);
+    plain.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownWidth(QStringLiteral("FIGYELEM!")), plain.width());
 }
 
 // Labels marked to size themselves follow every new text from the edge they lean on; other

@@ -6,6 +6,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QImage>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -109,12 +111,28 @@ NoticeAnswer Seam::showQuietNotice(const QString& text, NoticeIcon icon, NoticeB
     return presentNotice(Notice{text, icon, buttons, title, std::nullopt});
 }
 
-NoticeAnswer RealSeam::presentNotice(const Notice& notice) {
-    QMessageBox box(messageIcon(notice.icon), titleOrProgramName(notice.title), notice.text,
-                    messageButtons(notice.buttons), QApplication::activeWindow());
+std::unique_ptr<QMessageBox> noticeBox(const Notice& notice, QWidget* parent) {
+    auto box =
+        std::make_unique<QMessageBox>(messageIcon(notice.icon), titleOrProgramName(notice.title),
+                                      notice.text, messageButtons(notice.buttons), parent);
     if (notice.defaultButton)
-        box.setDefaultButton(standardButton(*notice.defaultButton));
-    switch (box.exec()) {
+        box->setDefaultButton(standardButton(*notice.defaultButton));
+    // The title bar's font is the window manager's, often bold and larger than the program's;
+    // besides the title it holds the window's icon and three buttons.
+    constexpr int kTitleBarRoom = 120;
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    const int needed =
+        QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) * 4 / 3 + kTitleBarRoom;
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
+NoticeAnswer RealSeam::presentNotice(const Notice& notice) {
+    const std::unique_ptr<QMessageBox> box = noticeBox(notice, QApplication::activeWindow());
+    switch (box->exec()) {
     case QMessageBox::Ok:
         return NoticeAnswer::Ok;
     case QMessageBox::Yes:

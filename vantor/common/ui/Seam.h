@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QImage;
@@ -72,6 +74,10 @@ protected:
 };
 
 // The seam of the running program: Qt's dialogs, the default printer, the desktop's browser.
+// The message box that shows a notice, as wide as its title needs: the title bar shows a
+// long title whole above a short text.
+std::unique_ptr<QMessageBox> noticeBox(const Notice& notice, QWidget* parent);
+
 class RealSeam : public Seam {
 public:
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
