@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
@@ -85,6 +86,16 @@ std::unique_ptr<QPrinter> defaultPrinter(PageOrientation orientation) {
     return printer;
 }
 
+// The width a dialog needs for its title to show whole. The title bar's font is the window
+// manager's, often bold and larger than the program's; besides the title the bar holds the
+// window's icon and three buttons.
+int titleBarWidth(const QWidget& dialog) {
+    constexpr int kTitleBarRoom = 120;
+    QFont titleFont = dialog.font();
+    titleFont.setBold(true);
+    return QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle()) * 4 / 3 + kTitleBarRoom;
+}
+
 } // namespace
 
 Seam& Seam::current() {
@@ -117,16 +128,10 @@ std::unique_ptr<QMessageBox> noticeBox(const Notice& notice, QWidget* parent) {
                                       notice.text, messageButtons(notice.buttons), parent);
     if (notice.defaultButton)
         box->setDefaultButton(standardButton(*notice.defaultButton));
-    // The title bar's font is the window manager's, often bold and larger than the program's;
-    // besides the title it holds the window's icon and three buttons.
-    constexpr int kTitleBarRoom = 120;
-    QFont titleFont = box->font();
-    titleFont.setBold(true);
-    const int needed =
-        QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) * 4 / 3 + kTitleBarRoom;
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
-        grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-                      grid->rowCount(), 0, 1, grid->columnCount());
+        grid->addItem(
+            new QSpacerItem(titleBarWidth(*box), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
     return box;
 }
 
@@ -146,13 +151,20 @@ NoticeAnswer RealSeam::presentNotice(const Notice& notice) {
 
 std::optional<QString> RealSeam::inputBox(const QString& prompt, const QString& title,
                                           const QString& defaultText) {
-    bool accepted = false;
-    const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), titleOrProgramName(title), prompt,
-                              QLineEdit::Normal, defaultText, &accepted);
-    if (!accepted)
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(titleOrProgramName(title));
+    dialog.setLabelText(prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(defaultText);
+    // The dialog's layout sets its size from its controls: the entry is made as wide as the
+    // title needs, less the dialog's margins.
+    if (auto* entry = dialog.findChild<QLineEdit*>()) {
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        entry->setMinimumWidth(titleBarWidth(dialog) - margins.left() - margins.right());
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 std::optional<QString> RealSeam::openFileName(const QString& title, const QString& filter) {
