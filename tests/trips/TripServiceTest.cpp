@@ -252,6 +252,24 @@ TEST_F(TripServiceTest, ALegLockedElsewhereStopsTheRunKeepingTheLegsEnteredBefor
     }
 }
 
+// The links are worked out before the legs are stored; when their order cannot be opened
+// (a file whose trip table lacks the driver), pass 1 is still stored, as when pass 2 fails
+// after it, and the failure is shown.
+TEST_F(TripServiceTest, LinksThatCannotBeWorkedOutLeavePassOneStored) {
+    const long long row = add({"Kiss", 5, 8, 9, "ABC123", "TávolságKm = 100"});
+    execRaw("Vantor.nlb",
+            "DROP INDEX \"Utak_GkVezetöNeve\"; DROP INDEX \"Utak_GkVezetöNeve_nocase\"; "
+            "DROP INDEX \"Utak_GkVezetöNeve_other\"; "
+            "ALTER TABLE Utak DROP COLUMN \"GkVezetöNeve\"");
+    open();
+    run({NoticeAnswer::Yes, NoticeAnswer::Ok});
+    EXPECT_EQ(field(row, "FogyasztottLiter"), "7,5");
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_NE(h.seam().notices().back().text, "Szerviz funkció elvégezve!");
+    EXPECT_FALSE(h.seam().busyPointer());
+    h.trigger("Kilepes");
+}
+
 TEST_F(TripServiceTest, GridTypingIsStoredBeforeTheRunAndHelpAndExit) {
     const long long row = add({"Kiss", 5, 8, 9, "ABC123", "TávolságKm = 10"});
     VantorSzervizFormX& window = open();
