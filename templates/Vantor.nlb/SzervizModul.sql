@@ -5,7 +5,7 @@ CREATE TABLE "SzervizModul" (
     "SzerelöNeve"    TEXT(50),
     "SzerelöKódja"   TEXT(6),
     "Dátum"          DATETIME,
-    "Munkavégzés"    MEMO,
+    "Munkavégzés"    TEXT,
     "KmÁllás"        DOUBLE,
     "Óradij"         DOUBLE,
     "Rezsióradij"    DOUBLE,

@@ -58,7 +58,7 @@ CREATE TABLE "SzervizModulAlkatreszek" (
     "DarabszámCsomagban"       DOUBLE,
     "JármüID"                  LONG,
     "recordID"                 TEXT(50),
-    "Tartalék"                 MEMO
+    "Tartalék"                 TEXT
 );
 CREATE INDEX "SzervizModulAlkatreszek_JármüID_recordID" ON "SzervizModulAlkatreszek" ("JármüID", "recordID");
 CREATE INDEX "SzervizModulAlkatreszek_cikkszám" ON "SzervizModulAlkatreszek" ("cikkszám" COLLATE NOCASE);

@@ -20,7 +20,7 @@ CREATE TABLE "Címzett" (
     "ETK_SZAM"               TEXT(50),
     "JutalekJel"             TEXT(50),
     "KapcsolattartóCime"     TEXT(70),
-    "Megjegyzés"             MEMO,
+    "Megjegyzés"             TEXT,
     "FizetésiHatáridö"       LONG,
     "KézhezvételNap"         LONG,
     "NemAktiv"               BIT NOT NULL DEFAULT 0,

@@ -909,6 +909,26 @@ TEST_F(RecordsetTest, ASourceOpensInRowIdOrderWithTheSameRows) {
     EXPECT_EQ(status.number(), ErrReadOnly);
 }
 
+// A memo keeps its text as typed, also text that reads as a number.
+TEST_F(RecordsetTest, MemoTextThatLooksLikeANumberStaysText) {
+    auto works = open("SzervizModul");
+    ASSERT_TRUE(works);
+    const QStringList texts = {"007", "1e3", "12,50", "12.50", " 5"};
+    for (const QString& typed : texts) {
+        ASSERT_TRUE(works->addNew().ok());
+        ASSERT_TRUE(works->setField("Munkavégzés", Value::text(typed)).ok());
+        ASSERT_TRUE(works->update().ok()) << typed.toStdString();
+    }
+    auto again = open("SzervizModul");
+    QStringList read;
+    for (int row = 0; row < again->recordCount(); ++row) {
+        Value value;
+        ASSERT_TRUE(again->fieldAt(row, again->fieldIndex("Munkavégzés"), &value).ok());
+        read << value.toDisplayText();
+    }
+    EXPECT_EQ(read, texts);
+}
+
 // A walk of a few fields of every row as the set opens: every row once, in the set's order,
 // with the rows the set then holds.
 TEST_F(RecordsetTest, AWalkReadsFieldsOfEveryRowAsTheSetOpens) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace vantor {
@@ -64,6 +65,31 @@ TEST(TemplatesTest, EveryColumnHasAKnownType) {
                     EXPECT_TRUE(column.notNull);
                 }
             }
+    }
+}
+
+// A text or memo column stores what was typed: the engine gives a column its text affinity
+// only when the declared type names TEXT, CHAR or CLOB (a "MEMO" column would turn "007" into
+// the number 7).
+TEST(TemplatesTest, TextColumnsKeepTheirTextAsTyped) {
+    for (const QString& file : kDatabaseFiles) {
+        auto connection = openTemplate(file);
+        db::DbError error;
+        for (const QString& name : db::tableNames(*connection, &error)) {
+            db::Statement declared =
+                connection->prepare("SELECT name, upper(type) FROM pragma_table_info(?1)", &error);
+            declared.bind(1, Value::text(name));
+            std::map<QString, QString> types;
+            while (declared.step() == db::Statement::Step::Row)
+                types[declared.columnText(0)] = declared.columnText(1);
+            for (const db::ColumnInfo& column : table(*connection, name).columns) {
+                if (column.type != FieldType::Text && column.type != FieldType::Memo)
+                    continue;
+                const QString type = types[column.name];
+                EXPECT_TRUE(type.contains("TEXT") || type.contains("CHAR") || type.contains("CLOB"))
+                    << (file + "/" + name + "." + column.name + ": " + type).toStdString();
+            }
+        }
     }
 }
 
