@@ -100,8 +100,6 @@ void VantorSzervizFormX::RecalculateAllTrips() {
         endFailedRun(linked);
         return;
     }
-    // The legs were stored through the other set: the grid's reads them again.
-    ordered->forgetReadRows();
     // The walked set becomes the grid's: the order is not sorted a second time.
     status = source.setRecordset(std::move(ordered));
     ui().DBGrid1->refresh();

@@ -781,16 +781,14 @@ Status Recordset::updateRow(long long rowId, const std::vector<int>& columns,
         for (size_t i = 0; i < columns.size(); ++i) {
             const QString name = db::quoteIdentifier(m_plan.table->columns[columns[i]].name);
             const QString mark = QStringLiteral("?") + QString::number(i + 1);
-            if (i) {
-                text += QStringLiteral(", ");
-                changed += QStringLiteral(" OR ");
-            }
-            text += name + QStringLiteral(" = ") + mark;
+            text += (i ? QStringLiteral(", ") : QString()) + name + QStringLiteral(" = ") + mark;
             // Equal as the engine compares them and of the same type: the row would be
             // written with the same bytes.
-            changed += name + QStringLiteral(" IS NOT ") + mark +
-                       QStringLiteral(" COLLATE BINARY OR typeof(") + name +
-                       QStringLiteral(") IS NOT typeof(") + mark + QLatin1Char(')');
+            if (onlyChanged)
+                changed += (i ? QStringLiteral(" OR ") : QString()) + name +
+                           QStringLiteral(" IS NOT ") + mark +
+                           QStringLiteral(" COLLATE BINARY OR typeof(") + name +
+                           QStringLiteral(") IS NOT typeof(") + mark + QLatin1Char(')');
         }
         text += QStringLiteral(" WHERE rowid = ?") + QString::number(columns.size() + 1);
         if (onlyChanged)
@@ -810,7 +808,7 @@ Status Recordset::updateRow(long long rowId, const std::vector<int>& columns,
     stmt.reset();
     if (!result)
         return result;
-    *gone = sqlite3_changes(m_database->connection().handle()) == 0;
+    *gone = m_database->connection().changes() == 0;
     if (*gone && onlyChanged) {
         // No row written: the row held those values already, or it is gone.
         if (!m_rowThere.valid()) {

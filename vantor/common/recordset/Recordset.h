@@ -148,9 +148,6 @@ public:
     // nothing, when another holder has any of those rows.
     bool holdRowIds(long long first, long long last);
     void releaseRowIds();
-    // Forgets the rows read so far: their next read fetches them from the file again (another
-    // set has stored some of them).
-    void forgetReadRows() const { dropCache(); }
 
     QString sort() const { return m_sort; }
     void setSort(const QString& sort) { m_sort = sort; }
