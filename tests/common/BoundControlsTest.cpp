@@ -547,6 +547,18 @@ TEST_F(BoundControlsTest, AChangeToARowLockedElsewhereIsUndoneAndTold) {
         {"a step of a date picker", [&] { h.press("DTPicker1", Qt::Key_Up); },
          [&] { return control<BoundDatePicker>("DTPicker1")->date().toString(Qt::ISODate); },
          "2013-03-07"},
+        {"a pick the window makes for the user (a list, a hand-over, a command)",
+         [&] {
+             EXPECT_FALSE(ui::changeForUser(data, [&] {
+                 control<BoundTextBox>("Text1")->setText("PICK");
+                 control<BoundLabel>("Label2")->setCaption("9");
+             }));
+         },
+         [&] {
+             return control<BoundTextBox>("Text1")->text() + "/" +
+                    control<BoundLabel>("Label2")->caption();
+         },
+         "AAA111/1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -578,6 +590,98 @@ TEST_F(BoundControlsTest, TheFirstChangeShowsWhatAnotherUserStoredMeanwhile) {
     EXPECT_EQ(control<BoundTextBox>("Text2")->text(), "2000");
     h.click("nextButton");
     EXPECT_EQ(stored(1, "GkFrsz").toDisplayText(), "AAA111X");
+    EXPECT_EQ(stored(1, "GkTipus").toDisplayText(), "Opel");
+}
+
+// Copy 2 stores a field while copy 1 still shows the old value. Whatever way copy 1 then
+// changes that very field, the row read again wins: the control shows what copy 2 stored, the
+// change is not applied (a beep), and copy 1 goes on from there.
+TEST_F(BoundControlsTest, AChangeToAFieldAnotherUserStoredMeanwhileShowsTheStoredValue) {
+    auto other = otherUser();
+    auto* combo = control<BoundComboBox>("Combo1");
+    combo->addItems({"Ford", "Opel", "Audi"});
+    struct Case {
+        const char* name;
+        const char* field;
+        Value storedElsewhere;
+        std::function<void()> change;
+        std::function<QString()> shown;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"typing into a text box", "GkFrsz", Value::text("AAA111B"), [&] { h.type("Text1", "X"); },
+         [&] { return control<BoundTextBox>("Text1")->text(); }, "AAA111B"},
+        {"typing into a number box", "Hengerurtartalom", Value::real(2000),
+         [&] { h.type("Text2", "5"); }, [&] { return control<BoundTextBox>("Text2")->text(); },
+         "2000"},
+        {"a pick in a combo box", "GkTipus", Value::text("Audi"),
+         [&] { h.press("Combo1", Qt::Key_Down); }, [&] { return combo->text(); }, "Audi"},
+        {"a click on a check box", "Figyelmeztetés", Value::boolean(true),
+         [&] { control<BoundCheckBox>("Check1")->click(); },
+         [&] { return QString::number(control<BoundCheckBox>("Check1")->isChecked()); }, "1"},
+        {"a step of a date picker", "GkForgalombahelyezve",
+         Value::date(dateSerial(QDate(2020, 5, 5))), [&] { h.press("DTPicker1", Qt::Key_Up); },
+         [&] { return control<BoundDatePicker>("DTPicker1")->date().toString(Qt::ISODate); },
+         "2020-05-05"},
+        {"a pick the window makes for the user", "GkFrsz", Value::text("AAA111C"),
+         [&] {
+             EXPECT_FALSE(ui::changeForUser(data, [&] {
+                 control<BoundTextBox>("Text1")->setText("PICK");
+                 combo->setText("Ford");
+             }));
+         },
+         [&] { return control<BoundTextBox>("Text1")->text() + "/" + combo->text(); },
+         "AAA111C/Audi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(other->edit().ok());
+        ASSERT_TRUE(other->setField(QString::fromUtf8(c.field), c.storedElsewhere).ok());
+        ASSERT_TRUE(other->update().ok());
+        const int beeps = h.seam().beeps();
+        c.change();
+        EXPECT_EQ(c.shown(), c.expected);
+        EXPECT_EQ(h.seam().beeps(), beeps + 1);
+        EXPECT_FALSE(data->dataSource().pendingEdit().find(QString::fromUtf8(c.field)));
+        h.click("nextButton");
+        EXPECT_EQ(stored(1, c.field), c.storedElsewhere) << "the store kept copy 2's value";
+        h.click("previousButton");
+    }
+    EXPECT_TRUE(h.seam().notices().empty());
+
+    // A change of another field goes on over the row read again.
+    ASSERT_TRUE(other->edit().ok());
+    ASSERT_TRUE(other->setField("GkTipus", Value::text("Opel")).ok());
+    ASSERT_TRUE(other->update().ok());
+    EXPECT_TRUE(ui::changeForUser(data, [&] { control<BoundTextBox>("Text1")->setText("PICK"); }));
+    EXPECT_EQ(combo->text(), "Opel");
+    h.click("nextButton");
+    EXPECT_EQ(stored(1, "GkFrsz").toDisplayText(), "PICK");
+    EXPECT_EQ(stored(1, "GkTipus").toDisplayText(), "Opel");
+}
+
+// A value code put into a box without the row's lock is stored only over the value this copy
+// read: when another user stored the field meanwhile, the store fails and says so, nothing is
+// written, and the user's next change of the field starts from what is stored.
+TEST_F(BoundControlsTest, AStoreNeverWritesOverAFieldAnotherUserChangedMeanwhile) {
+    control<BoundTextBox>("Text1")->setText("KÓD");
+    execRaw("UPDATE Jarmuvek SET GkFrsz = 'MÁSIK', GkTipus = 'Opel' WHERE recordID = 1");
+    h.seam().answer(ui::NoticeAnswer::Ok);
+    h.click("nextButton");
+    ASSERT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_EQ(h.seam().notices().back().text,
+              "Az adatot időközben egy másik felhasználó megváltoztatta.");
+    EXPECT_EQ(stored(1, "GkFrsz").toDisplayText(), "MÁSIK");
+    EXPECT_EQ(control<BoundTextBox>("Text1")->text(), "KÓD") << "the value stays";
+    EXPECT_EQ(data->recordset()->currentIndex(), 0);
+    EXPECT_TRUE(otherUser()->edit().ok()) << "the failed store left no lock";
+
+    h.type("Text1", "X");
+    EXPECT_EQ(control<BoundTextBox>("Text1")->text(), "MÁSIK");
+    h.type("Text1", "X");
+    h.click("nextButton");
+    EXPECT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_EQ(stored(1, "GkFrsz").toDisplayText(), "MÁSIKX");
     EXPECT_EQ(stored(1, "GkTipus").toDisplayText(), "Opel");
 }
 

@@ -301,6 +301,33 @@ TEST_F(GridTest, TypingLocksTheRowAndEscapeReleasesIt) {
     EXPECT_EQ(m_seam.notices().size(), 1u);
 }
 
+// Another user stored the row meanwhile: the first key reads it again. A key into another
+// field stays on the cell's text; a key into the very field that was stored is not applied
+// (a beep), the cell shows the stored text and the typing goes on from there.
+TEST_F(GridTest, TheFirstKeyAfterAnotherUsersStoreStaysOrStartsFromTheStoredText) {
+    execRaw("UPDATE UtakTavolsag SET Honnan = 'Eger' WHERE Hova = 'Győr'");
+    m_grid.setCurrentColumn(1);
+    type("Sopron");
+    EXPECT_EQ(m_grid.currentCellText(), "Sopron");
+    EXPECT_EQ(m_grid.model()->index(0, 0).data().toString(), "Eger") << "the row read again";
+    key(Qt::Key_Return);
+    ASSERT_TRUE(set().moveNext().ok());
+    EXPECT_EQ(stored(0, "Hova"), "Sopron");
+    EXPECT_EQ(stored(0, "Honnan"), "Eger");
+
+    execRaw("UPDATE UtakTavolsag SET Hova = 'Tata' WHERE Honnan = 'Szeged'");
+    m_grid.setCurrentColumn(1);
+    type("X");
+    EXPECT_EQ(m_seam.beeps(), 1);
+    EXPECT_EQ(m_grid.currentCellText(), "Tata");
+    EXPECT_FALSE(m_source.hasPendingEdit());
+    type("Y");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(set().moveNext().ok());
+    EXPECT_EQ(stored(1, "Hova"), "TataY");
+    EXPECT_TRUE(m_seam.notices().empty());
+}
+
 TEST_F(GridTest, FollowsReplacedRefreshedAndChangedSets) {
     QAbstractItemModel* model = m_grid.model();
 

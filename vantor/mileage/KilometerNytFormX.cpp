@@ -13,6 +13,7 @@
 #include "routines/DeleteCurrentRow.h"
 #include "routines/Failure.h"
 #include "sql/Translator.h"
+#include "ui/BoundControls.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
 #include "ui/ReportData.h"
@@ -383,7 +384,7 @@ void KilometerNytFormX::pickDriver(int index) {
                 ui::NoticeAnswer::Yes;
     }
     if (write)
-        ui().Text1->setText(name);
+        ui::changeForUser(ui().KMData, [&] { ui().Text1->setText(name); });
     ui().Text1->setFocus();
 }
 
@@ -399,28 +400,31 @@ void KilometerNytFormX::pickPlate(int index) {
                                 ui::NoticeButtons::YesNo, QStringLiteral("FIGYELEM!")) ==
                 ui::NoticeAnswer::Yes;
     }
-    if (write) {
-        ui().Text2->setText(plate);
-        Recordset* vehicles = openSet(ui().FrszData);
-        bool found = false;
-        if (vehicles && vehicles->findFirst(QStringLiteral("[GkFrsz] = ") + quoted(plate)) &&
-            !vehicles->noMatch()) {
-            Value type;
-            Value key;
-            found = vehicles->field(QStringLiteral("GkTipus"), &type) &&
-                    vehicles->field(QStringLiteral("recordID"), &key);
-            if (found) {
-                ui().Label12->setCaption(NullToText(type).toDisplayText());
-                ui().Label2->setCaption(NullToZero(key).toDisplayText());
-            }
-        }
-        if (!found) {
-            seam.beep();
-            ui().Label12->setCaption(QString());
-            ui().Label2->setCaption(QStringLiteral("0"));
+    if (write)
+        ui::changeForUser(ui().KMData, [&] { fillPlate(plate); });
+    ui().Text2->setFocus();
+}
+
+void KilometerNytFormX::fillPlate(const QString& plate) {
+    ui().Text2->setText(plate);
+    Recordset* vehicles = openSet(ui().FrszData);
+    bool found = false;
+    if (vehicles && vehicles->findFirst(QStringLiteral("[GkFrsz] = ") + quoted(plate)) &&
+        !vehicles->noMatch()) {
+        Value type;
+        Value key;
+        found = vehicles->field(QStringLiteral("GkTipus"), &type) &&
+                vehicles->field(QStringLiteral("recordID"), &key);
+        if (found) {
+            ui().Label12->setCaption(NullToText(type).toDisplayText());
+            ui().Label2->setCaption(NullToZero(key).toDisplayText());
         }
     }
-    ui().Text2->setFocus();
+    if (!found) {
+        ui::Seam::current().beep();
+        ui().Label12->setCaption(QString());
+        ui().Label2->setCaption(QStringLiteral("0"));
+    }
 }
 
 void KilometerNytFormX::pickRoute() {
@@ -435,9 +439,11 @@ void KilometerNytFormX::pickRoute() {
     (void)routes->field(QStringLiteral("Honnan"), &from);
     (void)routes->field(QStringLiteral("Hova"), &to);
     (void)routes->field(QStringLiteral("TávolságKm"), &distance);
-    ui().Text4->setText(NullToText(from).toDisplayText());
-    ui().Text5->setText(NullToText(to).toDisplayText());
-    ui().Text6->setText(NullToZero(distance).toDisplayText());
+    ui::changeForUser(ui().KMData, [&] {
+        ui().Text4->setText(NullToText(from).toDisplayText());
+        ui().Text5->setText(NullToText(to).toDisplayText());
+        ui().Text6->setText(NullToZero(distance).toDisplayText());
+    });
 }
 
 void KilometerNytFormX::openMaster(const QString& className, int which) {
@@ -556,7 +562,8 @@ void KilometerNytFormX::newRowCommand() {
     }
     (void)readings->moveLast();
     ui().DBGrid1->refresh();
-    ui().DTPicker1->setValue(Value::date(todaySerial()));
+    ui::changeForUser(ui().KMData,
+                      [this] { ui().DTPicker1->setValue(Value::date(todaySerial())); });
     ui().Text1->setFocus();
     log(QStringLiteral("KM nyt. új adat"));
     SaveKmEntry();
@@ -580,13 +587,15 @@ void KilometerNytFormX::copyCommand() {
     newRowCommand();
     if (!m_ui)
         return;
-    ui().Text1->setText(driver);
-    ui().DTPicker1->setValue(date);
-    ui().Text2->setText(plate);
-    ui().Text3->setText(formatNumber(odometer));
-    ui().Text4->setText(from);
-    ui().Text5->setText(to);
-    ui().Text6->setText(formatNumber(distance));
+    ui::changeForUser(ui().KMData, [&] {
+        ui().Text1->setText(driver);
+        ui().DTPicker1->setValue(date);
+        ui().Text2->setText(plate);
+        ui().Text3->setText(formatNumber(odometer));
+        ui().Text4->setText(from);
+        ui().Text5->setText(to);
+        ui().Text6->setText(formatNumber(distance));
+    });
     SaveKmEntry();
 }
 

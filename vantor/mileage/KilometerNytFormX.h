@@ -71,6 +71,8 @@ public:
     // Driver, plate and route picks.
     void pickDriver(int index);
     void pickPlate(int index);
+    // Puts a picked plate and its vehicle's type and key into the current reading.
+    void fillPlate(const QString& plate);
     void pickRoute();
 
 protected:

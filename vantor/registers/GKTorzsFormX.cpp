@@ -11,6 +11,7 @@
 #include "routines/CommitBoundEdit.h"
 #include "routines/NewRows.h"
 #include "routines/RecordSearch.h"
+#include "ui/BoundControls.h"
 #include "ui/BusyPointer.h"
 #include "ui/Colors.h"
 #include "ui/DataControl.h"
@@ -481,8 +482,10 @@ void GKTorzsFormX::ownerFromPartners(int index) {
     if (!set || !set->hasCurrentRow() || index < 0 ||
         index >= static_cast<int>(m_partnerKeys.size()))
         return;
-    m_ui->Text13->setText(m_ui->Combo1->itemText(index));
-    m_ui->Label23->setCaption(m_partnerKeys[static_cast<size_t>(index)]);
+    ui::changeForUser(m_ui->JarmuvekData, [&] {
+        m_ui->Text13->setText(m_ui->Combo1->itemText(index));
+        m_ui->Label23->setCaption(m_partnerKeys[static_cast<size_t>(index)]);
+    });
 }
 
 void GKTorzsFormX::ownerFromCustomers() {
@@ -492,8 +495,10 @@ void GKTorzsFormX::ownerFromCustomers() {
     Recordset* set = vehicleSet();
     if (values.HandOverDone != 1 || !set || !set->hasCurrentRow())
         return;
-    m_ui->Text13->setText(values.HandedName);
-    m_ui->Label23->setCaption(QString::number(values.HandedId));
+    ui::changeForUser(m_ui->JarmuvekData, [&] {
+        m_ui->Text13->setText(values.HandedName);
+        m_ui->Label23->setCaption(QString::number(values.HandedId));
+    });
 }
 
 void GKTorzsFormX::handOverCommand() {

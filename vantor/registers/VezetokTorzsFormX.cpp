@@ -13,6 +13,7 @@
 #include "routines/Failure.h"
 #include "routines/NewRows.h"
 #include "routines/RecordSearch.h"
+#include "ui/BoundControls.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
 #include "ui/Seam.h"
@@ -175,9 +176,11 @@ void VezetokTorzsFormX::newDriverCommand() {
     ui().DBGrid1->refresh();
     if (!result.current)
         return;
-    ui().Text8->setText(NullToText(Value::text(programValues().OperatorName)).toDisplayText());
-    ui().Check1->setChecked(false);
-    ui().DTPicker1->setValue(Value::date(todaySerial()));
+    ui::changeForUser(ui().VezetoData, [this] {
+        ui().Text8->setText(NullToText(Value::text(programValues().OperatorName)).toDisplayText());
+        ui().Check1->setChecked(false);
+        ui().DTPicker1->setValue(Value::date(todaySerial()));
+    });
     loadDriverVehicles();
     ui().Text1->setFocus();
 }

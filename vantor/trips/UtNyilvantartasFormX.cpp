@@ -15,6 +15,7 @@
 #include "routines/CommitBoundEdit.h"
 #include "routines/Failure.h"
 #include "routines/RecordSearch.h"
+#include "ui/BoundControls.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
@@ -556,25 +557,32 @@ void UtNyilvantartasFormX::recalculateTrip() {
     if (!set || set->recordCount() == 0 || !set->hasCurrentRow())
         return;
 
-    TripInputs inputs;
-    inputs.distanceKm = Value::text(ui().Text6->text());
-    inputs.consumption = Value::text(ui().Label24->caption());
-    inputs.startKm = Value::text(ui().Text19->text());
-    inputs.endKm = Value::text(ui().Text20->text());
-    inputs.litres = Value::text(ui().Text16->text());
-    inputs.fuelPrice = Value::text(ui().Text17->text());
-    inputs.departure = Value::text(ui().MaskEdBox1->text());
-    inputs.arrival = Value::text(ui().MaskEdBox2->text());
-    const TripComputation trip = ComputeTrip(inputs);
-    if (trip.litres)
-        ui().Text16->setText(formatNumber(*trip.litres));
-    ui().Label15->setCaption(formatNumber(trip.odometerDifference));
-    ui().Text18->setText(formatNumber(trip.fuelCost));
+    // The computed values go into the leg under its lock, worked out from the leg as stored
+    // now.
+    TripComputation trip;
+    const bool computed = ui::changeForUser(ui().UtakData, [&] {
+        TripInputs inputs;
+        inputs.distanceKm = Value::text(ui().Text6->text());
+        inputs.consumption = Value::text(ui().Label24->caption());
+        inputs.startKm = Value::text(ui().Text19->text());
+        inputs.endKm = Value::text(ui().Text20->text());
+        inputs.litres = Value::text(ui().Text16->text());
+        inputs.fuelPrice = Value::text(ui().Text17->text());
+        inputs.departure = Value::text(ui().MaskEdBox1->text());
+        inputs.arrival = Value::text(ui().MaskEdBox2->text());
+        trip = ComputeTrip(inputs);
+        if (trip.litres)
+            ui().Text16->setText(formatNumber(*trip.litres));
+        ui().Label15->setCaption(formatNumber(trip.odometerDifference));
+        ui().Text18->setText(formatNumber(trip.fuelCost));
+        ui().MaskEdBox3->setTimeText(trip.travelTime);
+    });
+    if (!computed)
+        return;
     if (trip.arrivalBeforeDeparture) {
         ui::Seam::current().beep();
         ui().MaskEdBox1->setFocus();
     }
-    ui().MaskEdBox3->setTimeText(trip.travelTime);
 
     CommitBoundEditOptions options;
     options.firstThenLast = true;
@@ -599,19 +607,24 @@ void UtNyilvantartasFormX::recalculateTrip() {
     const PreviousLegLink link = LinkPreviousLeg(leg, previous ? &*previous : nullptr);
     const std::optional<double> arrival =
         link.previousArrival.isNull() ? std::nullopt : link.previousArrival.toNumber();
-    ui().MaskEdBox4->setTimeText(arrival ? TripTimeBox::formatTime(*arrival) : QString());
-    ui().Label16->setCaption(link.gapMinutes.isNull() ? QString() : link.gapMinutes.toDisplayText());
-    if (link.perDiem)
-        ui().Check1->setChecked(*link.perDiem);
+    // Stored with the leg's next store, like the user's edits: the leg is locked first.
+    ui::changeForUser(ui().UtakData, [&] {
+        ui().MaskEdBox4->setTimeText(arrival ? TripTimeBox::formatTime(*arrival) : QString());
+        ui().Label16->setCaption(link.gapMinutes.isNull() ? QString()
+                                                          : link.gapMinutes.toDisplayText());
+        if (link.perDiem)
+            ui().Check1->setChecked(*link.perDiem);
 
-    const ProgramValues& values = programValues();
-    const double rate = NullToZero(Value::real(values.DailyAllowanceRate)).toNumber().value_or(0);
-    if (const auto perDiem = ComputePerDiem(ui().Check1->isChecked(),
-                                            Value::text(ui().Label16->caption()), trip.travelHours,
-                                            rate, values.DailyAllowanceCurrency)) {
-        ui().Text23->setText(formatNumber(perDiem->amount));
-        ui().Text24->setText(perDiem->currency);
-    }
+        const ProgramValues& values = programValues();
+        const double rate =
+            NullToZero(Value::real(values.DailyAllowanceRate)).toNumber().value_or(0);
+        if (const auto perDiem =
+                ComputePerDiem(ui().Check1->isChecked(), Value::text(ui().Label16->caption()),
+                               trip.travelHours, rate, values.DailyAllowanceCurrency)) {
+            ui().Text23->setText(formatNumber(perDiem->amount));
+            ui().Text24->setText(perDiem->currency);
+        }
+    });
 }
 
 void UtNyilvantartasFormX::groupTotal() {
@@ -686,17 +699,21 @@ void UtNyilvantartasFormX::nextDay() {
         ui::Seam::current().beep();
         return;
     }
-    ui().DTPicker1->setValue(Value::date(dateSerial(next)));
+    ui::changeForUser(ui().UtakData,
+                      [&] { ui().DTPicker1->setValue(Value::date(dateSerial(next))); });
 }
 
 void UtNyilvantartasFormX::pickVehicle() {
     Recordset* set = openSet(ui().GkData);
-    ui().Text1->setText(fieldText(set, QStringLiteral("GkFrsz")));
-    ui().Text2->setText(fieldText(set, QStringLiteral("GkTipus")));
+    ui::changeForUser(ui().UtakData, [&] {
+        ui().Text1->setText(fieldText(set, QStringLiteral("GkFrsz")));
+        ui().Text2->setText(fieldText(set, QStringLiteral("GkTipus")));
+    });
 }
 
 void UtNyilvantartasFormX::pickDriver() {
-    ui().Text3->setText(fieldText(openSet(ui().GkVezetoData), QStringLiteral("VezetöNeve")));
+    const QString driver = fieldText(openSet(ui().GkVezetoData), QStringLiteral("VezetöNeve"));
+    ui::changeForUser(ui().UtakData, [&] { ui().Text3->setText(driver); });
 }
 
 void UtNyilvantartasFormX::pickRoute() {
@@ -707,19 +724,24 @@ void UtNyilvantartasFormX::pickRoute() {
         ui().Text4->selectAll();
         return;
     }
-    ui().Text4->setText(fieldText(set, QStringLiteral("Honnan")));
-    ui().Text5->setText(fieldText(set, QStringLiteral("Hova")));
-    ui().Text6->setText(NullToZero(fieldValue(set, QStringLiteral("TávolságKm"))).toDisplayText());
+    ui::changeForUser(ui().UtakData, [&] {
+        ui().Text4->setText(fieldText(set, QStringLiteral("Honnan")));
+        ui().Text5->setText(fieldText(set, QStringLiteral("Hova")));
+        ui().Text6->setText(
+            NullToZero(fieldValue(set, QStringLiteral("TávolságKm"))).toDisplayText());
+    });
 }
 
 void UtNyilvantartasFormX::pickPartner() {
     Recordset* set = openSet(ui().PartnerData);
-    ui().Text14->setText(fieldText(set, QStringLiteral("BerNev")));
-    ui().Text15->setText(fieldText(set, QStringLiteral("BerCim")));
+    ui::changeForUser(ui().UtakData, [&] {
+        ui().Text14->setText(fieldText(set, QStringLiteral("BerNev")));
+        ui().Text15->setText(fieldText(set, QStringLiteral("BerCim")));
+    });
 }
 
 void UtNyilvantartasFormX::pickDesignation() {
-    ui().Text9->setText(ui().Combo1->currentText());
+    ui::changeForUser(ui().UtakData, [this] { ui().Text9->setText(ui().Combo1->currentText()); });
 }
 
 void UtNyilvantartasFormX::callWindow(const QString& className, const std::function<void()>& after) {
@@ -736,7 +758,9 @@ void UtNyilvantartasFormX::fuelPrice() {
     values.FuelUnitPriceHandover = 0;
     callWindow(QStringLiteral("UzemanyagSzamlaFormX"), [this, &values] {
         if (values.FuelUnitPriceHandover != 0)
-            ui().Text17->setText(formatNumber(values.FuelUnitPriceHandover));
+            ui::changeForUser(ui().UtakData, [&] {
+                ui().Text17->setText(formatNumber(values.FuelUnitPriceHandover));
+            });
     });
 }
 

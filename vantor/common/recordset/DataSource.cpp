@@ -74,12 +74,31 @@ void DataSource::dropPendingEdit() {
         m_set->cancelEdit();
 }
 
+void DataSource::setPendingValue(const QString& field, const Value& value) {
+    Value base;
+    if (!m_pending.find(field) && m_set && m_set->isOpen() && !m_set->readOnly() &&
+        m_set->storedField(field, &base))
+        m_pending.setBase(field, base);
+    m_pending.set(field, value);
+}
+
+void DataSource::restorePendingEdit(const PendingEdit& edit) {
+    m_pending = edit;
+    notify();
+}
+
 Status DataSource::beginEdit() {
+    m_editRead = false;
     Recordset* set = m_set.get();
     if (!set || !set->isOpen() || set->readOnly() || !set->hasCurrentRow() ||
         set->editMode() != Recordset::EditMode::None)
         return {};
+    m_editRead = true;
     return set->edit();
+}
+
+bool DataSource::changedElsewhere(const QString& field) const {
+    return m_editRead && m_set && m_set->changedElsewhere(field);
 }
 
 int DataSource::addCurrentChangedListener(std::function<void()> listener) {

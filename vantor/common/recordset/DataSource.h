@@ -44,8 +44,13 @@ public:
     // closed all the same when force is set (a window being unloaded).
     Status close(bool force = false);
 
-    // An edit of a bound control: kept until the current row is left.
-    void setPendingValue(const QString& field, const Value& value) { m_pending.set(field, value); }
+    // An edit of a bound control: kept until the current row is left. The first edit of a
+    // field notes the value stored in the current row as this copy reads it, which the store
+    // checks is still there.
+    void setPendingValue(const QString& field, const Value& value);
+    // Puts back a pending edit taken earlier with pendingEdit() (a change the user was refused)
+    // and tells the listeners, so that the controls show it again.
+    void restorePendingEdit(const PendingEdit& edit);
     // Takes back the edit of one field (a change the user was refused).
     void erasePendingValue(const QString& field) { m_pending.erase(field); }
     bool hasPendingEdit() const { return !m_pending.empty(); }
@@ -60,6 +65,9 @@ public:
     // new row is being added, or with no current row. Fails when the row is locked elsewhere
     // (ErrRowLocked) or gone (ErrRecordDeleted).
     Status beginEdit();
+    // Whether the read of the row by the last beginEdit() found that somebody else changed the
+    // field since this copy had read it; false when that call read nothing.
+    bool changedElsewhere(const QString& field) const;
 
     // Listeners told after every change of the current row or of the set itself; a data source
     // being destroyed tells none of them.
@@ -101,6 +109,7 @@ private:
     int m_nextListener = 1;
     int m_quiet = 0;
     bool m_missedNotice = false;
+    bool m_editRead = false; // the last beginEdit() began the set's edit
     Status m_lastError;
 };
 

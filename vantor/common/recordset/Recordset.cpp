@@ -41,6 +41,11 @@ Status recordDeleted() {
     return Status(ErrRecordDeleted, QStringLiteral("A rekordot törölték."));
 }
 
+Status dataChanged() {
+    return Status(ErrDataChanged,
+                  QStringLiteral("Az adatot időközben egy másik felhasználó megváltoztatta."));
+}
+
 Status engineError(const db::DbError& error) {
     const int primary = error.code & 0xFF;
     if (error.code == SQLITE_CONSTRAINT_UNIQUE || error.code == SQLITE_CONSTRAINT_PRIMARYKEY)
@@ -81,8 +86,24 @@ const Value* PendingEdit::find(const QString& field) const {
     return nullptr;
 }
 
+void PendingEdit::setBase(const QString& field, const Value& base) {
+    for (const auto& entry : m_bases)
+        if (sameName(entry.first, field))
+            return;
+    m_bases.emplace_back(field, base);
+}
+
+const Value* PendingEdit::base(const QString& field) const {
+    for (const auto& entry : m_bases)
+        if (sameName(entry.first, field))
+            return &entry.second;
+    return nullptr;
+}
+
 void PendingEdit::erase(const QString& field) {
-    std::erase_if(m_values, [&](const auto& entry) { return sameName(entry.first, field); });
+    const auto named = [&](const auto& entry) { return sameName(entry.first, field); };
+    std::erase_if(m_values, named);
+    std::erase_if(m_bases, named);
 }
 
 Recordset::Recordset(std::shared_ptr<Database> database, QString source, sql::SelectPlan plan)
@@ -591,6 +612,7 @@ Status Recordset::edit() {
     if (m_editMode == EditMode::Editing)
         return {};
     dropEdit();
+    m_changedElsewhere.clear();
     const long long key = m_keys[m_pos];
     if (!m_lock.acquire(m_database->path(), m_plan.table->name, key))
         return Status(ErrRowLocked, QStringLiteral("Az adatot egy másik felhasználó zárolta."));
@@ -609,11 +631,42 @@ Status Recordset::edit() {
             return s;
         }
         m_editMode = EditMode::Editing;
+        for (size_t slot = 0; slot < m_readColumns.size(); ++slot) {
+            const int position = m_readColumns[slot];
+            const Value* base = m_pending->base(m_plan.columns[position].name);
+            const Value* read = base ? base : before ? &(*before)[slot] : nullptr;
+            if (read && *read != now[slot])
+                m_changedElsewhere.push_back(position);
+        }
         if (!before || !std::equal(before->begin(), before->end(), now))
             notifyCurrentChanged();
         return {};
     }
     m_editMode = EditMode::Editing;
+    return {};
+}
+
+bool Recordset::changedElsewhere(const QString& field) const {
+    const int position = fieldIndex(field);
+    return std::find(m_changedElsewhere.begin(), m_changedElsewhere.end(), position) !=
+           m_changedElsewhere.end();
+}
+
+Status Recordset::checkPendingBases() const {
+    if (!m_pending)
+        return {};
+    for (const auto& [name, value] : m_pending->values()) {
+        const Value* base = m_pending->base(name);
+        const int position = fieldIndex(name);
+        if (!base || position < 0)
+            continue;
+        Value stored;
+        // A row that is gone is told by the store itself.
+        if (!readField(m_pos, position, &stored))
+            return {};
+        if (stored != *base)
+            return dataChanged();
+    }
     return {};
 }
 
@@ -651,6 +704,9 @@ Status Recordset::update() {
         return s;
     if (m_editMode == EditMode::None)
         return Status(ErrNotEditing, QStringLiteral("Frissítés AddNew vagy Edit nélkül."));
+    if (m_editMode == EditMode::Editing)
+        if (Status s = checkPendingBases(); !s)
+            return s;
     // Gather the values: those set through fields, then the bound controls' pending edit.
     std::vector<std::pair<int, Value>> changes;
     auto put = [&](int position, const Value& stored) {
@@ -1254,6 +1310,17 @@ Status Recordset::field(int position, Value* value) const {
                 *value = change.second;
                 return {};
             }
+    return readField(m_pos, position, value);
+}
+
+Status Recordset::storedField(const QString& name, Value* value) const {
+    if (Status s = checkOpen(); !s)
+        return s;
+    const int position = fieldIndex(name);
+    if (position < 0)
+        return Status(ErrItemNotFound, QStringLiteral("A gyűjteményben nincs ilyen elem."));
+    if (m_editMode == EditMode::Adding || !hasCurrentRow())
+        return noCurrentRecord();
     return readField(m_pos, position, value);
 }
 

@@ -22,19 +22,29 @@ class Database;
 struct RowVisit;
 
 // The edits of bound controls not yet written to the current row: field name and value, in
-// the order they were made (a later edit of the same field replaces the earlier one).
+// the order they were made (a later edit of the same field replaces the earlier one). Each
+// field may carry its base: the value stored in the row as this copy had read it when the
+// field was first edited, which the store checks is still there.
 class PendingEdit {
 public:
     void set(const QString& field, const Value& value);
     // The value edited into a field (names matched as the set matches them); nullptr if none.
     const Value* find(const QString& field) const;
+    // Sets the base of an edited field; a field keeps the base of its first edit.
+    void setBase(const QString& field, const Value& base);
+    // The base of an edited field; nullptr when it has none (a new row).
+    const Value* base(const QString& field) const;
     void erase(const QString& field);
-    void clear() { m_values.clear(); }
+    void clear() {
+        m_values.clear();
+        m_bases.clear();
+    }
     bool empty() const { return m_values.empty(); }
     const std::vector<std::pair<QString, Value>>& values() const { return m_values; }
 
 private:
     std::vector<std::pair<QString, Value>> m_values;
+    std::vector<std::pair<QString, Value>> m_bases;
 };
 
 // An ordered, updatable set of rows of one table (a keyset: it holds the rows' identities
@@ -78,12 +88,19 @@ public:
     // stored now, and tells the listeners when that differs from what it had read. A row that
     // is no longer in the file fails with ErrRecordDeleted and leaves the set as deleteRow()
     // would, the bound controls' pending edit kept for them to show.
+    // The fields whose stored value the read of the row then showed changed since this copy
+    // had read it (the base of a field with a pending edit, else the row as held) are listed
+    // by changedElsewhere() until the next edit().
     Status edit();
+    // Whether the read of the row by the last edit() found the field changed by somebody else.
+    bool changedElsewhere(const QString& field) const;
     // Stores the new or changed row, with the pending edit of bound controls. A new row is
     // appended to the set; the row that was current before addNew() is current again. When
     // it fails the set stays adding or editing, so that the values can be corrected; a changed
     // row that another user deleted fails with ErrRecordDeleted and goes from the set as in
-    // edit().
+    // edit(). A pending edit of a field whose stored value is no longer its base (another user
+    // stored a value meanwhile) is never written: the store fails with ErrDataChanged and
+    // writes nothing.
     Status update();
     // Leaves an edit begun with edit() without storing it: the row lock goes, the pending
     // edit of bound controls stays for the next store. Nothing happens while adding.
@@ -117,6 +134,9 @@ public:
     Status setField(const QString& name, const Value& value);
     // Reads a field of the row at an index of the set, for grids (no move).
     Status fieldAt(int row, int position, Value* value) const;
+    // Reads a field of the current row as stored, ignoring values set through fields; fails
+    // while adding or without a current row.
+    Status storedField(const QString& name, Value* value) const;
     // The table's own identity of the current row, the same in every set over that table
     // until the row is deleted; -1 without a current row or in a read-only set.
     long long rowId() const;
@@ -197,6 +217,8 @@ private:
     void readColumnsChanged() const;
     Status writePending();
     Status storeRow(const std::vector<std::pair<int, Value>>& changes);
+    // Fails with ErrDataChanged when a field of the pending edit no longer holds its base.
+    Status checkPendingBases() const;
     // Writes values (table column, stored value) into the row with that row id through one
     // UPDATE, prepared once for each list of columns; *gone tells that no row has that id.
     // With onlyChanged a row that already holds those values is not written again.
@@ -234,6 +256,7 @@ private:
     uint64_t m_rowStores = 0;
     long long m_lastStoredRowId = -1;
     EditMode m_editMode = EditMode::None;
+    std::vector<int> m_changedElsewhere; // positions the last edit()'s read found changed
     std::vector<std::pair<int, Value>> m_editValues; // (output position, stored value)
     std::vector<Value> m_newRow;                      // while adding, one per output column
     RowLock m_lock;

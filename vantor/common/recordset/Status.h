@@ -14,6 +14,7 @@ enum ErrorNumber : int {
     ErrNoCurrentRecord = 3021,
     ErrRowLocked = 3260,
     ErrRecordDeleted = 3167,
+    ErrDataChanged = 3197,
     ErrTextTooLong = 3163,
     ErrConversion = 3421,
     ErrDuplicateKey = 3022,

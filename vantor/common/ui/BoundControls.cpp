@@ -34,6 +34,27 @@ bool beginUserEdit(DataSource& source, const std::function<void()>& undo) {
     return false;
 }
 
+bool changeForUser(DataControl* control, const std::function<void()>& apply) {
+    if (!control) {
+        apply();
+        return true;
+    }
+    DataSource& source = control->dataSource();
+    if (!beginUserEdit(source, [] {}))
+        return false;
+    const PendingEdit before = source.pendingEdit();
+    apply();
+    for (const auto& [field, value] : source.pendingEdit().values()) {
+        const Value* earlier = before.find(field);
+        if ((!earlier || *earlier != value) && source.changedElsewhere(field)) {
+            source.restorePendingEdit(before);
+            Seam::current().beep();
+            return false;
+        }
+    }
+    return true;
+}
+
 FieldBinding::~FieldBinding() {
     detach();
 }
@@ -108,6 +129,12 @@ bool FieldBinding::confirmUserEdit() {
         m_show();
     });
     m_beginning = false;
+    if (begun && source.changedElsewhere(m_field)) {
+        source.erasePendingValue(m_field);
+        m_show();
+        Seam::current().beep();
+        return false;
+    }
     return begun;
 }
 

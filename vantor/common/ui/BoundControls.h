@@ -27,6 +27,15 @@ class DataControl;
 // jelenleg zárolt! Próbálja újra!" for a lock) and false comes back.
 bool beginUserEdit(DataSource& source, const std::function<void()>& undo);
 
+// Makes a change of the data control's current row that the user asked for other than by
+// typing into a bound control (a pick from a list, a value handed back by a window, a command
+// that fills fields): the row's edit begins first (beginUserEdit), then apply() sets the bound
+// controls as code does. False when the row is locked elsewhere or gone (nothing is applied and
+// the user has been told), and when the row read again shows that somebody else stored another
+// value in a field that apply() set: that change is taken back, the controls show what is
+// stored and the user hears a beep, so that he goes on from there.
+bool changeForUser(DataControl* control, const std::function<void()>& apply);
+
 // The link of one bound control to a field of its data control's current row: reads the
 // field, and turns the control's edits into the data source's pending edit.
 class FieldBinding {
@@ -50,7 +59,9 @@ public:
     void edit(const Value& value);
     // An edit of the control by the user: becomes the pending edit and begins the edit of the
     // row (beginUserEdit). False when that is refused: the pending edit of the field is as it
-    // was, the control shows it (or the row) again and the user has been told.
+    // was, the control shows it (or the row) again and the user has been told. False also when
+    // the row read again shows that somebody else stored another value in the field: the edit
+    // of the field is dropped, the control shows what is stored and the user hears a beep.
     bool userEdit(const Value& value);
     // The user confirmed the control's last edit (a pick that signals after the change): as
     // userEdit() for the value already in the pending edit.

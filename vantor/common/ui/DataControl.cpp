@@ -1,5 +1,6 @@
 #include "DataControl.h"
 
+#include "routines/Failure.h"
 #include "ui/Seam.h"
 
 #include <QHBoxLayout>
@@ -163,7 +164,7 @@ void DataControl::navigate(int which) {
         break;
     }
     if (!status)
-        Seam::current().showNotice(status.text(), NoticeIcon::Exclamation);
+        showMoveFailure(status);
 }
 
 } // namespace vantor::ui

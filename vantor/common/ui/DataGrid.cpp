@@ -1,6 +1,7 @@
 #include "DataGrid.h"
 
 #include "recordset/DataSource.h"
+#include "routines/Failure.h"
 #include "ui/BoundControls.h"
 #include "ui/Colors.h"
 #include "ui/DataControl.h"
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -618,7 +620,7 @@ bool DataGrid::allowCurrentChange(const QModelIndex& index) {
     const Status status = m_model->moveTo(index.row());
     if (status.ok())
         return true;
-    Seam::current().showNotice(status.text(), NoticeIcon::Exclamation);
+    showMoveFailure(status);
     return false;
 }
 
@@ -735,9 +737,30 @@ void DataGrid::editorCreated(QWidget* editor, const QModelIndex& index) {
                 line->setText(m_editStartText);
                 closeEditor(line, QAbstractItemDelegate::RevertModelCache);
             };
-            if (DataSource* source = dataSource(); source && !beginUserEdit(*source, undo))
+            const QPersistentModelIndex index = m_editIndex;
+            const int cursor = line->cursorPosition();
+            const QPointer<QLineEdit> editor(line);
+            DataSource* source = dataSource();
+            if (source && !beginUserEdit(*source, undo))
                 return;
-            m_model->stageEdit(m_editIndex, text);
+            // The row read again is shown at once, the open editor with it.
+            if (!index.isValid() || !editor)
+                return;
+            const QString stored = m_model->cellText(index.row(), index.column());
+            const QSignalBlocker blocker(editor.data());
+            if (source && source->changedElsewhere(dataField(index.column()))) {
+                // Somebody else stored this very field: the key is not applied, the user goes
+                // on from what is stored.
+                editor->setText(stored);
+                m_editStartText = stored;
+                Seam::current().beep();
+                return;
+            }
+            if (editor->text() != text) {
+                editor->setText(text);
+                editor->setCursorPosition(cursor);
+            }
+            m_model->stageEdit(index, text);
         });
 }
 
