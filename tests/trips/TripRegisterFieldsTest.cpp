@@ -1,5 +1,7 @@
 #include "TripRegisterTestSupport.h"
 
+#include "OtherProcess.h"
+
 #include "ui/BoundControls.h"
 #include "ui/DataGrid.h"
 #include "ui/PrintModal.h"
@@ -34,6 +36,56 @@ protected:
         h.settle();
     }
 };
+
+// Two copies of the program on one leg. A route picked in copy 1 locks the leg, so copy 2 is
+// refused until copy 1 has stored it; once copy 2 has stored a change of its own, copy 1's
+// next pick over that field shows copy 2's value instead of writing over it.
+TEST_F(TripFieldsTest, ARoutePickLocksTheLegAgainstAnotherCopy) {
+    execRaw("INSERT INTO UtakTavolsag (Honnan, Hova, TávolságKm) "
+            "VALUES ('Budapest', 'Szeged', 174);");
+    // Copy 2 adds "Z" to the leg's "Honnan" when asked: 'S' stored, 'L' refused for the lock.
+    vantor::test::OtherProcess copy2([](vantor::test::OtherProcess& self) {
+        Status status;
+        auto database = Database::open(QStringLiteral("Vantor.nlb"), &status);
+        auto set = database ? database->openRecordset(QStringLiteral("Utak"), &status) : nullptr;
+        while (self.receive()) {
+            Value from;
+            const bool stored =
+                set && set->edit().ok() && set->field("Honnan", &from).ok() &&
+                set->setField("Honnan", Value::text(from.toDisplayText() + "Z")).ok() &&
+                set->update().ok();
+            if (!stored && set && set->editMode() != Recordset::EditMode::None)
+                (void)set->cancelUpdate();
+            self.send(stored ? 'S' : 'L');
+        }
+    });
+    ASSERT_TRUE(copy2.started());
+    open();
+    auto pickRoute = [&] {
+        auto* grid = h.find<ui::DataGrid>("DBGrid4");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(0, 0)).center());
+        h.settle();
+    };
+    pickRoute();
+    EXPECT_EQ(h.find<QLineEdit>("Text4")->text(), "Budapest");
+    copy2.send('?');
+    EXPECT_EQ(copy2.receive(), 'L') << "the pick holds the leg";
+    h.click("Command2");
+    EXPECT_EQ(stored("Honnan"), QStringList{"Budapest"});
+    EXPECT_EQ(stored("TávolságKm"), QStringList{"174"});
+    copy2.send('?');
+    ASSERT_EQ(copy2.receive(), 'S') << "\"OK és Összesít\" stored the leg and let it go";
+    EXPECT_EQ(stored("Honnan"), QStringList{"BudapestZ"});
+
+    const int beeps = h.seam().beeps();
+    pickRoute();
+    EXPECT_EQ(h.seam().beeps(), beeps + 1);
+    EXPECT_EQ(h.find<QLineEdit>("Text4")->text(), "BudapestZ") << "copy 2's value is shown";
+    h.click("Command2");
+    EXPECT_EQ(stored("Honnan"), QStringList{"BudapestZ"}) << "and not written over";
+    EXPECT_TRUE(h.seam().notices().empty());
+}
 
 TEST_F(TripFieldsTest, TimeBoxesRefuseMoreThan2359WhenLeft) {
     open();

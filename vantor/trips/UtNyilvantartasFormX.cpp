@@ -607,8 +607,9 @@ void UtNyilvantartasFormX::recalculateTrip() {
     const PreviousLegLink link = LinkPreviousLeg(leg, previous ? &*previous : nullptr);
     const std::optional<double> arrival =
         link.previousArrival.isNull() ? std::nullopt : link.previousArrival.toNumber();
-    // Stored with the leg's next store, like the user's edits: the leg is locked first.
-    ui::changeForUser(ui().UtakData, [&] {
+    // The link and the per diem go into the leg under its lock and are stored at once, so
+    // that the leg is free again when the command ends.
+    const bool linked = ui::changeForUser(ui().UtakData, [&] {
         ui().MaskEdBox4->setTimeText(arrival ? TripTimeBox::formatTime(*arrival) : QString());
         ui().Label16->setCaption(link.gapMinutes.isNull() ? QString()
                                                           : link.gapMinutes.toDisplayText());
@@ -625,6 +626,10 @@ void UtNyilvantartasFormX::recalculateTrip() {
             ui().Text24->setText(perDiem->currency);
         }
     });
+    if (!linked)
+        return;
+    if (Status s = storePendingEdit(trips()); !s)
+        showFailure(s);
 }
 
 void UtNyilvantartasFormX::groupTotal() {
