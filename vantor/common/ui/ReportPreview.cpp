@@ -79,7 +79,9 @@ ReportPreviewDialog::ReportPreviewDialog(const Report& report, const QString& ca
                                          PageOrientation orientation, QWidget* parent)
     : QDialog(parent), m_report(report), m_orientation(orientation) {
     setWindowTitle(caption);
-    m_previewPrinter = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+    // Laid out at the printer's own resolution, the preview breaks its pages where the
+    // printout will: the type's metrics at the screen's resolution are coarser.
+    m_previewPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_previewPrinter->setPageOrientation(m_orientation == PageOrientation::Landscape
                                              ? QPageLayout::Landscape
                                              : QPageLayout::Portrait);
