@@ -109,15 +109,18 @@ QString readingsFolder(int rows) {
     return folder->path();
 }
 
-long residentKb() {
+// A memory figure of this process ("VmRSS:", the resident memory), in kB.
+long statusKb(const QByteArray& field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLong();
     return 0;
 }
+
+long residentKb() { return statusKb("VmRSS:"); }
 
 // Runs every row of a statement; returns the rows read.
 long long drain(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& bind) {
@@ -257,15 +260,7 @@ void BM_SaveKmEntry(benchmark::State& state) {
 }
 
 // The peak resident memory since the last resetPeak(), in kB.
-long peakKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
+long peakKb() { return statusKb("VmHWM:"); }
 
 void resetPeak() {
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
