@@ -89,7 +89,8 @@ private:
     std::vector<double> lineHeights(int row) const;
     // The lines a text takes in a cell of that width.
     int linesOf(const ItemText& text, double width) const;
-    // A quick upper bound of a text's width on one line; -1 when it cannot tell.
+    // The sum of the text's characters' widths: its width on one line in the program's type,
+    // which is drawn without kerning; -1 for a character outside the table.
     double roughWidth(const ItemText& text) const;
     double advance(QChar c, bool bold) const;
     Cell cell(const std::vector<ReportItem>& line, int item) const;
