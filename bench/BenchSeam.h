@@ -24,7 +24,7 @@ public:
     void beep() override {}
     void setBusyPointer(bool) override {}
     bool printText(const QString&, ui::PageOrientation) override { return true; }
-    bool printDocument(const QTextDocument&, ui::PageOrientation) override { return true; }
+    bool printReport(const ui::Report&, ui::PageOrientation) override { return true; }
     bool printImage(const QImage&, ui::PageOrientation) override { return true; }
     bool openUrl(const QUrl&) override { return true; }
     QString helpRoot() const override { return QString(); }

@@ -3,7 +3,8 @@
 //   - switching the query on over 1,000,000 readings (one driver, one plate, one month)
 //     against the filtered select run twice plus one min/max aggregate grouped by vehicle;
 //   - SaveKmEntry with its later-reading check against the indexed look-up plus the UPDATE;
-//   - the kilometre report over 100,000 readings up to its preview (time and memory);
+//   - the kilometre report over 100,000 readings: up to its preview's first page, paging to
+//     its last page, and printing it whole as one job into a PDF file (time and memory);
 // and the queries window over 1,000,000 trips: opening, the right-hand query, the per-diem
 // statement and "Részletek" (copying and emptying 10,000 legs, the preview left out).
 
@@ -18,9 +19,12 @@
 #include "ui/BoundControls.h"
 #include "ui/DataControl.h"
 #include "ui/PrintModal.h"
+#include "ui/ReportPages.h"
+#include "ui/ReportPreview.h"
 #include "ui/Seam.h"
 #include "ui/WindowRegistry.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -28,7 +32,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QPageSize>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -102,15 +109,18 @@ QString readingsFolder(int rows) {
     return folder->path();
 }
 
-long residentKb() {
+// A memory figure of this process ("VmRSS:", the resident memory), in kB.
+long statusKb(const QByteArray& field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLong();
     return 0;
 }
+
+long residentKb() { return statusKb("VmRSS:"); }
 
 // Runs every row of a statement; returns the rows read.
 long long drain(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& bind) {
@@ -249,23 +259,92 @@ void BM_SaveKmEntry(benchmark::State& state) {
     state.counters["ratio"] = ourTotal / rawTotal;
 }
 
+// The peak resident memory since the last resetPeak(), in kB.
+long peakKb() { return statusKb("VmHWM:"); }
+
+void resetPeak() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// The kilometre report over every reading: from the print command until the preview has
+// painted its first page, and then the preview paged to its last page. The growth of the
+// peak resident memory covers both.
 void BM_KmReport(benchmark::State& state) {
     const QString folder = readingsFolder(static_cast<int>(state.range(0)));
     OpenRegister reg(folder);
-    long peak = 0;
-    vantor::ui::PrintModalHook hook([&peak](QDialog& dialog) {
-        peak = std::max(peak, residentKb());
+    Clock::time_point start;
+    double firstPage = 0;
+    double paging = 0;
+    int pages = 0;
+    vantor::ui::PrintModalHook hook([&](QDialog& dialog) {
+        auto& preview = static_cast<vantor::ui::ReportPreviewDialog&>(dialog);
+        dialog.resize(900, 760);
+        QImage shown = dialog.findChild<QWidget*>(QStringLiteral("Preview"))->grab().toImage();
+        firstPage = seconds(Clock::now() - start);
+        const auto pagingStart = Clock::now();
+        pages = preview.pages().pageCount();
+        preview.showPage(pages - 1);
+        shown = dialog.findChild<QWidget*>(QStringLiteral("Preview"))->grab().toImage();
+        paging = seconds(Clock::now() - pagingStart);
         dialog.reject();
     });
     for (auto _ : state) {
+        resetPeak();
         const long before = residentKb();
-        const auto start = Clock::now();
+        start = Clock::now();
         reg.window().printCommand();
-        state.SetIterationTime(seconds(Clock::now() - start));
-        state.counters["rss_growth_MB"] = static_cast<double>(peak - before) / 1024;
+        state.SetIterationTime(firstPage);
+        state.counters["paging_ms"] = paging * 1000;
+        state.counters["pages"] = pages;
+        state.counters["peak_growth_MB"] = static_cast<double>(peakKb() - before) / 1024;
     }
 }
 
+// A seam that prints a report into a PDF file, as the default printer would, and notes how
+// long it took.
+class PdfSeam : public vantor::bench::BenchSeam {
+public:
+    explicit PdfSeam(QString file) : BenchSeam(vantor::ui::NoticeAnswer::Ok, true), m_file(std::move(file)) {}
+    bool printReport(const vantor::ui::Report& report, vantor::ui::PageOrientation) override {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_file);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        const auto start = Clock::now();
+        const bool printed = vantor::ui::printReportPages(report, &printer);
+        printSeconds = seconds(Clock::now() - start);
+        return printed;
+    }
+    double printSeconds = 0;
+
+private:
+    QString m_file;
+};
+
+// The kilometre report over every reading printed from its preview as one job into a PDF
+// file: the time of the print and the growth of the peak resident memory while it runs.
+void BM_KmReportPrint(benchmark::State& state) {
+    const QString folder = readingsFolder(static_cast<int>(state.range(0)));
+    OpenRegister reg(folder);
+    PdfSeam seam(QDir(folder).filePath(QStringLiteral("report.pdf")));
+    vantor::ui::Seam* previous = vantor::ui::Seam::setCurrent(&seam);
+    long before = 0;
+    vantor::ui::PrintModalHook hook([&](QDialog& dialog) {
+        resetPeak();
+        before = residentKb();
+        dialog.findChild<QAbstractButton*>(QStringLiteral("PrintButton"))->click();
+    });
+    for (auto _ : state) {
+        reg.window().printCommand();
+        state.SetIterationTime(seam.printSeconds);
+        state.counters["peak_growth_MB"] = static_cast<double>(peakKb() - before) / 1024;
+        state.counters["pdf_MB"] = static_cast<double>(QFile(QDir(folder).filePath(QStringLiteral("report.pdf"))).size()) /
+                                   (1024 * 1024);
+    }
+    vantor::ui::Seam::setCurrent(previous);
+}
 
 // A data folder from the templates whose trip table is the shared generated one, with 5,000
 // legs of "Vezető 7" flagged for the per-diem statement.
@@ -466,6 +545,7 @@ void BM_QueriesDetails(benchmark::State& state) {
 BENCHMARK(BM_QueryOn)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveKmEntry)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_KmReport)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_KmReportPrint)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(BM_QueriesOpen)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_QueriesRightHand)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -11,6 +11,9 @@
 #include "ui/InputRules.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
@@ -756,3 +759,38 @@ TEST(BoundTimeBoxFormat, HoursMinutesText) {
 
 } // namespace
 } // namespace vantor::test
+
+namespace vantor::ui {
+namespace {
+
+TEST(DatePickerPopupTest, TheCalendarOpensWhereItFitsOnTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        Qt::Corner corner;
+    };
+    const Case cases[] = {{"near the right edge", Qt::TopRightCorner},
+                          {"near the bottom right corner", Qt::BottomRightCorner}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(300, 80);
+        auto* picker = new BoundDatePicker(&window);
+        picker->setGeometry(190, 30, 100, 22);
+        const int top = c.corner == Qt::TopRightCorner ? screen.top() + 40 : screen.bottom() - 90;
+        window.move(screen.right() - 300, top);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+        QWidget* popup = picker->calendarWidget()->window();
+        ASSERT_TRUE(popup->isVisible());
+        const QRect placed = popup->frameGeometry();
+        EXPECT_TRUE(screen.contains(placed)) << "the whole calendar on the screen";
+        const QRect box(picker->mapToGlobal(QPoint(0, 0)), picker->size());
+        EXPECT_FALSE(placed.intersects(box)) << "beside the box, not over it";
+        popup->hide();
+    }
+}
+
+} // namespace
+} // namespace vantor::ui

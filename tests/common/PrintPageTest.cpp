@@ -11,6 +11,7 @@
 #include "ui/PrintPlainText.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -175,6 +176,49 @@ TEST_F(PrintPageTest, CancelSetsPrintCancelledUntilTheNextPageLoads) {
         page.showModal();
         EXPECT_FALSE(page.isVisible());
         EXPECT_EQ(programValues().PrintCancelled, c.cancelled);
+    }
+}
+
+TEST_F(PrintPageTest, NeighbouringLabelsOfALineKeepABlankBetweenThem) {
+    struct Case {
+        const char* name;
+        int gap; // pixels between the end of the first text and the second label
+        bool fitted;
+    };
+    const QFont font = QLabel().font();
+    const int blank = QFontMetrics(font).horizontalAdvance(QLatin1Char(' '));
+    const Case cases[] = {
+        {"touching", 0, true},
+        {"a pixel apart", 1, true},
+        {"a blank apart", blank, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPage page(1);
+        auto* seat = new QLabel(QStringLiteral("Balatonfüred-Arácsi Üdülőterület, Kishegy"), &page);
+        seat->move(10, 100);
+        seat->adjustSize();
+        const QRect natural = seat->geometry();
+        auto* address = new QLabel(QStringLiteral("Szent István király körút 1."), &page);
+        address->move(natural.right() + 1 + c.gap, 100);
+        address->adjustSize();
+
+        page.fitLabels();
+        EXPECT_EQ(seat->text(), QStringLiteral("Balatonfüred-Arácsi Üdülőterület, Kishegy"));
+        EXPECT_LE(seat->geometry().right() + 1 + blank, address->x())
+            << "a blank's width stays between the texts";
+        EXPECT_EQ(seat->geometry() != natural, c.fitted);
+        if (seat->wordWrap())
+            EXPECT_LE(
+                QFontMetrics(seat->font())
+                    .boundingRect(QRect(0, 0, seat->width(), 1000), Qt::TextWordWrap, seat->text())
+                    .height(),
+                seat->height())
+                << "wrapped, the whole text stays inside its box";
+        else
+            EXPECT_LE(QFontMetrics(seat->font()).horizontalAdvance(seat->text()), seat->width())
+                << "the whole text on its line, in a smaller type";
+        EXPECT_EQ(address->geometry().topLeft(), QPoint(natural.right() + 1 + c.gap, 100));
     }
 }
 

@@ -21,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
+#include <utility>
 
 namespace vantor {
 namespace {
@@ -87,7 +90,7 @@ protected:
     static ui::DataReportLayout kmLayout() {
         ui::DataReportLayout layout;
         layout.previewCaption = QStringLiteral("Kilométer nyilvántartás szerinti lekérdezés");
-        layout.ruleUnderHeader = true;
+        layout.pageHeaderRule = true;
         layout.detail = {
             {item(QStringLiteral("Dátum:"), QStringLiteral("Dátum")),
              item(QStringLiteral("Gépkocsi vezető neve:"), QStringLiteral("VezetöNeve"))},
@@ -198,34 +201,99 @@ TEST_F(PrintReportTest, DataReportReadsTheTableAfreshAndClosesItsSet) {
                                              << text.toStdString();
 }
 
-TEST_F(PrintReportTest, LongDataReportIsLaidOutSheetBySheet) {
-    const int rows = 2 * ui::kReportRowsPerSheet + 5;
+TEST_F(PrintReportTest, LongDataReportIsOneJobPagedThroughWithWholeBlocks) {
+    // Long enough for many pages; a long name wraps, so that blocks differ in height.
+    const int rows = 250;
     db::DbError error;
     ASSERT_TRUE(m_database->connection().exec(
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                       "INSERT INTO UtakKilometerNyt (\"VezetöNeve\", \"KMÁllás\") "
-                       "SELECT 'Vezető ' || i, i FROM n")
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO UtakKilometerNyt (\"VezetöNeve\", \"KMÁllás\") "
+            "SELECT CASE WHEN i % 7 = 0 THEN 'Vezető ' || i || ' ' || "
+            "'hosszú nevű gépkocsivezető a telephely szerinti nyilvántartásban' "
+            "ELSE 'Vezető ' || i END, i FROM n")
             .arg(rows),
         &error))
         << error.message.toStdString();
     ui::ReportCommand command(QStringLiteral("Vantor.nlb"), QStringLiteral("UtakKilometerNyt"));
-    QStringList sheets;
-    ui::PrintModalHook hook([&sheets](QDialog& dialog) {
+    ui::DataReportLayout layout = kmLayout();
+    layout.footer.pageNumber = true;
+    int previewPages = 0;
+    QStringList labels;
+    ui::PrintModalHook hook([&](QDialog& dialog) {
         auto& preview = static_cast<ui::ReportPreviewDialog&>(dialog);
-        sheets << preview.findChild<QLabel*>(QStringLiteral("SheetLabel"))->text();
+        auto* label = preview.findChild<QLabel*>(QStringLiteral("PageLabel"));
+        previewPages = preview.pages().pageCount();
+        labels << label->text();
+        for (int page = 1; page < previewPages; ++page)
+            preview.findChild<QAbstractButton*>(QStringLiteral("NextButton"))->click();
+        labels << label->text();
         preview.findChild<QAbstractButton*>(QStringLiteral("NextButton"))->click();
-        sheets << preview.findChild<QLabel*>(QStringLiteral("SheetLabel"))->text();
-        EXPECT_FALSE(preview.document().toPlainText().contains(QStringLiteral("ÖSSZ")))
-            << "the header stands on the first sheet only";
+        labels << label->text();
         preview.findChild<QAbstractButton*>(QStringLiteral("PrintButton"))->click();
     });
-    EXPECT_TRUE(ui::ShowDataReport(command, kmLayout(), QStringLiteral("ÖSSZES"), {}));
-    EXPECT_EQ(sheets, QStringList({QStringLiteral("1. / 3"), QStringLiteral("2. / 3")}));
-    ASSERT_EQ(m_seam.printed().size(), 3) << "every sheet is printed";
-    EXPECT_TRUE(m_seam.printed()[0].contains(QStringLiteral("ÖSSZES")));
-    EXPECT_TRUE(m_seam.printed()[0].contains(QStringLiteral("Vezető 1\n")) ||
-                m_seam.printed()[0].contains(QStringLiteral("Vezető 1 ")));
-    EXPECT_TRUE(m_seam.printed()[2].contains(QStringLiteral("Vezető %1").arg(rows)));
+    EXPECT_TRUE(ui::ShowDataReport(command, layout, QStringLiteral("ÖSSZES"), {}));
+
+    ASSERT_EQ(m_seam.printed().size(), 1) << "one report, one print job";
+    const std::vector<test::RecordedPage>& pages = m_seam.printedPages()[0];
+    ASSERT_GT(pages.size(), 5u);
+    // The preview opens before the whole is laid out; it pages to the report's last page.
+    ASSERT_GT(previewPages, 5);
+    const QString count = QString::number(previewPages);
+    EXPECT_EQ(labels, QStringList({"1. / …", count + ". / " + count, count + ". / " + count}));
+
+    int expected = 1;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        const test::RecordedPage& page = pages[i];
+        const auto footer = page.textsBetween(page.body.bottom(), page.size.height());
+        ASSERT_EQ(footer.size(), 1u);
+        EXPECT_EQ(footer[0].text, QString::number(i + 1)) << "page numbers run through the report";
+
+        // The page header's rule stands on every page above the first block.
+        const std::vector<QLineF> rules = page.horizontalLines();
+        ASSERT_FALSE(rules.empty());
+        EXPECT_NEAR(std::abs(rules[0].dx()), page.body.width(), 2);
+        const double firstBlock = page.find(QStringLiteral("Dátum:")).box.top();
+        EXPECT_LT(rules[0].y1(), firstBlock);
+        if (i == 0)
+            EXPECT_GT(rules[0].y1(), page.find(QStringLiteral("ÖSSZES")).box.bottom())
+                << "on the first page under the report header";
+
+        // Every block whole on its page: its lines in order, the rows in the set's order.
+        std::vector<test::RecordedPage::Text> lines;
+        for (const auto& text : page.texts)
+            if (text.box.bottom() <= page.body.bottom())
+                lines.push_back(text);
+        std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+            return std::make_pair(qRound(a.box.bottom()), a.box.left()) <
+                   std::make_pair(qRound(b.box.bottom()), b.box.left());
+        });
+        QString sequence;
+        for (const auto& text : lines)
+            for (const char* caption :
+                 {"Dátum:", "Gépkocsi vezető neve:", "Kilométer óra", "Távolság"})
+                if (text.text.startsWith(QString::fromUtf8(caption)))
+                    sequence += QString::fromUtf8(caption).at(0);
+        EXPECT_EQ(sequence, QStringLiteral("DGKT").repeated(sequence.size() / 4))
+            << "a page holds whole blocks only";
+        for (int block = 0; block < sequence.size() / 4; ++block, ++expected) {
+            // The text that is the words given, or starts with them.
+            auto line = [&page](const QString& words) {
+                for (const auto& text : page.texts)
+                    if (text.text == words || text.text.startsWith(words + QLatin1Char(' ')))
+                        return text;
+                return test::RecordedPage::Text{};
+            };
+            const auto driver =
+                line(QStringLiteral("Gépkocsi vezető neve: Vezető %1").arg(expected));
+            const auto reading = line(QStringLiteral("Kilométer óra állása: %1").arg(expected));
+            ASSERT_FALSE(driver.text.isEmpty()) << expected;
+            ASSERT_FALSE(reading.text.isEmpty()) << expected;
+            EXPECT_LT(driver.box.top(), reading.box.top()) << expected;
+        }
+    }
+    EXPECT_EQ(expected, rows + 1) << "every row once, in order";
 }
 
 TEST_F(PrintReportTest, DataReportWithoutItsTableShowsNoPreview) {
@@ -251,12 +319,12 @@ TEST_F(PrintReportTest, DataReportPagesKeepTheirColumnsRulesAndFooter) {
     ui::DataReportLayout layout = kmLayout();
     layout.heading = QStringLiteral("FEJLÉC");
     layout.centred = true;
-    layout.ruleUnderHeader = false;
+    layout.pageHeaderRule = false;
     layout.ruleAfterEachRow = true;
     layout.footer = {true, true, true};
     layout.detail[1][0].decimals = 2;
-    const auto document = ui::dataReportDocument(command.recordset(), layout, QStringLiteral("CÍM"));
-    const std::vector<test::RecordedPage> pages = test::recordReportPages(*document);
+    const std::vector<test::RecordedPage> pages =
+        test::recordReportPages(ui::DataReport(command.recordset(), layout, QStringLiteral("CÍM")));
     ASSERT_EQ(pages.size(), 1u);
     const test::RecordedPage& page = pages[0];
     const double middle = page.size.width() / 2;
@@ -298,8 +366,8 @@ TEST_F(PrintReportTest, DataReportPagesKeepTheirColumnsRulesAndFooter) {
 
     // Without a footer nothing stands under the body.
     layout.footer = {false, false, false};
-    const auto bare = ui::dataReportDocument(command.recordset(), layout, QStringLiteral("CÍM"));
-    const test::RecordedPage barePage = test::recordReportPages(*bare)[0];
+    const test::RecordedPage barePage = test::recordReportPages(
+        ui::DataReport(command.recordset(), layout, QStringLiteral("CÍM")))[0];
     EXPECT_TRUE(barePage.frames.empty());
     EXPECT_TRUE(barePage.textsBetween(barePage.body.bottom(), barePage.size.height()).empty());
 }

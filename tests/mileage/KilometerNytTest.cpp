@@ -406,6 +406,51 @@ TEST_F(KilometerNytTest, ReportBlocksShareTheirRightHandColumn) {
     h.trigger("Kilepes");
 }
 
+TEST_F(KilometerNytTest, ReportRuleStandsOnEveryPageAndNoReadingIsSplit) {
+    execRaw(
+        "Vantor.nlb",
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
+        "INSERT INTO UtakKilometerNyt (\"VezetöNeve\", \"Dátum\", GkFrsz, GkTipus, \"KMÁllás\", "
+        "Honnan, Hova, \"TávolságKm\") SELECT 'Kiss Béla', " +
+            serial(2024, 5, 1) + " + i, 'ABC-123', 'Opel', 1000 + i, 'Győr', 'Pápa', 45 FROM n;");
+    open();
+    ui::PrintModalHook print([](QDialog& dialog) {
+        dialog.findChild<QAbstractButton*>(QStringLiteral("PrintButton"))->click();
+    });
+    h.trigger("Nyomtat");
+    ASSERT_EQ(h.seam().printedPages().size(), 1u);
+    const std::vector<test::RecordedPage>& pages = h.seam().printedPages()[0];
+    ASSERT_GE(pages.size(), 3u);
+    int readings = 0;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        const test::RecordedPage& page = pages[i];
+        const std::vector<QLineF> rules = page.horizontalLines();
+        ASSERT_EQ(rules.size(), 1u) << "the page header's one line";
+        EXPECT_NEAR(std::min(rules[0].x1(), rules[0].x2()), page.body.left(), 2);
+        EXPECT_NEAR(std::max(rules[0].x1(), rules[0].x2()), page.body.right(), 2);
+        // Six lines a reading, all on one page, under the rule.
+        std::vector<double> lineTops[6];
+        const char* captions[6] = {
+            "Dátum:", "Típus:", "Kilométer óra állása:", "Honnan:", "Hova:", "Távolság (km):"};
+        for (const auto& text : page.texts)
+            for (int line = 0; line < 6; ++line)
+                if (text.text.startsWith(QString::fromUtf8(captions[line])))
+                    lineTops[line].push_back(text.box.top());
+        ASSERT_FALSE(lineTops[0].empty());
+        EXPECT_GT(lineTops[0][0], rules[0].y1())
+            << "the rule stands above the page's first reading";
+        for (int line = 1; line < 6; ++line) {
+            ASSERT_EQ(lineTops[line].size(), lineTops[0].size()) << captions[line];
+            for (std::size_t block = 0; block < lineTops[0].size(); ++block)
+                EXPECT_GT(lineTops[line][block], lineTops[line - 1][block]) << captions[line];
+        }
+        readings += static_cast<int>(lineTops[0].size());
+    }
+    EXPECT_EQ(readings, 60);
+    h.trigger("Kilepes");
+}
+
 TEST_F(KilometerNytTest, ClosingThePreviewActivatesTheRegisterAgain) {
     readings("('Kiss Béla', " + serial(2024, 5, 10) + ", 'ABC-123', 7, 100), ('Kiss Béla', " +
              serial(2024, 5, 11) + ", 'ABC-123', 7, 250)");

@@ -393,6 +393,69 @@ TEST_F(QueriesTest, DetailsPrintout) {
     h.trigger("Kilepes");
 }
 
+TEST_F(QueriesTest, LongDetailsPrintoutIsOneJobWithWholeLegs) {
+    execRaw("Vantor.nlb",
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+            "INSERT INTO Utak (FRSZ, \"GkVezetöNeve\", \"CégNév\", \"Dátum\", Honnan, Hova, "
+            "\"TávolságKm\", \"FogyasztottLiter\", \"Üzemanyagköltség\") SELECT 'L-' || i, "
+            "'Kiss Béla', 'Alfa Kft.', " +
+                day(2024, 3, 1) +
+                " + i % 28, 'Győr', 'Pápa ' || i, i, "
+                "1.5, 1000 + i FROM n;");
+    open();
+    interval(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    h.find<QComboBox>("Combo2")->setEditText("Kiss Béla");
+    h.click("Command1");
+    ASSERT_EQ(processed()->recordCount(), 250);
+    ui::PrintModalHook hook([](QDialog& dialog) {
+        dialog.findChild<QAbstractButton*>(QStringLiteral("PrintButton"))->click();
+    });
+    h.trigger("RNyomtat");
+
+    ASSERT_EQ(h.seam().printedPages().size(), 1u) << "one report, one print job";
+    const std::vector<test::RecordedPage>& pages = h.seam().printedPages()[0];
+    ASSERT_GT(pages.size(), 10u);
+    std::vector<int> legs;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        const test::RecordedPage& page = pages[i];
+        const auto footer = page.textsBetween(page.body.bottom(), page.size.height());
+        ASSERT_EQ(footer.size(), 1u);
+        EXPECT_EQ(footer[0].text, QString::number(i + 1)) << "the pages are numbered through";
+        // Each leg's five lines on this page, in order: the plate of line 1, the destination
+        // of line 4 and the cost of line 5 belong to the same leg.
+        QString lines;
+        std::vector<int> plates, destinations, costs;
+        for (const auto& text : page.texts) {
+            const QString& t = text.text;
+            if (t.startsWith("Dátum:"))
+                lines += '1';
+            else if (t.startsWith("FRSZ: L-"))
+                plates.push_back(t.mid(8).toInt());
+            else if (t.startsWith("Partner:"))
+                lines += '2';
+            else if (t.startsWith("Megtett Km:"))
+                lines += '3';
+            else if (t.startsWith("Hova: Pápa "))
+                lines += '4', destinations.push_back(t.mid(11).toInt());
+            else if (t.startsWith("Fogy.liter:"))
+                lines += '5';
+            else if (t.startsWith("Költség: "))
+                costs.push_back(t.mid(9).chopped(2).toInt() - 1000);
+        }
+        EXPECT_EQ(lines, QString("12345").repeated(lines.size() / 5))
+            << "whole five-line blocks only";
+        EXPECT_EQ(plates, destinations);
+        EXPECT_EQ(plates, costs);
+        legs.insert(legs.end(), plates.begin(), plates.end());
+    }
+    std::sort(legs.begin(), legs.end());
+    ASSERT_EQ(legs.size(), 250u);
+    for (int leg = 1; leg <= 250; ++leg)
+        EXPECT_EQ(legs[static_cast<std::size_t>(leg - 1)], leg);
+    h.trigger("Kilepes");
+}
+
 TEST_F(QueriesTest, ProcessedDataPrintsLandscapeWithTheColumnsThatHoldData) {
     standardTrips();
     execRaw("Vantor.nlb", "UPDATE Utak SET \"IndulásIdeje\" = 6, \"ÉrkezésIdeje\" = 9.3, "

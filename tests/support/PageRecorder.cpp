@@ -157,39 +157,43 @@ bool RecordedPage::textsOverlap() const {
     return false;
 }
 
-std::vector<RecordedPage> recordReportPages(const QTextDocument& document, bool landscape) {
+std::vector<RecordedPage> recordReportPages(const ui::Report& report, bool landscape) {
     const QSize size = paperSize(landscape);
     std::vector<RecordedPage> pages;
     RecordedPage probe;
     RecordingDevice layoutDevice(size, &probe);
-    const ui::ReportPages laidOut(document, &layoutDevice, QSizeF(size));
-    for (int page = 0; page < laidOut.pageCount(); ++page) {
+    const std::unique_ptr<ui::PagedReport> laidOut = report.layOut(&layoutDevice, QSizeF(size));
+    for (int page = 0; laidOut->hasPage(page); ++page) {
         RecordedPage recorded;
         recorded.size = QSizeF(size);
-        recorded.body = laidOut.body();
+        recorded.body = laidOut->body();
         RecordingDevice device(size, &recorded);
         QPainter painter(&device);
-        laidOut.paintPage(painter, page);
+        laidOut->paintPage(painter, page);
         painter.end();
         pages.push_back(std::move(recorded));
     }
     return pages;
 }
 
-std::vector<RecordedPage> recordPreviewPages(QDialog& preview, bool landscape) {
-    return recordReportPages(static_cast<ui::ReportPreviewDialog&>(preview).document(), landscape);
+std::vector<RecordedPage> recordReportPages(const QTextDocument& document, bool landscape) {
+    return recordReportPages(ui::DocumentReport(document), landscape);
 }
 
-std::vector<QImage> renderReportPages(const QTextDocument& document, bool landscape) {
+std::vector<RecordedPage> recordPreviewPages(QDialog& preview, bool landscape) {
+    return recordReportPages(static_cast<ui::ReportPreviewDialog&>(preview).report(), landscape);
+}
+
+std::vector<QImage> renderReportPages(const ui::Report& report, bool landscape) {
     const QSize size = paperSize(landscape);
     QImage layoutDevice(size, QImage::Format_RGB32);
-    const ui::ReportPages laidOut(document, &layoutDevice, QSizeF(size));
+    const std::unique_ptr<ui::PagedReport> laidOut = report.layOut(&layoutDevice, QSizeF(size));
     std::vector<QImage> images;
-    for (int page = 0; page < laidOut.pageCount(); ++page) {
+    for (int page = 0; laidOut->hasPage(page); ++page) {
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        laidOut.paintPage(painter, page);
+        laidOut->paintPage(painter, page);
         painter.end();
         images.push_back(image);
     }

@@ -11,6 +11,10 @@
 class QDialog;
 class QTextDocument;
 
+namespace vantor::ui {
+class Report;
+}
+
 namespace vantor::test {
 
 // What a report page drew, in page pixels: every run of text with its box, and every line
@@ -37,12 +41,13 @@ struct RecordedPage {
     bool textsOverlap() const;
 };
 
-// Lays out a report document as it prints (ui::ReportPages) on A4 paper at 96 dots per inch,
-// landscape when asked, and records each page.
+// Lays out a report as it prints on A4 paper at 96 dots per inch, landscape when asked, and
+// records each page.
+std::vector<RecordedPage> recordReportPages(const ui::Report& report, bool landscape = false);
 std::vector<RecordedPage> recordReportPages(const QTextDocument& document, bool landscape = false);
-// The pages of the document a report preview (ui::ReportPreviewDialog) shows.
+// The pages of the report a report preview (ui::ReportPreviewDialog) shows.
 std::vector<RecordedPage> recordPreviewPages(QDialog& preview, bool landscape = false);
 // Renders the same pages to images (to look at while writing a test).
-std::vector<QImage> renderReportPages(const QTextDocument& document, bool landscape = false);
+std::vector<QImage> renderReportPages(const ui::Report& report, bool landscape = false);
 
 } // namespace vantor::test

@@ -1,5 +1,7 @@
 #include "ScriptedSeam.h"
 
+#include "ui/ReportPages.h"
+
 #include <QImage>
 #include <QTextDocument>
 #include <QUrl>
@@ -125,14 +127,17 @@ bool ScriptedSeam::printText(const QString& text, ui::PageOrientation orientatio
     if (!m_printerReady)
         return false;
     m_printed << text;
+    m_printedPages.emplace_back();
     m_orientations.push_back(orientation);
     return true;
 }
 
-bool ScriptedSeam::printDocument(const QTextDocument& document, ui::PageOrientation orientation) {
+bool ScriptedSeam::printReport(const ui::Report& report, ui::PageOrientation orientation) {
     if (!m_printerReady)
         return false;
-    m_printed << document.toPlainText();
+    m_printed << report.plainText();
+    m_printedPages.push_back(
+        recordReportPages(report, orientation == ui::PageOrientation::Landscape));
     m_orientations.push_back(orientation);
     return true;
 }
@@ -141,6 +146,7 @@ bool ScriptedSeam::printImage(const QImage& image, ui::PageOrientation orientati
     if (!m_printerReady)
         return false;
     m_printed << QStringLiteral("<image %1x%2>").arg(image.width()).arg(image.height());
+    m_printedPages.emplace_back();
     m_orientations.push_back(orientation);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PageRecorder.h"
+
 #include "ui/Seam.h"
 
 #include <QString>
@@ -50,8 +52,12 @@ public:
     const QStringList& fileDialogs() const { return m_fileDialogs; }
     int beeps() const { return m_beeps; }
     bool busyPointer() const { return m_busy; }
-    // Every printed text, document (as plain text) and image ("<image WxH>"), in order.
+    // Every printed text, report (as plain text) and image ("<image WxH>"), in order: one
+    // entry a print job.
     const QStringList& printed() const { return m_printed; }
+    // The pages each print job of printed() drew, as printed on A4 (none for a text or an
+    // image).
+    const std::vector<std::vector<RecordedPage>>& printedPages() const { return m_printedPages; }
     // The orientation each printout of printed() asked for, in the same order.
     const std::vector<ui::PageOrientation>& printOrientations() const { return m_orientations; }
     const QStringList& openedUrls() const { return m_openedUrls; }
@@ -63,7 +69,7 @@ public:
     void beep() override { ++m_beeps; }
     void setBusyPointer(bool busy) override { m_busy = busy; }
     bool printText(const QString& text, ui::PageOrientation orientation) override;
-    bool printDocument(const QTextDocument& document, ui::PageOrientation orientation) override;
+    bool printReport(const ui::Report& report, ui::PageOrientation orientation) override;
     bool printImage(const QImage& image, ui::PageOrientation orientation) override;
     bool openUrl(const QUrl& url) override;
     QString helpRoot() const override { return m_helpRoot; }
@@ -78,6 +84,7 @@ private:
     QStringList m_prompts;
     QStringList m_fileDialogs;
     QStringList m_printed;
+    std::vector<std::vector<RecordedPage>> m_printedPages;
     std::vector<ui::PageOrientation> m_orientations;
     QStringList m_openedUrls;
     QString m_helpRoot;

@@ -304,7 +304,7 @@ TEST_F(TripFieldsTest, PrintoutTotalsTheGroupAndListsItsLegsByDateAndDeparture) 
     QString printed;
     ui::PrintModalHook hook([&](QDialog& dialog) {
         if (auto* preview = qobject_cast<ui::ReportPreviewDialog*>(&dialog))
-            printed = preview->document().toPlainText();
+            printed = preview->report().plainText();
     });
     h.trigger("Nyomtatas");
     const QString totals = QStringLiteral("245 - 18,4 L - 9200 Ft");

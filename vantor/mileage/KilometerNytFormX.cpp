@@ -709,7 +709,7 @@ void KilometerNytFormX::printCommand() {
     ui::ReportCommand command(ui().KMData->databaseName(), ui().KMData->recordSource());
     ui::DataReportLayout layout;
     layout.previewCaption = QStringLiteral("Kilométer nyilvántartás szerinti lekérdezés");
-    layout.ruleUnderHeader = true;
+    layout.pageHeaderRule = true;
     layout.detail = {
         {{QStringLiteral("Dátum:"), QStringLiteral("Dátum")},
          {QStringLiteral("Gépkocsi vezető neve:"), QStringLiteral("VezetöNeve")}},

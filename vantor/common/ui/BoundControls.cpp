@@ -4,6 +4,7 @@
 #include "recordset/DataSource.h"
 #include "routines/Failure.h"
 #include "ui/DataControl.h"
+#include "ui/DropDownPlacement.h"
 #include "ui/InputRules.h"
 #include "ui/Seam.h"
 
@@ -685,6 +686,9 @@ void BoundDatePicker::hideEvent(QHideEvent* event) {
 }
 
 bool BoundDatePicker::eventFilter(QObject* watched, QEvent* event) {
+    // The calendar takes its final size only as it shows, after the box placed it.
+    if (event->type() == QEvent::Show && watched == calendarWidget())
+        placeDropDown(*calendarWidget()->window(), QRect(mapToGlobal(QPoint(0, 0)), size()));
     // The popup selects the box's date before it shows; a blank box opens on this month.
     if (event->type() == QEvent::Show && watched == calendarWidget() && isNull()) {
         const QDate today = QDate::currentDate();

@@ -22,8 +22,6 @@ namespace {
 constexpr const char* kNaturalFont = "naturalFont";
 constexpr const char* kNaturalAlignment = "naturalAlignment";
 constexpr double kSmallestPoints = 6;
-// The room kept between a text and the next one on its line.
-constexpr int kGap = 3;
 
 // Whether the two boxes share some height.
 bool sameLine(const QRect& a, const QRect& b) {
@@ -152,9 +150,12 @@ void PrintPageWindow::fitLabels() {
         for (const Placed& other : texts)
             if (other.box.left() > box.left() && sameLine(box, other.box))
                 right = std::min(right, other.box.left());
-        if (box.left() + box.width() <= right)
+        // A text that touches the next one would read as one with it ("Kishegy Szent István
+        // király körút"): at least a blank's width of its own type stays between them.
+        const int gap = QFontMetrics(placed.label->font()).horizontalAdvance(QLatin1Char(' '));
+        if (box.left() + box.width() + gap <= right)
             continue;
-        const int room = right - box.left() - kGap;
+        const int room = right - box.left() - gap;
         int bottom = height();
         for (const QRect& other : places)
             if (other.top() > box.top() && other.left() < box.left() + room &&

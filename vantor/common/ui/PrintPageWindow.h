@@ -57,9 +57,10 @@ public:
     QImage pageImage();
 
     // Keeps every text clear of the next text on its line: a label that would run under the
-    // next label to its right is drawn in a smaller type, down to 6 points, and where that is
-    // not enough also wrapped within its line's height, so that its whole text stays readable
-    // and nothing is drawn over it. Runs before the page is shown and before it is printed.
+    // next label to its right, or come closer to it than a blank's width, is drawn in a
+    // smaller type, down to 6 points, and where that is not enough also wrapped within its
+    // line's height, so that its whole text stays readable, nothing is drawn over it and the
+    // two texts read apart. Runs before the page is shown and before it is printed.
     void fitLabels();
 
 protected:

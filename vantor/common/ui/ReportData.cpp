@@ -6,7 +6,10 @@
 #include "ui/ReportPreview.h"
 #include "ui/Window.h"
 
-#include <QTextDocument>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <optional>
@@ -15,21 +18,14 @@ namespace vantor::ui {
 
 namespace {
 
-constexpr const char* kRule = "<hr width=\"100%\"/>";
+// A point in the rows of a report: a row and a line of its block.
+struct Place {
+    int row = 0;
+    int line = 0;
+};
 
-QString itemHtml(const Recordset& rows, int row, const ReportItem& item) {
-    QString text;
-    if (!item.caption.isEmpty())
-        text += QStringLiteral("<b>%1</b>").arg(item.caption.toHtmlEscaped());
-    if (!item.field.isEmpty()) {
-        const QString shown =
-            reportFieldText(rows, row, rows.fieldIndex(item.field), item.decimals);
-        if (!text.isEmpty() && !shown.isEmpty())
-            text += QLatin1Char(' ');
-        text += shown.toHtmlEscaped();
-    }
-    text += item.suffix.toHtmlEscaped();
-    return text;
+bool operator<(const Place& a, const Place& b) {
+    return a.row < b.row || (a.row == b.row && a.line < b.line);
 }
 
 // The columns' shares of the page: the layout's, or equal shares of the widest line.
@@ -42,63 +38,330 @@ std::vector<int> columnShares(const DataReportLayout& layout) {
     return std::vector<int>(columns, static_cast<int>(100 / columns));
 }
 
-QString headerHtml(const DataReportLayout& layout, const QString& title) {
-    const QString headingStyle = QStringLiteral("font-size:13pt; font-weight:bold");
-    // The title keeps its blanks as written ("Km: 120   Fogy.(L): 8").
-    const QString titleStyle = QStringLiteral("font-size:12pt; font-weight:bold; white-space:pre");
-    const QString date = formatDate(todaySerial()).toHtmlEscaped();
-    QString html;
-    if (layout.centred) {
-        // Centred across the whole page: nothing shares the heading's line.
-        if (layout.printDate)
-            html += QStringLiteral("<p align=\"right\">%1</p>").arg(date);
-        if (!layout.heading.isEmpty())
-            html += QStringLiteral("<p align=\"center\" style=\"%1\">%2</p>")
-                        .arg(headingStyle, layout.heading.toHtmlEscaped());
-        html += QStringLiteral("<p align=\"center\" style=\"%1\">%2</p>")
-                    .arg(titleStyle, title.toHtmlEscaped());
-    } else {
-        html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
-        if (!layout.heading.isEmpty() || layout.printDate) {
-            html += QStringLiteral("<tr><td style=\"%1\">%2</td>")
-                        .arg(headingStyle, layout.heading.toHtmlEscaped());
-            if (layout.printDate)
-                html += QStringLiteral("<td align=\"right\">%1</td>").arg(date);
-            html += QStringLiteral("</tr>");
-        }
-        html +=
-            QStringLiteral("<tr><td style=\"%1\"%2>%3</td></tr></table>")
-                .arg(titleStyle, layout.printDate ? QStringLiteral(" colspan=\"2\"") : QString(),
-                     title.toHtmlEscaped());
+// An item as it prints: the caption (bold), a blank, the value and the fixed text after it.
+struct ItemText {
+    QString text;
+    int boldLength = 0;
+};
+
+ItemText itemText(const Recordset* rows, int row, const ReportItem& item) {
+    ItemText shown{item.caption, static_cast<int>(item.caption.size())};
+    if (!item.field.isEmpty() && rows) {
+        const QString value =
+            reportFieldText(*rows, row, rows->fieldIndex(item.field), item.decimals);
+        if (!shown.text.isEmpty() && !value.isEmpty())
+            shown.text += QLatin1Char(' ');
+        shown.text += value;
     }
-    if (layout.ruleUnderHeader)
-        html += QLatin1String(kRule);
-    return html;
+    shown.text += item.suffix;
+    return shown;
 }
 
-// One block of detail lines: a table whose columns have the same shares in every block.
-QString blockHtml(const Recordset& rows, int row, const DataReportLayout& layout,
-                  const std::vector<int>& shares) {
-    const int columns = static_cast<int>(shares.size());
-    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">");
-    for (const auto& line : layout.detail) {
-        html += QStringLiteral("<tr>");
-        const int items = std::min(static_cast<int>(line.size()), columns);
-        for (int i = 0; i < items; ++i) {
-            const ReportItem& item = line[static_cast<std::size_t>(i)];
-            const int span = i == items - 1 ? columns - i : 1;
-            html += QStringLiteral("<td align=\"%1\"")
-                        .arg(item.alignRight ? QStringLiteral("right") : QStringLiteral("left"));
-            if (span > 1)
-                html += QStringLiteral(" colspan=\"%1\"").arg(span);
-            else
-                html += QStringLiteral(" width=\"%1%\"").arg(shares[static_cast<std::size_t>(i)]);
-            html += QStringLiteral(">%1</td>").arg(itemHtml(rows, row, item));
-        }
-        html += QStringLiteral("</tr>");
+int rowCountOf(const Recordset* rows) {
+    return rows && rows->isOpen() ? rows->recordCount() : 0;
+}
+
+// The pages of a designer report on one device. Only where each page starts is kept; a page
+// is measured again when it is painted.
+class DataReportPages : public PagedReport {
+public:
+    DataReportPages(const Recordset* rows, const DataReportLayout& layout, const QString& title,
+                    QPaintDevice* device, const QSizeF& pageSize);
+
+    int pagesLaidOut() const override {
+        return static_cast<int>(m_starts.size()) - (m_whole ? 0 : 1);
     }
-    html += QStringLiteral("</table>");
-    return html;
+    bool laidOutWhole() const override { return m_whole; }
+
+protected:
+    void layOutNextPage() override;
+    void paintBody(QPainter& painter, int page) override;
+
+private:
+    struct Cell {
+        double left = 0;
+        double width = 0;
+    };
+
+    // The top of the first block on a page: under the report header and the page header.
+    double blocksTop(int page) const;
+    // The heights of the lines of a row's block.
+    std::vector<double> lineHeights(int row) const;
+    // The lines a text takes in a cell of that width.
+    int linesOf(const ItemText& text, double width) const;
+    // The sum of the text's characters' widths: its width on one line in the program's type,
+    // which is drawn without kerning; -1 for a character outside the table.
+    double roughWidth(const ItemText& text) const;
+    double advance(QChar c, bool bold) const;
+    Cell cell(const std::vector<ReportItem>& line, int item) const;
+    std::unique_ptr<QTextLayout> textLayout(const ItemText& text, const QFont& font, double width,
+                                            Qt::Alignment alignment, bool wrap) const;
+    double headerHeight(QPainter* painter) const;
+    void drawRule(QPainter& painter, double y) const;
+
+    const Recordset* m_rows;
+    DataReportLayout m_layout;
+    QString m_title;
+    QPaintDevice* m_device;
+    int m_rowCount = 0;
+    QFont m_regular;
+    QFont m_bold;
+    QFont m_headingFont;
+    QFont m_titleFont;
+    double m_lineHeight = 0;
+    double m_pad = 0;
+    double m_gap = 0;
+    double m_ruleSpace = 0;
+    double m_slack = 0;
+    double m_header = 0;
+    std::vector<double> m_columns; // the left edge of each column, then the right edge
+    mutable std::vector<double> m_advances[2];
+    std::vector<Place> m_starts;
+    bool m_whole = false;
+};
+
+constexpr int kTabledCharacters = 0x250;
+
+DataReportPages::DataReportPages(const Recordset* rows, const DataReportLayout& layout,
+                                 const QString& title, QPaintDevice* device, const QSizeF& pageSize)
+    : PagedReport(device, pageSize, layout.footer, QGuiApplication::font()), m_rows(rows),
+      m_layout(layout), m_title(title), m_device(device), m_rowCount(rowCountOf(rows)),
+      m_regular(QGuiApplication::font()) {
+    m_bold = m_regular;
+    m_bold.setBold(true);
+    m_headingFont = m_bold;
+    m_headingFont.setPointSizeF(13);
+    m_titleFont = m_bold;
+    m_titleFont.setPointSizeF(12);
+    const double dot = device->logicalDpiY() / 96.0;
+    m_lineHeight =
+        std::max(QFontMetricsF(m_regular, device).height(), QFontMetricsF(m_bold, device).height());
+    m_pad = dot;
+    m_gap = m_lineHeight;
+    m_ruleSpace = 8 * dot;
+    m_slack = QFontMetricsF(m_regular, device).averageCharWidth();
+    const QRectF area = body();
+    double x = area.left();
+    for (const int share : columnShares(layout)) {
+        m_columns.push_back(x);
+        x += area.width() * share / 100.0;
+    }
+    m_columns.push_back(area.right());
+    for (auto& table : m_advances)
+        table.assign(kTabledCharacters, -1);
+    m_header = headerHeight(nullptr);
+    m_starts.push_back(Place{});
+    m_whole = m_rowCount == 0;
+}
+
+double DataReportPages::blocksTop(int page) const {
+    double top = body().top();
+    if (page == 0)
+        top += m_header;
+    if (m_layout.pageHeaderRule)
+        top += m_ruleSpace;
+    return top;
+}
+
+double DataReportPages::advance(QChar c, bool bold) const {
+    double& known = m_advances[bold ? 1 : 0][c.unicode()];
+    if (known < 0)
+        known = QFontMetricsF(bold ? m_bold : m_regular, m_device).horizontalAdvance(c);
+    return known;
+}
+
+double DataReportPages::roughWidth(const ItemText& text) const {
+    double width = 0;
+    for (qsizetype i = 0; i < text.text.size(); ++i) {
+        const QChar c = text.text.at(i);
+        if (c.unicode() >= kTabledCharacters)
+            return -1;
+        width += advance(c, i < text.boldLength);
+    }
+    return width;
+}
+
+int DataReportPages::linesOf(const ItemText& text, double width) const {
+    // Most values are far shorter than their cell: the sum of their characters' widths tells
+    // so without laying the text out.
+    const double rough = roughWidth(text);
+    if (rough >= 0 && rough + m_slack <= width)
+        return 1;
+    return std::max(1, textLayout(text, m_regular, width, Qt::AlignLeft, true)->lineCount());
+}
+
+DataReportPages::Cell DataReportPages::cell(const std::vector<ReportItem>& line, int item) const {
+    const int columns = static_cast<int>(m_columns.size()) - 1;
+    const int items = std::min(static_cast<int>(line.size()), columns);
+    const double left = m_columns[static_cast<std::size_t>(item)];
+    const double right =
+        item == items - 1 ? m_columns.back() : m_columns[static_cast<std::size_t>(item) + 1];
+    return {left + m_pad, std::max(1.0, right - left - 2 * m_pad)};
+}
+
+std::unique_ptr<QTextLayout> DataReportPages::textLayout(const ItemText& text, const QFont& font,
+                                                         double width, Qt::Alignment alignment,
+                                                         bool wrap) const {
+    auto layout = std::make_unique<QTextLayout>(text.text, font, m_device);
+    QTextOption option(alignment);
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout->setTextOption(option);
+    if (text.boldLength > 0) {
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        layout->setFormats({QTextLayout::FormatRange{0, text.boldLength, bold}});
+    }
+    const double lineHeight = std::max(m_lineHeight, QFontMetricsF(font, m_device).height());
+    layout->beginLayout();
+    double y = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += lineHeight;
+    }
+    layout->endLayout();
+    return layout;
+}
+
+std::vector<double> DataReportPages::lineHeights(int row) const {
+    std::vector<double> heights;
+    const int columns = static_cast<int>(m_columns.size()) - 1;
+    for (const auto& line : m_layout.detail) {
+        int lines = 1;
+        const int items = std::min(static_cast<int>(line.size()), columns);
+        for (int i = 0; i < items; ++i)
+            lines =
+                std::max(lines, linesOf(itemText(m_rows, row, line[static_cast<std::size_t>(i)]),
+                                        cell(line, i).width));
+        heights.push_back(lines * m_lineHeight + 2 * m_pad);
+    }
+    return heights;
+}
+
+// The report header: the heading and the date of printing, the title under them. Measures
+// it, and draws it when a painter is given.
+double DataReportPages::headerHeight(QPainter* painter) const {
+    const QRectF area = body();
+    double y = area.top();
+    const ItemText date{m_layout.printDate ? formatDate(todaySerial()) : QString(), 0};
+    const ItemText heading{m_layout.heading, 0};
+    const ItemText title{m_title, 0};
+    // Draws a text across the body `offset` below the current line; returns its height.
+    auto place = [&](const ItemText& text, const QFont& font, Qt::Alignment alignment,
+                     double offset) {
+        const auto layout = textLayout(text, font, area.width() - 2 * m_pad, alignment, true);
+        if (painter)
+            layout->draw(painter, QPointF(area.left() + m_pad, y + offset + m_pad));
+        return layout->boundingRect().height() + 2 * m_pad;
+    };
+    if (m_layout.centred) {
+        if (!date.text.isEmpty())
+            y += place(date, m_regular, Qt::AlignRight, 0);
+        if (!heading.text.isEmpty())
+            y += place(heading, m_headingFont, Qt::AlignHCenter, 0);
+        y += place(title, m_titleFont, Qt::AlignHCenter, 0);
+    } else {
+        if (!heading.text.isEmpty() || !date.text.isEmpty()) {
+            // The date stands in the middle of the heading's line.
+            const double headingHeight = place(heading, m_headingFont, Qt::AlignLeft, 0);
+            double dateHeight = 0;
+            if (!date.text.isEmpty()) {
+                dateHeight = textLayout(date, m_regular, area.width(), Qt::AlignRight, false)
+                                 ->boundingRect()
+                                 .height() +
+                             2 * m_pad;
+                place(date, m_regular, Qt::AlignRight,
+                      std::max(0.0, (headingHeight - dateHeight) / 2));
+            }
+            y += std::max(headingHeight, dateHeight);
+        }
+        y += place(title, m_titleFont, Qt::AlignLeft, 0);
+    }
+    return y - area.top() + m_gap / 2;
+}
+
+void DataReportPages::drawRule(QPainter& painter, double y) const {
+    const QRectF area = body();
+    painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+}
+
+void DataReportPages::layOutNextPage() {
+    Place place = m_starts.back();
+    double y = blocksTop(static_cast<int>(m_starts.size()) - 1);
+    const double bottom = body().bottom() + 0.5;
+    const double closing = m_layout.ruleAfterEachRow ? m_ruleSpace : 0;
+    const double after = m_layout.ruleAfterEachRow ? 0 : m_gap;
+    bool placed = false;
+    while (place.row < m_rowCount) {
+        const std::vector<double> lines = lineHeights(place.row);
+        double rest = closing;
+        for (std::size_t line = static_cast<std::size_t>(place.line); line < lines.size(); ++line)
+            rest += lines[line];
+        if (y + rest <= bottom) {
+            y += rest + after;
+            place = {place.row + 1, 0};
+            placed = true;
+            continue;
+        }
+        if (placed)
+            break;
+        // A block taller than a whole page: as many of its lines as fit, at least one.
+        std::size_t line = static_cast<std::size_t>(place.line);
+        do
+            y += lines[line++];
+        while (line < lines.size() && y + lines[line] <= bottom);
+        place = line < lines.size() ? Place{place.row, static_cast<int>(line)}
+                                    : Place{place.row + 1, 0};
+        break;
+    }
+    if (place.row >= m_rowCount)
+        m_whole = true;
+    else
+        m_starts.push_back(place);
+}
+
+void DataReportPages::paintBody(QPainter& painter, int page) {
+    const Place start = m_starts[static_cast<std::size_t>(page)];
+    const Place end = static_cast<std::size_t>(page) + 1 < m_starts.size()
+                          ? m_starts[static_cast<std::size_t>(page) + 1]
+                          : Place{m_rowCount, 0};
+    QPen pen(Qt::black);
+    pen.setWidthF(std::max(1.0, m_device->logicalDpiY() / 96.0));
+    painter.setPen(pen);
+    if (page == 0)
+        headerHeight(&painter);
+    double y = blocksTop(page);
+    if (m_layout.pageHeaderRule)
+        drawRule(painter, y - m_ruleSpace / 2);
+    const int columns = static_cast<int>(m_columns.size()) - 1;
+    for (Place place = start; place < end; place = {place.row + 1, 0}) {
+        const std::vector<double> heights = lineHeights(place.row);
+        const int lastLine = place.row == end.row ? end.line : static_cast<int>(heights.size());
+        for (int l = place.line; l < lastLine; ++l) {
+            const auto& line = m_layout.detail[static_cast<std::size_t>(l)];
+            const int items = std::min(static_cast<int>(line.size()), columns);
+            for (int i = 0; i < items; ++i) {
+                const ReportItem& item = line[static_cast<std::size_t>(i)];
+                const ItemText text = itemText(m_rows, place.row, item);
+                if (text.text.isEmpty())
+                    continue;
+                const Cell box = cell(line, i);
+                const auto layout = textLayout(text, m_regular, box.width,
+                                               item.alignRight ? Qt::AlignRight : Qt::AlignLeft,
+                                               linesOf(text, box.width) > 1);
+                layout->draw(&painter, QPointF(box.left, y + m_pad));
+            }
+            y += heights[static_cast<std::size_t>(l)];
+        }
+        if (lastLine < static_cast<int>(heights.size()))
+            break;
+        if (m_layout.ruleAfterEachRow) {
+            drawRule(painter, y + m_ruleSpace / 2);
+            y += m_ruleSpace;
+        } else {
+            y += m_gap;
+        }
+    }
 }
 
 } // namespace
@@ -135,28 +398,27 @@ Status ReportCommand::close() {
     return status;
 }
 
-std::unique_ptr<QTextDocument> dataReportDocument(const Recordset* rows,
-                                                  const DataReportLayout& layout,
-                                                  const QString& title, int firstRow,
-                                                  int rowCount) {
-    QString html = QStringLiteral("<html><body>");
-    if (firstRow == 0)
-        html += headerHtml(layout, title);
-    const int total = rows && rows->isOpen() ? rows->recordCount() : 0;
-    const int count = rowCount < 0 ? total : std::min(total, firstRow + rowCount);
-    const std::vector<int> shares = columnShares(layout);
-    for (int row = firstRow; row < count; ++row) {
-        html += blockHtml(*rows, row, layout, shares);
-        if (layout.ruleAfterEachRow)
-            html += QLatin1String(kRule);
-        else
-            html += QStringLiteral("<p></p>");
-    }
-    html += QStringLiteral("</body></html>");
-    auto document = std::make_unique<QTextDocument>();
-    document->setHtml(html);
-    setPageFooter(*document, layout.footer);
-    return document;
+DataReport::DataReport(const Recordset* rows, DataReportLayout layout, QString title)
+    : m_rows(rows), m_layout(std::move(layout)), m_title(std::move(title)) {}
+
+std::unique_ptr<PagedReport> DataReport::layOut(QPaintDevice* device,
+                                                const QSizeF& pageSize) const {
+    return std::make_unique<DataReportPages>(m_rows, m_layout, m_title, device, pageSize);
+}
+
+QString DataReport::plainText() const {
+    QStringList lines;
+    if (!m_layout.heading.isEmpty())
+        lines << m_layout.heading;
+    if (m_layout.printDate)
+        lines << formatDate(todaySerial());
+    lines << m_title;
+    const int count = rowCountOf(m_rows);
+    for (int row = 0; row < count; ++row)
+        for (const auto& line : m_layout.detail)
+            for (const ReportItem& item : line)
+                lines << itemText(m_rows, row, item).text;
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool ShowDataReport(ReportCommand& command, const DataReportLayout& layout, const QString& title,
@@ -174,25 +436,10 @@ bool ShowDataReport(ReportCommand& command, const DataReportLayout& layout, cons
     std::optional<ModalDialogCall> previewCall;
     if (command.open()) {
         previewCall.emplace();
-        const Recordset* rows = command.recordset();
-        const int count = rows->recordCount();
-        if (count <= kReportRowsPerSheet) {
-            const std::unique_ptr<QTextDocument> document = dataReportDocument(rows, layout, title);
-            if (options.setPointer)
-                seam.setBusyPointer(false);
-            printed = ShowReportPreview(*document, layout.previewCaption, layout.orientation);
-        } else {
-            // A long report is laid out sheet by sheet as the preview shows it.
-            if (options.setPointer)
-                seam.setBusyPointer(false);
-            printed = ShowReportPreview(
-                [rows, &layout, &title](int sheet) {
-                    return dataReportDocument(rows, layout, title, sheet * kReportRowsPerSheet,
-                                              kReportRowsPerSheet);
-                },
-                (count + kReportRowsPerSheet - 1) / kReportRowsPerSheet, layout.previewCaption,
-                layout.orientation);
-        }
+        const DataReport report(command.recordset(), layout, title);
+        if (options.setPointer)
+            seam.setBusyPointer(false);
+        printed = ShowReportPreview(report, layout.previewCaption, layout.orientation);
     }
     if (options.setPointer)
         seam.setBusyPointer(true);

@@ -11,8 +11,6 @@
 #include <memory>
 #include <vector>
 
-class QTextDocument;
-
 namespace vantor::ui {
 
 // The command a designer report reads: a database file of the data folder by its bare name
@@ -51,9 +49,9 @@ struct ReportItem {
     int decimals = -1;
 };
 
-// The layout of a designer report: a report header (a fixed heading, the date of printing,
-// the title), a rule under it, per row of the command a block of detail lines, and the
-// footer of every page.
+// The layout of a designer report: a report header on the first page (a fixed heading, the
+// date of printing, the title), a page header on every page, per row of the command a block
+// of detail lines, and the footer of every page.
 struct DataReportLayout {
     QString previewCaption;
     // The fixed text above the title (may be empty).
@@ -62,16 +60,17 @@ struct DataReportLayout {
     bool centred = false;
     // The date of printing at the right of the first header line.
     bool printDate = false;
-    // A horizontal line under the report header.
-    bool ruleUnderHeader = false;
+    // The page header: a horizontal line at the top of every page (on the first page under
+    // the report header).
+    bool pageHeaderRule = false;
     // The block of each row: its lines, each a list of items from left to right. The items
     // of a line stand in columns that every line and every block share, so that the n-th
     // item of a line starts at the same place in each block; a line's last item reaches to
-    // the right edge.
+    // the right edge. A block is never split between pages unless it is taller than a page.
     std::vector<std::vector<ReportItem>> detail;
     // The columns' shares of the page's width in per cent; empty: equal shares.
     std::vector<int> columnWidths;
-    // A horizontal line across the page after each block.
+    // A horizontal line across the page closing each block.
     bool ruleAfterEachRow = false;
     // The foot of every page; none by default.
     PageFooter footer{false, false, false};
@@ -88,17 +87,24 @@ struct DataReportOptions {
     std::function<void()> afterPreview;
 };
 
-// The printout of a designer report over the rows of a set, in the set's order: the header,
-// then one block of detail lines per row; values as the program shows them.
-// firstRow and rowCount choose a run of the rows (one sheet of a long report); the report
-// header stands only on the sheet that starts with the first row. rowCount -1: to the end.
-std::unique_ptr<QTextDocument>
-dataReportDocument(const Recordset* rows, const DataReportLayout& layout, const QString& title,
-                   int firstRow = 0, int rowCount = -1);
+// The printout of a designer report over the rows of a set, in the set's order: the report
+// header, then one block of detail lines per row; values as the program shows them. It is
+// one document however many rows it has: its pages are numbered through, and they are laid
+// out as they are shown or printed, so that a report of any length opens at once and takes
+// no more memory than a page. The set must stay open while the report is laid out.
+class DataReport : public Report {
+public:
+    DataReport(const Recordset* rows, DataReportLayout layout, QString title);
+    std::unique_ptr<PagedReport> layOut(QPaintDevice* device,
+                                        const QSizeF& pageSize) const override;
+    QString plainText() const override;
+    const DataReportLayout& layout() const { return m_layout; }
 
-// The rows a sheet of a long report holds: a report of more rows is laid out sheet by sheet
-// as the preview shows them.
-inline constexpr int kReportRowsPerSheet = 200;
+private:
+    const Recordset* m_rows;
+    DataReportLayout m_layout;
+    QString m_title;
+};
 
 // Shows a designer report: closes the command's set so the report reads the table afresh,
 // opens it, lays out the title and the rows, shows the preview modally (the user prints from

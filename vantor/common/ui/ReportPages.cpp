@@ -5,6 +5,7 @@
 #include "recordset/Recordset.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDeadlineTimer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -68,23 +69,10 @@ PageFooter pageFooter(const QTextDocument& document) {
     return {(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
 }
 
-ReportPages::ReportPages(const QTextDocument& document, QPaintDevice* device,
-                         const QSizeF& pageSize)
-    : m_document(document.clone()), m_footer(pageFooter(document)), m_pageSize(pageSize),
-      m_footerFont(document.defaultFont()) {
+PagedReport::PagedReport(QPaintDevice* device, const QSizeF& pageSize, const PageFooter& footer,
+                         const QFont& footerFont)
+    : m_footer(footer), m_pageSize(pageSize), m_footerFont(footerFont) {
     m_margin = kMarginInches * device->logicalDpiY();
-    m_document->documentLayout()->setPaintDevice(device);
-    const double sourceMargin = kMarginInches * layoutDpi();
-    layoutPages(*m_document, pageSize, sourceMargin);
-    // Cells that keep their text on one line may make a table wider than the body: the
-    // whole report is then drawn smaller, laid out on a page as much larger.
-    const double bodyWidth = pageSize.width() - 2 * m_margin;
-    const double usedWidth = m_document->idealWidth() - m_margin;
-    if (usedWidth > bodyWidth + 0.5 && bodyWidth > 0) {
-        m_scale = bodyWidth / usedWidth;
-        layoutPages(*m_document, pageSize / m_scale, sourceMargin / m_scale);
-    }
-
     if (m_footer.pageNumber || m_footer.printDate || m_footer.framed) {
         const QFontMetricsF metrics(m_footerFont, device);
         const double height = metrics.height() * (m_footer.framed ? 1.8 : 1.2);
@@ -95,22 +83,18 @@ ReportPages::ReportPages(const QTextDocument& document, QPaintDevice* device,
         m_date = formatDate(todaySerial());
 }
 
-ReportPages::~ReportPages() = default;
+PagedReport::~PagedReport() = default;
 
-int ReportPages::pageCount() const {
-    return std::max(1, m_document->pageCount());
-}
-
-QRectF ReportPages::body() const {
+QRectF PagedReport::body() const {
     return QRectF(m_margin, m_margin, m_pageSize.width() - 2 * m_margin,
                   m_pageSize.height() - 2 * m_margin);
 }
 
-QRectF ReportPages::footerFrame() const {
+QRectF PagedReport::footerFrame() const {
     return m_footer.framed ? m_footerBox : QRectF();
 }
 
-std::vector<ReportPages::FooterText> ReportPages::footerTexts(int page) const {
+std::vector<PagedReport::FooterText> PagedReport::footerTexts(int page) const {
     std::vector<FooterText> texts;
     if (m_footer.printDate) {
         const double inset = m_footerBox.height() / 3;
@@ -122,18 +106,29 @@ std::vector<ReportPages::FooterText> ReportPages::footerTexts(int page) const {
     return texts;
 }
 
-void ReportPages::paintPage(QPainter& painter, int page) const {
+bool PagedReport::hasPage(int page) {
+    while (!laidOutWhole() && pagesLaidOut() <= page)
+        layOutNextPage();
+    return page >= 0 && page < pagesLaidOut();
+}
+
+bool PagedReport::layOutUntil(const QDeadlineTimer& deadline) {
+    while (!laidOutWhole() && !deadline.hasExpired())
+        layOutNextPage();
+    return laidOutWhole();
+}
+
+int PagedReport::pageCount() {
+    while (!laidOutWhole())
+        layOutNextPage();
+    return pagesLaidOut();
+}
+
+void PagedReport::paintPage(QPainter& painter, int page) {
+    if (!hasPage(page))
+        return;
     painter.save();
-    painter.scale(m_scale, m_scale);
-    const QSizeF laidOut = m_document->pageSize();
-    const double top = page * laidOut.height();
-    painter.translate(0, -top);
-    const QRectF view(0, top, laidOut.width(), laidOut.height());
-    painter.setClipRect(view);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = view;
-    context.palette.setColor(QPalette::Text, Qt::black);
-    m_document->documentLayout()->draw(&painter, context);
+    paintBody(painter, page);
     painter.restore();
 
     painter.save();
@@ -146,15 +141,61 @@ void ReportPages::paintPage(QPainter& painter, int page) const {
     painter.restore();
 }
 
-bool printReportPages(const QTextDocument& document, QPrinter* printer) {
+ReportPages::ReportPages(const QTextDocument& document, QPaintDevice* device,
+                         const QSizeF& pageSize)
+    : PagedReport(device, pageSize, pageFooter(document), document.defaultFont()),
+      m_document(document.clone()) {
+    m_document->documentLayout()->setPaintDevice(device);
+    const double sourceMargin = kMarginInches * layoutDpi();
+    layoutPages(*m_document, pageSize, sourceMargin);
+    // Cells that keep their text on one line may make a table wider than the body: the
+    // whole report is then drawn smaller, laid out on a page as much larger.
+    const double bodyWidth = body().width();
+    const double usedWidth = m_document->idealWidth() - margin();
+    if (usedWidth > bodyWidth + 0.5 && bodyWidth > 0) {
+        m_scale = bodyWidth / usedWidth;
+        layoutPages(*m_document, pageSize / m_scale, sourceMargin / m_scale);
+    }
+}
+
+ReportPages::~ReportPages() = default;
+
+int ReportPages::pagesLaidOut() const {
+    return std::max(1, m_document->pageCount());
+}
+
+void ReportPages::paintBody(QPainter& painter, int page) {
+    painter.scale(m_scale, m_scale);
+    const QSizeF laidOut = m_document->pageSize();
+    const double top = page * laidOut.height();
+    painter.translate(0, -top);
+    const QRectF view(0, top, laidOut.width(), laidOut.height());
+    painter.setClipRect(view);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = view;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    m_document->documentLayout()->draw(&painter, context);
+}
+
+std::unique_ptr<PagedReport> DocumentReport::layOut(QPaintDevice* device,
+                                                    const QSizeF& pageSize) const {
+    return std::make_unique<ReportPages>(m_document, device, pageSize);
+}
+
+QString DocumentReport::plainText() const {
+    return m_document.toPlainText();
+}
+
+bool printReportPages(const Report& report, QPrinter* printer) {
     QPainter painter;
     if (!printer || !painter.begin(printer))
         return false;
-    const ReportPages pages(document, printer, QSizeF(printer->width(), printer->height()));
-    for (int page = 0; page < pages.pageCount(); ++page) {
+    const std::unique_ptr<PagedReport> pages =
+        report.layOut(printer, QSizeF(printer->width(), printer->height()));
+    for (int page = 0; pages->hasPage(page); ++page) {
         if (page > 0 && !printer->newPage())
             return false;
-        pages.paintPage(painter, page);
+        pages->paintPage(painter, page);
     }
     return painter.end();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class QDeadlineTimer;
 class QPainter;
 class QPaintDevice;
 class QPrinter;
@@ -38,11 +39,11 @@ struct PageFooter {
 void setPageFooter(QTextDocument& document, const PageFooter& footer);
 PageFooter pageFooter(const QTextDocument& document);
 
-// A report laid out on pages: a copy of the document flowed into the body of pages of the
-// given size (device pixels of the device it is painted on), with margins of 2 cm and the
-// footer below the body. A document wider than the body (a table whose cells do not wrap) is
-// scaled down to the body's width, so nothing runs off the paper.
-class ReportPages {
+// A report laid out on the pages of one paint device (device pixels): margins of 2 cm, the
+// body between them, the footer below the body. A long report is laid out a page at a time as
+// its pages are asked for, so that its first page shows at once and only the page painted is
+// held, whatever the report's length.
+class PagedReport {
 public:
     // One text of a page's footer and the box it is drawn in, in page coordinates.
     struct FooterText {
@@ -51,40 +52,101 @@ public:
         int alignment = 0;
     };
 
-    ReportPages(const QTextDocument& document, QPaintDevice* device, const QSizeF& pageSize);
-    ~ReportPages();
-    ReportPages(const ReportPages&) = delete;
-    ReportPages& operator=(const ReportPages&) = delete;
+    virtual ~PagedReport();
+    PagedReport(const PagedReport&) = delete;
+    PagedReport& operator=(const PagedReport&) = delete;
 
-    int pageCount() const;
     QSizeF pageSize() const { return m_pageSize; }
-    // The part of a page the document flows into, in page coordinates.
+    // The part of a page the report flows into, in page coordinates.
     QRectF body() const;
-    // The scale the document is drawn at (1 unless it was wider than the body).
-    double scale() const { return m_scale; }
-    // The laid-out copy; its layout's coordinates times scale() are page coordinates, each
-    // page continuing the previous one downwards.
-    const QTextDocument& document() const { return *m_document; }
     // The frame drawn around the footer; empty when the footer has none.
     QRectF footerFrame() const;
     // The footer's texts on page `page` (from 0).
     std::vector<FooterText> footerTexts(int page) const;
-    // Paints page `page` (from 0) with its footer at the painter's origin.
-    void paintPage(QPainter& painter, int page) const;
+
+    // Whether the report reaches page `page` (from 0); lays it out as far as that page.
+    bool hasPage(int page);
+    // Lays out further pages until the deadline; true once the whole report is laid out.
+    bool layOutUntil(const QDeadlineTimer& deadline);
+    // The number of pages; lays out the whole report first.
+    int pageCount();
+    // The pages laid out so far, and whether they are all of them.
+    virtual int pagesLaidOut() const = 0;
+    virtual bool laidOutWhole() const = 0;
+    // Paints page `page` (from 0) with its footer at the painter's origin; a page past the end
+    // paints nothing.
+    void paintPage(QPainter& painter, int page);
+
+protected:
+    PagedReport(QPaintDevice* device, const QSizeF& pageSize, const PageFooter& footer,
+                const QFont& footerFont);
+    // Lays out one more page; called only while the whole is not laid out.
+    virtual void layOutNextPage() = 0;
+    // Paints the body of a page laid out already.
+    virtual void paintBody(QPainter& painter, int page) = 0;
+    double margin() const { return m_margin; }
 
 private:
-    std::unique_ptr<QTextDocument> m_document;
     PageFooter m_footer;
     QSizeF m_pageSize;
     double m_margin = 0;
-    double m_scale = 1;
     QRectF m_footerBox;
     QFont m_footerFont;
     QString m_date;
 };
 
-// Prints a report document on the printer page after page, each with its footer; false when
-// the printer cannot be painted on.
-bool printReportPages(const QTextDocument& document, QPrinter* printer);
+// A formatted document laid out on pages: a copy of the document flowed into the body. A
+// document wider than the body (a table whose cells do not wrap) is scaled down to the body's
+// width, so nothing runs off the paper.
+class ReportPages : public PagedReport {
+public:
+    ReportPages(const QTextDocument& document, QPaintDevice* device, const QSizeF& pageSize);
+    ~ReportPages() override;
+
+    int pagesLaidOut() const override;
+    bool laidOutWhole() const override { return true; }
+    // The scale the document is drawn at (1 unless it was wider than the body).
+    double scale() const { return m_scale; }
+    // The laid-out copy; its layout's coordinates times scale() are page coordinates, each
+    // page continuing the previous one downwards.
+    const QTextDocument& document() const { return *m_document; }
+
+protected:
+    void layOutNextPage() override {}
+    void paintBody(QPainter& painter, int page) override;
+
+private:
+    std::unique_ptr<QTextDocument> m_document;
+    double m_scale = 1;
+};
+
+// A report as the preview shows it and the printer prints it: it is laid out afresh for each
+// device it goes to.
+class Report {
+public:
+    virtual ~Report() = default;
+    // The report laid out on pages of pageSize (device pixels) of the device.
+    virtual std::unique_ptr<PagedReport> layOut(QPaintDevice* device,
+                                                const QSizeF& pageSize) const = 0;
+    // The report's texts in reading order, a line of print to a line.
+    virtual QString plainText() const = 0;
+};
+
+// A formatted document as a report; the document must outlive it.
+class DocumentReport : public Report {
+public:
+    explicit DocumentReport(const QTextDocument& document) : m_document(document) {}
+    const QTextDocument& document() const { return m_document; }
+    std::unique_ptr<PagedReport> layOut(QPaintDevice* device,
+                                        const QSizeF& pageSize) const override;
+    QString plainText() const override;
+
+private:
+    const QTextDocument& m_document;
+};
+
+// Prints a report on the printer as one job, page after page, each with its footer; false
+// when the printer cannot be painted on.
+bool printReportPages(const Report& report, QPrinter* printer);
 
 } // namespace vantor::ui

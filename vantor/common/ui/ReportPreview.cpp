@@ -1,47 +1,92 @@
 #include "ReportPreview.h"
 
+#include "ui/BusyPointer.h"
 #include "ui/PrintModal.h"
 #include "ui/PrintPlainText.h"
-#include "ui/ReportPages.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPageLayout>
-#include <QPrintPreviewWidget>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vantor::ui {
 
-ReportPreviewDialog::ReportPreviewDialog(const QTextDocument& document, const QString& caption,
-                                         PageOrientation orientation, QWidget* parent)
-    : QDialog(parent), m_shown(&document), m_orientation(orientation) {
-    build(caption);
-}
+// One page of a report as the preview shows it: as wide as the preview, on a grey ground.
+class ReportPageView : public QWidget {
+public:
+    explicit ReportPageView(QWidget* parent) : QWidget(parent) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        setAutoFillBackground(false);
+    }
 
-ReportPreviewDialog::ReportPreviewDialog(ReportSheet sheets, int sheetCount, const QString& caption,
-                                         PageOrientation orientation, QWidget* parent)
-    : QDialog(parent), m_sheets(std::move(sheets)), m_sheetCount(std::max(1, sheetCount)),
-      m_orientation(orientation) {
-    m_owned = m_sheets(0);
-    m_shown = m_owned.get();
-    build(caption);
-}
+    void setPage(PagedReport* pages, int page) {
+        m_pages = pages;
+        m_page = page;
+        updateGeometry();
+        update();
+    }
 
-void ReportPreviewDialog::build(const QString& caption) {
-    m_previewPrinter = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        if (!m_pages || m_pages->pageSize().width() <= 0)
+            return width;
+        const QSizeF size = m_pages->pageSize();
+        return static_cast<int>((width - 2 * kBorder) * size.height() / size.width()) + 2 * kBorder;
+    }
+    QSize sizeHint() const override { return QSize(800, heightForWidth(800)); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+        if (!m_pages)
+            return;
+        const QRectF paper(kBorder, kBorder, width() - 2 * kBorder, height() - 2 * kBorder);
+        painter.fillRect(paper, Qt::white);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.translate(paper.topLeft());
+        const double scale = paper.width() / m_pages->pageSize().width();
+        painter.scale(scale, scale);
+        m_pages->paintPage(painter, m_page);
+    }
+
+private:
+    static constexpr int kBorder = 12;
+    PagedReport* m_pages = nullptr;
+    int m_page = 0;
+};
+
+namespace {
+
+// How long a slice of laying out the rest of a report may keep the preview from the user.
+constexpr int kLayOutSliceMs = 30;
+
+} // namespace
+
+ReportPreviewDialog::ReportPreviewDialog(const Report& report, const QString& caption,
+                                         PageOrientation orientation, QWidget* parent)
+    : QDialog(parent), m_report(report), m_orientation(orientation) {
     setWindowTitle(caption);
+    // Laid out at the printer's own resolution, the preview breaks its pages where the
+    // printout will: the type's metrics at the screen's resolution are coarser.
+    m_previewPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_previewPrinter->setPageOrientation(m_orientation == PageOrientation::Landscape
                                              ? QPageLayout::Landscape
                                              : QPageLayout::Portrait);
-
-    m_preview = new QPrintPreviewWidget(m_previewPrinter.get(), this);
-    m_preview->setObjectName(QStringLiteral("Preview"));
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* printer) { printReportPages(*m_shown, printer); });
+    m_pages = m_report.layOut(m_previewPrinter.get(),
+                              QSizeF(m_previewPrinter->width(), m_previewPrinter->height()));
 
     auto* printButton = new QPushButton(QStringLiteral("Nyomtat"), this);
     printButton->setObjectName(QStringLiteral("PrintButton"));
@@ -49,82 +94,92 @@ void ReportPreviewDialog::build(const QString& caption) {
     auto* closeButton = new QPushButton(QStringLiteral("Bezár"), this);
     closeButton->setObjectName(QStringLiteral("CloseButton"));
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    auto* previous = new QPushButton(QStringLiteral("Előző"), this);
+    previous->setObjectName(QStringLiteral("PreviousButton"));
+    connect(previous, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
+    auto* next = new QPushButton(QStringLiteral("Következő"), this);
+    next->setObjectName(QStringLiteral("NextButton"));
+    connect(next, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("PageLabel"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(printButton);
     buttons->addWidget(closeButton);
-    if (m_sheetCount > 1) {
-        auto* previous = new QPushButton(QStringLiteral("Előző"), this);
-        previous->setObjectName(QStringLiteral("PreviousButton"));
-        connect(previous, &QPushButton::clicked, this, [this] { showSheet(m_sheet - 1); });
-        auto* next = new QPushButton(QStringLiteral("Következő"), this);
-        next->setObjectName(QStringLiteral("NextButton"));
-        connect(next, &QPushButton::clicked, this, [this] { showSheet(m_sheet + 1); });
-        m_sheetLabel = new QLabel(this);
-        m_sheetLabel->setObjectName(QStringLiteral("SheetLabel"));
-        buttons->addSpacing(24);
-        buttons->addWidget(previous);
-        buttons->addWidget(m_sheetLabel);
-        buttons->addWidget(next);
-    }
+    buttons->addSpacing(24);
+    buttons->addWidget(previous);
+    buttons->addWidget(m_pageLabel);
+    buttons->addWidget(next);
     buttons->addStretch();
+
+    m_view = new ReportPageView(this);
+    m_view->setObjectName(QStringLiteral("Preview"));
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidget(m_view);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
-    layout->addWidget(m_preview, 1);
+    layout->addWidget(m_scroll, 1);
     resize(900, 760);
     printButton->setDefault(true);
-    showSheet(0);
+
+    // The page count shows once the whole report is laid out; that goes on in slices while
+    // the preview waits for the user.
+    m_layOut = new QTimer(this);
+    m_layOut->setInterval(0);
+    connect(m_layOut, &QTimer::timeout, this, &ReportPreviewDialog::layOutMore);
+    showPage(0);
+    if (!m_pages->laidOutWhole())
+        m_layOut->start();
 }
 
 ReportPreviewDialog::~ReportPreviewDialog() = default;
 
-void ReportPreviewDialog::showSheet(int sheet) {
-    if (sheet < 0 || sheet >= m_sheetCount)
+void ReportPreviewDialog::showPage(int page) {
+    if (!m_pages->hasPage(page))
         return;
-    if (m_sheets && sheet != m_sheet) {
-        m_owned = m_sheets(sheet);
-        m_shown = m_owned.get();
+    m_page = page;
+    m_view->setPage(m_pages.get(), page);
+    m_scroll->verticalScrollBar()->setValue(0);
+    updatePageLabel();
+}
+
+void ReportPreviewDialog::layOutMore() {
+    if (m_pages->layOutUntil(QDeadlineTimer(kLayOutSliceMs))) {
+        m_layOut->stop();
+        updatePageLabel();
     }
-    m_sheet = sheet;
-    if (m_sheetLabel)
-        m_sheetLabel->setText(QStringLiteral("%1. / %2").arg(sheet + 1).arg(m_sheetCount));
-    m_preview->updatePreview();
+}
+
+void ReportPreviewDialog::updatePageLabel() {
+    const QString count =
+        m_pages->laidOutWhole() ? QString::number(m_pages->pagesLaidOut()) : QStringLiteral("…");
+    m_pageLabel->setText(QStringLiteral("%1. / %2").arg(m_page + 1).arg(count));
 }
 
 bool ReportPreviewDialog::print() {
-    Seam& seam = Seam::current();
-    seam.setBusyPointer(true);
-    for (int sheet = 0; sheet < m_sheetCount; ++sheet) {
-        std::unique_ptr<QTextDocument> laidOut;
-        const QTextDocument* document = m_shown;
-        if (m_sheets && sheet != m_sheet) {
-            laidOut = m_sheets(sheet);
-            document = laidOut.get();
-        }
-        if (!seam.printDocument(*document, m_orientation)) {
-            ShowPrinterNotReady(NoticeIcon::Critical);
-            return false;
-        }
+    const BusyPointer busy;
+    if (!Seam::current().printReport(m_report, m_orientation)) {
+        ShowPrinterNotReady(NoticeIcon::Critical);
+        return false;
     }
-    seam.setBusyPointer(false);
     m_printed = true;
     accept();
     return true;
 }
 
-bool ShowReportPreview(const QTextDocument& document, const QString& caption,
-                       PageOrientation orientation) {
-    ReportPreviewDialog dialog(document, caption, orientation, QApplication::activeWindow());
+bool ShowReportPreview(const Report& report, const QString& caption, PageOrientation orientation) {
+    ReportPreviewDialog dialog(report, caption, orientation, QApplication::activeWindow());
     execPrintModal(dialog);
     return dialog.printed();
 }
 
-bool ShowReportPreview(ReportSheet sheets, int sheetCount, const QString& caption,
+bool ShowReportPreview(const QTextDocument& document, const QString& caption,
                        PageOrientation orientation) {
-    ReportPreviewDialog dialog(std::move(sheets), sheetCount, caption, orientation,
-                               QApplication::activeWindow());
-    execPrintModal(dialog);
-    return dialog.printed();
+    return ShowReportPreview(DocumentReport(document), caption, orientation);
 }
 
 } // namespace vantor::ui

@@ -1,74 +1,72 @@
 #pragma once
 
+#include "ui/ReportPages.h"
 #include "ui/Seam.h"
 
 #include <QDialog>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class QLabel;
-class QPrintPreviewWidget;
 class QPrinter;
 class QPushButton;
+class QScrollArea;
 class QTextDocument;
+class QTimer;
 
 namespace vantor::ui {
 
-// Lays out one sheet of a long report (a run of its rows, the first sheet with the report's
-// header) as a document of its own.
-using ReportSheet = std::function<std::unique_ptr<QTextDocument>(int sheet)>;
+class ReportPageView;
 
-// The modal preview of a report: its pages as they will print, with "Nyomtat" (prints on
-// the default printer through the seam and closes; a printer that is not ready gives "A
-// nyomtató nincs készenlétben!" and the preview stays) and "Bezár" (closes without printing).
-// A long report is shown sheet by sheet ("Előző", "Következő"), each sheet laid out only when
-// it is shown, so that its first page shows at once whatever the report's length; "Nyomtat"
-// then prints every sheet in turn.
+// The modal preview of a report: its pages as they will print, one at a time ("Előző",
+// "Következő"), with "Nyomtat" (prints the whole report as one job on the default printer
+// through the seam and closes; a printer that is not ready gives "A nyomtató nincs
+// készenlétben!" and the preview stays) and "Bezár" (closes without printing). The first page
+// shows at once; the rest of a long report is laid out while the preview waits for the user.
 class ReportPreviewDialog : public QDialog {
     Q_OBJECT
 
 public:
-    ReportPreviewDialog(const QTextDocument& document, const QString& caption,
-                        PageOrientation orientation, QWidget* parent = nullptr);
-    ReportPreviewDialog(ReportSheet sheets, int sheetCount, const QString& caption,
-                        PageOrientation orientation, QWidget* parent = nullptr);
+    // The report must outlive the dialog.
+    ReportPreviewDialog(const Report& report, const QString& caption, PageOrientation orientation,
+                        QWidget* parent = nullptr);
     ~ReportPreviewDialog() override;
 
-    // The sheet shown now (the whole report when it has one sheet).
-    const QTextDocument& document() const { return *m_shown; }
-    int sheetCount() const { return m_sheetCount; }
-    int currentSheet() const { return m_sheet; }
-    // Shows another sheet (0 for the first); out of range does nothing.
-    void showSheet(int sheet);
+    const Report& report() const { return m_report; }
+    // The report laid out on the preview's pages.
+    PagedReport& pages() { return *m_pages; }
+    int currentPage() const { return m_page; }
+    // Shows another page (0 for the first); a page the report does not reach does nothing.
+    void showPage(int page);
     // "Nyomtat"; returns whether it printed.
     bool print();
     // Whether the user printed from the preview.
     bool printed() const { return m_printed; }
 
 private:
-    void build(const QString& caption);
+    void layOutMore();
+    void updatePageLabel();
 
-    ReportSheet m_sheets;
-    int m_sheetCount = 1;
-    int m_sheet = 0;
-    const QTextDocument* m_shown = nullptr;
-    std::unique_ptr<QTextDocument> m_owned;
+    const Report& m_report;
     PageOrientation m_orientation;
     std::unique_ptr<QPrinter> m_previewPrinter;
-    QPrintPreviewWidget* m_preview = nullptr;
-    QLabel* m_sheetLabel = nullptr;
+    std::unique_ptr<PagedReport> m_pages;
+    int m_page = 0;
+    ReportPageView* m_view = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QLabel* m_pageLabel = nullptr;
+    QTimer* m_layOut = nullptr;
     bool m_printed = false;
 };
 
-// Shows a document in the modal preview; returns whether the user printed it from there. The
+// Shows a report in the modal preview; returns whether the user printed it from there. The
 // preview alone activates no window when it closes (a report control's preview leaves its
 // window as it was); ShowDataReport adds that for the designer reports.
-bool ShowReportPreview(const QTextDocument& document, const QString& caption,
+bool ShowReportPreview(const Report& report, const QString& caption,
                        PageOrientation orientation = PageOrientation::Portrait);
-// The same for a report laid out sheet by sheet.
-bool ShowReportPreview(ReportSheet sheets, int sheetCount, const QString& caption,
+// The same for a formatted document.
+bool ShowReportPreview(const QTextDocument& document, const QString& caption,
                        PageOrientation orientation = PageOrientation::Portrait);
 
 } // namespace vantor::ui

@@ -192,14 +192,14 @@ void RealSeam::setBusyPointer(bool busy) {
 bool RealSeam::printText(const QString& text, PageOrientation orientation) {
     QTextDocument document;
     document.setPlainText(text);
-    return printDocument(document, orientation);
+    return printReport(DocumentReport(document), orientation);
 }
 
-bool RealSeam::printDocument(const QTextDocument& document, PageOrientation orientation) {
+bool RealSeam::printReport(const Report& report, PageOrientation orientation) {
     const auto printer = defaultPrinter(orientation);
     if (!printer || !printer->isValid())
         return false;
-    return printReportPages(document, printer.get()) && printer->printerState() != QPrinter::Error;
+    return printReportPages(report, printer.get()) && printer->printerState() != QPrinter::Error;
 }
 
 bool RealSeam::printImage(const QImage& image, PageOrientation orientation) {

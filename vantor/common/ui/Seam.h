@@ -7,10 +7,11 @@
 #include <optional>
 
 class QImage;
-class QTextDocument;
 class QUrl;
 
 namespace vantor::ui {
+
+class Report;
 
 enum class NoticeIcon { None, Critical, Question, Exclamation, Information };
 enum class NoticeButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -58,8 +59,8 @@ public:
     virtual void setBusyPointer(bool busy) = 0;
     // Prints plain text on the default printer as one document; false when it is not ready.
     virtual bool printText(const QString& text, PageOrientation orientation) = 0;
-    // Prints a formatted document on the default printer; false when it is not ready.
-    virtual bool printDocument(const QTextDocument& document, PageOrientation orientation) = 0;
+    // Prints a report on the default printer as one job; false when it is not ready.
+    virtual bool printReport(const Report& report, PageOrientation orientation) = 0;
     // Prints an image (a window's picture) scaled to one page; false when it is not ready.
     virtual bool printImage(const QImage& image, PageOrientation orientation) = 0;
     // Opens a web address in the browser; false when nothing could open it.
@@ -86,7 +87,7 @@ public:
     void beep() override;
     void setBusyPointer(bool busy) override;
     bool printText(const QString& text, PageOrientation orientation) override;
-    bool printDocument(const QTextDocument& document, PageOrientation orientation) override;
+    bool printReport(const Report& report, PageOrientation orientation) override;
     bool printImage(const QImage& image, PageOrientation orientation) override;
     bool openUrl(const QUrl& url) override;
     QString helpRoot() const override;
