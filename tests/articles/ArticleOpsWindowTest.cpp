@@ -167,6 +167,30 @@ TEST_F(ArticleOpsWindowTest, VatRewriteWhoseSecondStatementFailsSaysNothingChang
     h.trigger(QStringLiteral("Kilepes"));
 }
 
+TEST_F(ArticleOpsWindowTest, VatRewriteBesideAnArticleAnotherUserHoldsChangesNothing) {
+    open();
+    // Dinnye (row 5) has 27 percent already: only the gross recomputation would write it.
+    RowLock other;
+    ASSERT_TRUE(other.acquire(set()->database()->path(), QStringLiteral("Cikkszám"), 5));
+    h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
+    h.trigger(QStringLiteral("AFAMod"));
+    EXPECT_EQ(h.seam().notices().back().text,
+              QStringLiteral("Az adat jelenleg zárolt! Próbálja újra!"));
+    EXPECT_EQ(lastTitle(), QStringLiteral("FIGYELEM!"));
+    EXPECT_EQ(stored("AFA"), QStringList({"27", "5", "25", "27", "25"}));
+    EXPECT_EQ(set()->recordCount(), 5) << "Frissit ran";
+
+    // Barack (row 4, 5 percent) is left alone; this copy's own typing into Alma is no obstacle.
+    ASSERT_TRUE(other.acquire(set()->database()->path(), QStringLiteral("Cikkszám"), 4));
+    moveTo(0);
+    h.type(QStringLiteral("Text25"), QStringLiteral("x"));
+    h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Yes);
+    h.trigger(QStringLiteral("AFAMod"));
+    EXPECT_EQ(stored("AFA"), QStringList({"27", "5", "27", "27", "27"}));
+    EXPECT_EQ(stored("BRUTTO"), QStringList({"254", "420", "127", "635", "381"}));
+    h.trigger(QStringLiteral("Kilepes"));
+}
+
 TEST_F(ArticleOpsWindowTest, VatRewriteOnAnEmptiedListDisablesItself) {
     open();
     // A range print of an empty range leaves the list empty.

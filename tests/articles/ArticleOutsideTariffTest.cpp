@@ -5,7 +5,9 @@
 #include "WindowHarness.h"
 
 #include "core/ProgramValues.h"
+#include "recordset/Database.h"
 #include "recordset/Recordset.h"
+#include "recordset/RowLock.h"
 #include "ui/DataControl.h"
 
 #include <QLineEdit>
@@ -135,6 +137,25 @@ TEST_F(ArticleOutsideTariffTest, RefusedEntriesStoreNothing) {
     h.press("Text1", Qt::Key_Escape);
     EXPECT_FALSE(window.isLoaded());
     EXPECT_EQ(programValues().NewTariffNumber, "");
+    EXPECT_EQ(tariffNumbers(), QStringList({"8421", "8708"}));
+}
+
+TEST_F(ArticleOutsideTariffTest, ARowWithoutANumberThatAnotherUserHoldsStays) {
+    addTariffs();
+    execRaw("betarol.mdb",
+            "INSERT INTO Vámtarifaszám (rowid, Vámtarifaszám) VALUES (3, NULL), (4, '')");
+    Status status;
+    const QString file = Database::open("betarol.mdb", &status)->path();
+    RowLock other; // another copy filling in row 4
+    ASSERT_TRUE(other.acquire(file, "Vámtarifaszám", 4));
+    h.open<NewTariffNumberForm>();
+    h.press("Text1", Qt::Key_Escape);
+    EXPECT_EQ(tariffNumbers(), QStringList({"", "8421", "8708"}));
+
+    other.release();
+    NewTariffNumberForm& window = h.open<NewTariffNumberForm>();
+    h.press("Text1", Qt::Key_Escape);
+    EXPECT_FALSE(window.isLoaded());
     EXPECT_EQ(tariffNumbers(), QStringList({"8421", "8708"}));
 }
 

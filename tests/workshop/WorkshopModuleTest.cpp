@@ -3,6 +3,9 @@
 #include "WorkshopWindows.h"
 
 #include "core/HungarianFormat.h"
+#include "recordset/Database.h"
+#include "recordset/Recordset.h"
+#include "recordset/RowLock.h"
 #include "ui/BoundControls.h"
 #include "ui/BoundMemoBox.h"
 #include "ui/DataGrid.h"
@@ -278,6 +281,33 @@ TEST_F(WorkshopModuleTest, DeletingAnEventDeletesOnlyItsOwnPartLines) {
               QStringList({"a1", "c1", "c2", "c3", "x1"}));
     EXPECT_EQ(event(), "E3");
     EXPECT_EQ(parts(), QStringList({"c1", "c2", "c3"}));
+}
+
+TEST_F(WorkshopModuleTest, DeletingAnEventWhosePartLineAnotherUserHoldsDeletesNothing) {
+    threeEvents();
+    open();
+    clickEventRow(1);
+    ASSERT_EQ(event(), "E2");
+    const QString file = setOf(h.window<SzervizmodulFormX>(), "SzervizData")->database()->path();
+    RowLock other; // part line b2 (row 3) of E2
+    ASSERT_TRUE(other.acquire(file, QStringLiteral("SzervizModulAlkatreszek"), 3));
+    h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
+    h.trigger("AdatSorTorol");
+    EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
+    EXPECT_EQ(h.seam().notices().back().title, "FIGYELEM!");
+    EXPECT_EQ(table("SzervizModul", "recordID"), QStringList({"E1", "E2", "E3", "X1"}));
+    EXPECT_EQ(table("SzervizModulAlkatreszek", "cikkszám"),
+              QStringList({"a1", "b1", "b2", "c1", "c2", "c3", "x1"}));
+
+    // A line of another event held instead does not stop it.
+    ASSERT_TRUE(other.acquire(file, QStringLiteral("SzervizModulAlkatreszek"), 4));
+    clickEventRow(1);
+    ASSERT_EQ(event(), "E2");
+    h.seam().answer(NoticeAnswer::Yes);
+    h.trigger("AdatSorTorol");
+    EXPECT_EQ(table("SzervizModul", "recordID"), QStringList({"E1", "E3", "X1"}));
+    EXPECT_EQ(table("SzervizModulAlkatreszek", "cikkszám"),
+              QStringList({"a1", "c1", "c2", "c3", "x1"}));
 }
 
 TEST_F(WorkshopModuleTest, DeletingTheOnlyEvent) {

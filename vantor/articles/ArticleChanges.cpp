@@ -8,6 +8,7 @@ namespace vantor::articles {
 namespace {
 
 const QString kArticleFile = QStringLiteral("betarol.mdb");
+const QString kArticleTable = QStringLiteral("Cikkszám");
 
 QString quoted(const QString& name) {
     return db::quoteIdentifier(name);
@@ -43,15 +44,20 @@ long long countArticles(Database& database, const QString& field, const QString&
     return count.columnInt64(0);
 }
 
-Status runChange(Database& database, const QString& statement, const std::vector<Value>& params,
-                 int* changed) {
+Status runChange(Database& database, const QString& assignments, const QString& where,
+                 const std::vector<Value>& params, int* changed) {
     if (changed)
         *changed = 0;
     WriteTransaction transaction(database.shared_from_this());
     if (!transaction.status())
         return transaction.status();
+    if (Status s = database.lockRowsForChange(kArticleTable, where, params); !s)
+        return s;
     db::DbError error;
-    db::Statement change = database.connection().prepare(statement, &error);
+    db::Statement change = database.connection().prepare(
+        QStringLiteral("UPDATE ") + quoted(kArticleTable) + QStringLiteral(" SET ") + assignments +
+            QStringLiteral(" WHERE ") + where,
+        &error);
     if (!change.valid())
         return engineFailure(error);
     if (!change.bindAll(params) || change.step() != db::Statement::Step::Done)
@@ -65,25 +71,24 @@ Status runChange(Database& database, const QString& statement, const std::vector
 }
 
 Status changeCurrency(Database& database, const QString& from, const QString& to, int* changed) {
-    return runChange(database,
-                     QStringLiteral("UPDATE \"Cikkszám\" SET \"PENZNEM\" = ?1 "
-                                    "WHERE \"PENZNEM\" = ?2 COLLATE HU"),
+    return runChange(database, QStringLiteral("\"PENZNEM\" = ?1"),
+                     QStringLiteral("\"PENZNEM\" = ?2 COLLATE HU"),
                      {Value::text(to), Value::text(from)}, changed);
 }
 
 Status changeProductFee(Database& database, const QString& goodsGroup, double rate, int* changed) {
-    return runChange(database,
-                     QStringLiteral("UPDATE \"Cikkszám\" SET \"TermékdíjTétel\" = ?1 "
-                                    "WHERE \"ARUCSOPORT\" = ?2 COLLATE HU"),
+    return runChange(database, QStringLiteral("\"TermékdíjTétel\" = ?1"),
+                     QStringLiteral("\"ARUCSOPORT\" = ?2 COLLATE HU"),
                      {Value::real(rate), Value::text(goodsGroup)}, changed);
 }
 
 Status changeNetPrice(Database& database, const QString& articleNumber, double net, int* changed) {
     return runChange(
         database,
-        QStringLiteral("UPDATE \"Cikkszám\" SET \"NETTO\" = ?1, \"BRUTTO\" = CASE WHEN \"AFA\" > 0 "
+        QStringLiteral("\"NETTO\" = ?1, \"BRUTTO\" = CASE WHEN \"AFA\" > 0 "
                        "THEN CAST(printf('%.15g', ?1 * (\"AFA\" / 100.0 + 1)) AS REAL) "
-                       "ELSE \"BRUTTO\" END WHERE \"cikkszám\" = ?2 COLLATE HU"),
+                       "ELSE \"BRUTTO\" END"),
+        QStringLiteral("\"cikkszám\" = ?2 COLLATE HU"),
         {Value::real(net), Value::text(articleNumber)}, changed);
 }
 

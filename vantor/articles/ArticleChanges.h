@@ -22,10 +22,13 @@ std::shared_ptr<Database> openArticleFile(Status* status);
 long long countArticles(Database& database, const QString& field, const QString& key,
                         Status* status);
 
-// Runs one statement with its values bound as parameters inside one write transaction of
-// the layer; *changed gets the rows it changed. Nothing stays changed when it fails.
-Status runChange(Database& database, const QString& statement, const std::vector<Value>& params,
-                 int* changed = nullptr);
+// Changes the articles that `where` picks ("UPDATE Cikkszám SET assignments WHERE where",
+// the values bound as numbered parameters) inside one write transaction of the layer, under
+// the locks of the rows it changes; *changed gets the rows it changed. Nothing stays changed
+// when it fails; when another user holds any of those rows it fails with ErrRowLocked before
+// it writes.
+Status runChange(Database& database, const QString& assignments, const QString& where,
+                 const std::vector<Value>& params, int* changed = nullptr);
 
 // Every article in the old currency takes the new one.
 Status changeCurrency(Database& database, const QString& from, const QString& to, int* changed);

@@ -124,9 +124,14 @@ void CikkszamFormX::rewriteVat() {
             seam().showNotice(QStringLiteral("Nincs adat 25% ÁFA-ra a törzsben!"), ui::NoticeIcon::Exclamation,
                               ui::NoticeButtons::Ok, kAttention);
         } else if (Status s = rewriteVatRates(*articles().database()); !s) {
-            seam().showNotice(QStringLiteral("Az ÁFA % átírása nem sikerült, egyetlen ÁFA kulcs sem változott! (") +
-                                  s.text() + QLatin1Char(')'),
-                              ui::NoticeIcon::Exclamation, ui::NoticeButtons::Ok, kAttention);
+            if (s.number() == ErrRowLocked)
+                showFailure(s);
+            else
+                seam().showNotice(
+                    QStringLiteral(
+                        "Az ÁFA % átírása nem sikerült, egyetlen ÁFA kulcs sem változott! (") +
+                        s.text() + QLatin1Char(')'),
+                    ui::NoticeIcon::Exclamation, ui::NoticeButtons::Ok, kAttention);
         }
     }
     Frissit();

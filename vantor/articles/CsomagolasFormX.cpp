@@ -121,12 +121,10 @@ void CsomagolasFormX::okCommand() {
     const std::vector<Value> values = {
         Value::text(fieldText(*materials, QStringLiteral("Azonosító"))), code, Value::real(count),
         Value::text(number)};
-    if (Status s =
-            runChange(*database,
-                      QStringLiteral("UPDATE \"Cikkszám\" SET \"CSKID\" = ?1, \"CSKKod\" = ?2, "
-                                     "\"DarabszámCsomagban\" = ?3 "
-                                     "WHERE \"cikkszám\" = ?4 COLLATE HU"),
-                      values);
+    if (Status s = runChange(
+            *database,
+            QStringLiteral("\"CSKID\" = ?1, \"CSKKod\" = ?2, \"DarabszámCsomagban\" = ?3"),
+            QStringLiteral("\"cikkszám\" = ?4 COLLATE HU"), values);
         !s) {
         showFailure(s);
         return;

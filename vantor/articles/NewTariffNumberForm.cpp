@@ -10,6 +10,7 @@
 #include "recordset/Database.h"
 #include "recordset/Recordset.h"
 #include "routines/Failure.h"
+#include "routines/PurgeEmptyRows.h"
 #include "ui/DataControl.h"
 
 namespace vantor::articles {
@@ -17,8 +18,6 @@ namespace vantor::articles {
 namespace {
 
 const QString kNumber = QStringLiteral("Vámtarifaszám");
-const QString kNoNumber =
-    QStringLiteral("DELETE FROM \"Vámtarifaszám\" WHERE coalesce(\"Vámtarifaszám\", '') = ''");
 
 bool isDateCharacter(QChar c) {
     return c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char(' ');
@@ -47,11 +46,13 @@ bool numberTaken(Database& database, const QString& number, Status* status) {
     return step == db::Statement::Step::Row;
 }
 
+// A row without a number that another user holds (filling it in) stays.
 Status deleteRowsWithoutNumber(Database& database) {
-    db::DbError error;
-    if (!database.connection().exec(kNoNumber, &error))
-        return Status(ErrEngine, error.message);
-    return {};
+    PurgeEmptyRowsOptions options;
+    options.nameFields = {kNumber};
+    options.missing = MissingName::NullOrEmptyText;
+    int deleted = 0;
+    return deleteNamelessRows(database, kNumber, options, &deleted);
 }
 
 } // namespace

@@ -13,7 +13,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 
 namespace vantor {
@@ -206,6 +208,8 @@ void Database::settleTransaction() const {
 void Database::endTransaction() {
     m_transactionOpen = false;
     m_transactionLost = false;
+    m_changeLocks.clear();
+    m_changeLockedRows.clear();
 }
 
 std::unique_ptr<Recordset> Database::openRecordset(const QString& recordSource, Status* status) {
@@ -264,6 +268,20 @@ Status Database::execute(const QString& statement) {
         statement, [this](const QString& name) { return table(name); }, &error);
     if (!plan)
         return Status(ErrSyntax, error.message);
+    // The rows are picked, locked and changed inside one transaction, so that no other
+    // program's write can add a row to them between the lock and the change.
+    std::optional<WriteTransaction> ownTransaction;
+    if (!plan->changedTable.isEmpty()) {
+        if (!inTransaction()) {
+            ownTransaction.emplace(shared_from_this());
+            if (!ownTransaction->status())
+                return ownTransaction->status();
+        }
+        if (Status s = lockRowsForChange(plan->changedTable, plan->changedRows.sql,
+                                         plan->changedRows.params);
+            !s)
+            return s;
+    }
     db::DbError dbError;
     bool attached = false;
     const sql::Fragment* statementSql = &plan->sql;
@@ -294,6 +312,62 @@ Status Database::execute(const QString& statement) {
     }
     if (!ok)
         return Status(ErrEngine, dbError.message);
+    if (ownTransaction) {
+        if (Status s = ownTransaction->commit(); !s) {
+            m_rowsAffected = 0;
+            return s;
+        }
+    }
+    return {};
+}
+
+Status Database::lockRowsForChange(const QString& tableName, const QString& where,
+                                   const std::vector<Value>& params) {
+    if (!m_transactionOpen)
+        return Status(ErrEngine, QStringLiteral("Nincs folyamatban tranzakció: ") + path());
+    if (Status s = checkWritable(); !s)
+        return s;
+    const db::TableInfo* info = table(tableName);
+    if (!info)
+        return Status(ErrTableNotFound, QStringLiteral("Nem található a tábla: ") + tableName);
+    QString query = QStringLiteral("SELECT rowid FROM ") + db::quoteIdentifier(info->name);
+    if (!where.isEmpty())
+        query += QStringLiteral(" WHERE ") + where;
+    query += QStringLiteral(" ORDER BY rowid");
+    db::DbError error;
+    db::Statement rows = m_connection->prepare(query, &error);
+    if (!rows.valid())
+        return Status(ErrEngine, error.message);
+    // By number: a condition may use fewer of the change's parameters than it has.
+    const int marks = sqlite3_bind_parameter_count(rows.handle());
+    for (int i = 0; i < marks && i < static_cast<int>(params.size()); ++i)
+        rows.bind(i + 1, params[static_cast<size_t>(i)]);
+    std::vector<long long> ids;
+    for (db::Statement::Step step; (step = rows.step()) != db::Statement::Step::Done;) {
+        if (step == db::Statement::Step::Error)
+            return Status(ErrEngine, rows.error().message);
+        ids.push_back(rows.columnInt64(0));
+    }
+    std::vector<long long> editing;
+    for (const Recordset* set : m_sets)
+        if (set->isOpen() && set->editMode() == Recordset::EditMode::Editing && set->m_plan.table &&
+            sameName(set->m_plan.table->name, info->name))
+            editing.push_back(set->rowId());
+    std::sort(editing.begin(), editing.end());
+    std::vector<long long>& held = m_changeLockedRows[foldName(info->name)];
+    std::vector<long long> wanted;
+    for (const long long id : ids)
+        if (!std::binary_search(held.begin(), held.end(), id) &&
+            !std::binary_search(editing.begin(), editing.end(), id))
+            wanted.push_back(id);
+    auto lock = std::make_unique<RowLock>();
+    if (!lock->acquireRows(path(), info->name, wanted))
+        return Status(ErrRowLocked, QStringLiteral("Az adatot egy másik felhasználó zárolta."));
+    std::vector<long long> merged;
+    merged.reserve(held.size() + wanted.size());
+    std::merge(held.begin(), held.end(), wanted.begin(), wanted.end(), std::back_inserter(merged));
+    held = std::move(merged);
+    m_changeLocks.push_back(std::move(lock));
     return {};
 }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,6 +18,7 @@
 namespace vantor {
 
 class Recordset;
+class RowLock;
 
 // The fields a walk reads of every row of a set while the set opens, and the walk: it gets
 // each row's index in the set and the fields' values, in the order named.
@@ -53,8 +55,20 @@ public:
                                              Status* status);
     // Runs an UPDATE, a DELETE or an INSERT ... SELECT ... FROM [file].[table]. Rows that the
     // target refuses (duplicate keys, too long texts) are left out without an error. Copying
-    // from another file attaches it, which the engine refuses inside a transaction.
+    // from another file attaches it, which the engine refuses inside a transaction. An UPDATE
+    // or a DELETE first takes the locks of the rows it changes (lockRowsForChange), in a
+    // transaction of its own when none is open: when another holder has any of them it fails
+    // with ErrRowLocked and changes nothing.
     Status execute(const QString& statement);
+    // Takes the locks of the rows of a table that a change inside the open write transaction
+    // is about to write: the rows that `where` (the engine's SQL over the table's columns; its
+    // parameters, numbered as in the change, in `params`) picks, or every row when it is empty.
+    // They are taken all at once without waiting and held until the transaction ends, so that
+    // no other holder edits them meanwhile. Rows that this file's own sets are editing, and
+    // rows the transaction holds already, count as held. ErrRowLocked when another holder has
+    // any of them: then none is taken, and the change must not run.
+    Status lockRowsForChange(const QString& tableName, const QString& where = QString(),
+                             const std::vector<Value>& params = {});
     // Rows changed by the last execute() or deleteRows().
     int rowsAffected() const { return m_rowsAffected; }
     // Deletes the rows of a table that have these row ids (a set's rowIds(), or ids a query
@@ -109,6 +123,10 @@ private:
     mutable std::vector<std::unique_ptr<db::TableInfo>> m_tables;
     mutable bool m_tablesLoaded = false;
     int m_rowsAffected = 0;
+    // The row locks of the changes inside the open transaction, and the row ids they hold by
+    // table (folded name, ascending); given back when the transaction ends.
+    std::vector<std::unique_ptr<RowLock>> m_changeLocks;
+    std::map<QString, std::vector<long long>> m_changeLockedRows;
     friend class Recordset;
 };
 

@@ -45,8 +45,7 @@ RowLock::~RowLock() {
 
 // Locks bytes [start, start + length) of the database's lock file on this object's own
 // descriptor; false when another holder has any of them.
-bool RowLock::lock(const QString& databasePath, long long start, long long length) {
-    release();
+bool RowLock::openLockFile(const QString& databasePath) {
     const QString lockFile = databasePath + QStringLiteral(".lck");
     if (m_fd >= 0 && lockFile != m_lockFile) {
         ::close(m_fd);
@@ -58,6 +57,13 @@ bool RowLock::lock(const QString& databasePath, long long start, long long lengt
             return false;
         m_lockFile = lockFile;
     }
+    return true;
+}
+
+bool RowLock::lock(const QString& databasePath, long long start, long long length) {
+    release();
+    if (!openLockFile(databasePath))
+        return false;
     if (!setLock(m_fd, F_WRLCK, static_cast<off_t>(start), static_cast<off_t>(length)))
         return false;
     m_held = true;
@@ -83,6 +89,35 @@ bool RowLock::acquireRange(const QString& databasePath, const QString& table, lo
         return false;
     }
     return lock(databasePath, lockOffset(table, first), last - first + 1);
+}
+
+bool RowLock::acquireRows(const QString& databasePath, const QString& table,
+                          std::span<const long long> rowIds) {
+    release();
+    if (rowIds.empty())
+        return true;
+    if (!openLockFile(databasePath))
+        return false;
+    // The whole table's range is given back at once, also after a refusal part of the way:
+    // this descriptor holds nothing else of it.
+    m_start = lockOffset(table, 0);
+    m_length = 1LL << kRowBits;
+    constexpr long long rowMask = (1LL << kRowBits) - 1;
+    for (size_t first = 0; first < rowIds.size();) {
+        size_t last = first;
+        while (last + 1 < rowIds.size() && rowIds[last + 1] == rowIds[last] + 1 &&
+               (rowIds[last + 1] & ~rowMask) == (rowIds[first] & ~rowMask))
+            ++last;
+        if (!setLock(m_fd, F_WRLCK, lockOffset(table, rowIds[first]),
+                     static_cast<off_t>(last - first + 1))) {
+            m_held = true;
+            release();
+            return false;
+        }
+        first = last + 1;
+    }
+    m_held = true;
+    return true;
 }
 
 void RowLock::release() {

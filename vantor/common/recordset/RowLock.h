@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <span>
+
 namespace vantor {
 
 // An exclusive lock on one row of one table of a database file, held on a lock file beside
@@ -27,11 +29,17 @@ public:
     // false when another holder has any of them.
     bool acquireRange(const QString& databasePath, const QString& table, long long first,
                       long long last);
+    // Takes the locks of exactly these rows of the table at once (row ids ascending), without
+    // waiting: all of them, or none when another holder has any of them (true, holding
+    // nothing, for no rows). Each run of consecutive row ids is one range of the lock file.
+    bool acquireRows(const QString& databasePath, const QString& table,
+                     std::span<const long long> rowIds);
     void release();
     bool held() const { return m_held; }
 
 private:
     bool lock(const QString& databasePath, long long start, long long length);
+    bool openLockFile(const QString& databasePath);
 
     int m_fd = -1;
     QString m_lockFile; // the file m_fd is open on

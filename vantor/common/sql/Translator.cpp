@@ -684,7 +684,9 @@ std::optional<StatementPlan> planUpdate(const QString& text, const TableLookup& 
         if (!renderer.conditions(u->where, where))
             return std::nullopt;
         append(plan.sql, QStringLiteral(" WHERE ") + where.sql, where.params);
+        plan.changedRows = std::move(where);
     }
+    plan.changedTable = table->name;
     return plan;
 }
 
@@ -704,7 +706,9 @@ std::optional<StatementPlan> planDelete(const QString& text, const TableLookup& 
         if (!renderer.conditions(d->where, where))
             return std::nullopt;
         append(plan.sql, QStringLiteral(" WHERE ") + where.sql, where.params);
+        plan.changedRows = std::move(where);
     }
+    plan.changedTable = table->name;
     return plan;
 }
 

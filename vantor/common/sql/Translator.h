@@ -64,6 +64,10 @@ struct StatementPlan {
     // The same copy reading the table from the open file itself, for a path that names it:
     // attaching a file to its own connection would wait for its own lock.
     Fragment sameFileSql;
+    // For UPDATE and DELETE: the table whose stored rows the statement changes, and the
+    // condition that picks them (empty: every row). Empty for an INSERT, which changes none.
+    QString changedTable;
+    Fragment changedRows;
 };
 
 // Translates a record source: a bare table name or a SELECT of the subset.
