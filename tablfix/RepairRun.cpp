@@ -57,7 +57,7 @@ const QString kEngineSource = QStringLiteral("Adatbázis-motor");
 const QString kAssemblySuffix = QStringLiteral(".tablfix-uj");
 
 // How often a file is saved and assembled again when another program commits to it in the
-// moment between its hold and the copy into it.
+// moment between the end of its hold and the engine's copy into it.
 constexpr int kWrittenTries = 3;
 
 // A file made by the run where the user had none: readable by all, written by its owner.

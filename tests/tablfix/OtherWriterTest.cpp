@@ -129,6 +129,19 @@ TEST(OtherWriterTest, noCommittedRowIsLostToAnotherProgramsWrite) {
          kBefore,
          0,
          {"Karbantartás vége!"}},
+        {"a read kept open longer than the wait: the file is left as it is",
+         [](OtherProgram& other) {
+             EXPECT_EQ(other.run("BEGIN; SELECT count(*) FROM Utak"), SQLITE_OK);
+         },
+         nullptr,
+         [](OtherProgram& other) { EXPECT_EQ(other.run("COMMIT"), SQLITE_OK); },
+         300ms,
+         {NoticeAnswer::Yes, NoticeAnswer::Ok},
+         kBefore,
+         kBefore,
+         1,
+         {"A(z) vantor.nlb fájlt egy másik program éppen olvassa",
+          "vantor.nlb: nem frissült, a régi fájl a helyén maradt"}},
         {"a program that died while writing: its journal is rolled back first",
          [](OtherProgram& other) {
              EXPECT_EQ(other.run(kRewrite), SQLITE_OK);
