@@ -253,6 +253,36 @@ TEST_F(InPlaceRefreshTest, aKillWhileTheFileIsRefreshedLeavesTheOldContentOrTheN
     RecordProperty("killsThatLeftTheOldContent", kept);
 }
 
+// No program can have a file open as a database that the engine cannot read as one: the
+// fresh file takes its place, and behind a link the place of the link's target.
+TEST_F(InPlaceRefreshTest, aFileTheEngineCannotReadIsReplacedByTheFreshFile) {
+    const QByteArray text(4096, 'x');
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link to such a file" : "such a file");
+        emptyDataFolder();
+        const QString live = data("vantor.nlb");
+        const QString real = link ? m_root.filePath("masutt/szoveg.nlb") : live;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(real).absolutePath()));
+        QFile file(real);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+        if (link) {
+            ASSERT_TRUE(QFile::link(real, live));
+        }
+
+        const RunReport report = refresh(nullptr, kStart, {true});
+
+        EXPECT_EQ(exitStatus(report), 1);
+        EXPECT_EQ(rows(live, "SELECT count(*), count(Megj) FROM Utak"), QStringList{"0|0"});
+        EXPECT_EQ(QFileInfo(live).isSymLink(), link);
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0640u);
+        EXPECT_TRUE(contents(QDir(m_data).filePath(kBackup + "/vantor.nlb")) == text);
+    }
+}
+
 TEST_F(InPlaceRefreshTest, aFolderNamedLikeADataFileIsNamedAndLeftAlone) {
     ASSERT_TRUE(QDir().mkpath(data("Vantor.nlb")));
     makeDatabase(data("Vantor.nlb/benne.nlb"), tripsSql(3));
