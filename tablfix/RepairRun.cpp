@@ -390,6 +390,7 @@ private:
             case HeldDatabase::Refresh::Written:
                 // The copy lacks that commit: the file is saved and assembled again.
                 if (tries < kWrittenTries) {
+                    m_held.reset();
                     QFile::remove(saved);
                     std::erase_if(m_report.losses,
                                   [&](const RunReport::Loss& loss) { return loss.entry == entry; });
