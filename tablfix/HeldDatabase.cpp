@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace tablfix {
 
@@ -124,6 +125,86 @@ HeldDatabase::Result HeldDatabase::hold(const QString& path, std::chrono::millis
 HeldDatabase::~HeldDatabase() {
     exec(m_db, "ROLLBACK");
     sqlite3_close_v2(m_db);
+}
+
+bool HeldDatabase::header(char* bytes, QString* error) const {
+    sqlite3_file* file = fileOf(m_db);
+    const int code = file ? file->pMethods->xRead(file, bytes, kHeaderBytes, 0) : SQLITE_MISUSE;
+    // An empty file reads as zeros: the engine's empty database.
+    if (code != SQLITE_OK && code != SQLITE_IOERR_SHORT_READ) {
+        *error = QString::fromUtf8(sqlite3_errstr(code));
+        return false;
+    }
+    return true;
+}
+
+HeldDatabase::Refresh HeldDatabase::replaceContent(const QString& freshPath,
+                                                   std::chrono::milliseconds wait, QString* error) {
+    // Any commit of another program changes the header (its change counter at least): the
+    // header as the hold kept it tells whether the content copied is still the file's.
+    char held[kHeaderBytes] = {};
+    if (sqlite3_get_autocommit(m_db)) {
+        *error = QStringLiteral("a fájl zárolása megszűnt");
+        return Refresh::Failed;
+    }
+    if (!header(held, error))
+        return Refresh::Failed;
+    sqlite3* raw = nullptr;
+    int code =
+        sqlite3_open_v2(freshPath.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    Handle fresh(raw);
+    QString pages;
+    if (code == SQLITE_OK) {
+        // The fresh file is ours alone, so its unused pages can go before it is copied: the
+        // user's file takes its size.
+        QString unused;
+        if (queryText(fresh.get(), "PRAGMA main.freelist_count", &unused) == SQLITE_OK &&
+            unused.toLongLong() > 0)
+            exec(fresh.get(), "VACUUM");
+        code = queryText(fresh.get(), "PRAGMA main.page_count", &pages);
+    }
+    // A file of no pages would be copied, and committed, at the first step; with its first
+    // page the copy waits for the check below.
+    if (code == SQLITE_OK && pages.toLongLong() == 0)
+        code = exec(fresh.get(), "PRAGMA main.user_version = 0");
+    if (code != SQLITE_OK) {
+        *error = QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code));
+        return Refresh::Failed;
+    }
+
+    // The engine copies into a file only outside a transaction of its connection: the hold
+    // ends, and the copy's own write lock follows at once. Readers are waited for, up to
+    // `wait`, before the pages are written.
+    exec(m_db, "ROLLBACK");
+    sqlite3_busy_timeout(m_db, static_cast<int>(std::max<long long>(wait.count(), 0)));
+    sqlite3_backup* copy = sqlite3_backup_init(m_db, "main", fresh.get(), "main");
+    if (!copy) {
+        *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        return Refresh::Failed;
+    }
+    // The first step takes the file's write lock and copies nothing yet.
+    code = sqlite3_backup_step(copy, 0);
+    char locked[kHeaderBytes] = {};
+    bool written = false;
+    if (code == SQLITE_OK) {
+        if (!header(locked, error))
+            code = SQLITE_IOERR;
+        else
+            written = std::memcmp(held, locked, kHeaderBytes) != 0;
+    }
+    if (code == SQLITE_OK && !written)
+        code = sqlite3_backup_step(copy, -1);
+    // Before the last step the copy is dropped unwritten.
+    const int finished = sqlite3_backup_finish(copy);
+    if (code == SQLITE_DONE)
+        code = finished;
+    if (written)
+        return Refresh::Written;
+    if (code == SQLITE_OK)
+        return Refresh::Done;
+    if (error->isEmpty())
+        *error = QString::fromUtf8(sqlite3_errstr(code));
+    return isBusy(code) ? Refresh::InUse : Refresh::Failed;
 }
 
 long long HeldDatabase::size(QString* error) const {

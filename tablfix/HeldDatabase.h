@@ -13,8 +13,8 @@ namespace tablfix {
 // A database file of the data folder held through the engine's own locks, so that no other
 // program commits to it while the object lives: the engine's write lock when the file can be
 // written, a read lock otherwise. A program that was writing the file has committed or rolled
-// back by the time the hold is taken, and one that begins writing meanwhile waits and is then
-// refused by its own engine once the file has been replaced ("database moved").
+// back by the time the hold is taken, and one that begins writing meanwhile waits until the
+// hold ends and then writes into the refreshed content.
 class HeldDatabase {
 public:
     enum class Result {
@@ -42,7 +42,28 @@ public:
     // it would drop the locks this process holds on the file.
     bool read(char* buffer, int length, long long offset, QString* error) const;
 
+    enum class Refresh {
+        Done,    // the file holds the fresh content
+        InUse,   // another program kept reading it for the whole wait; the file is as it was
+        Written, // another program wrote it after the hold ended; the file is as it wrote it
+        Failed,  // the engine could not write it (*error); the file is as it was
+    };
+    // Gives the file, in place, the pages of the complete database at freshPath (whose unused
+    // pages are dropped first, so the file takes its size). The file stays the same file:
+    // every program that has it open reads the fresh content at its next read, and the engine
+    // writes it as one journalled transaction, so a crash at any moment leaves the old
+    // content or the new one. The engine copies into a file only outside a transaction, so
+    // the hold ends just before the copy takes its own write lock; a commit that slipped in
+    // between is found by the file's header and the copy is then dropped. The hold ends
+    // either way; `wait` bounds the wait for other programs' reads.
+    Refresh replaceContent(const QString& freshPath, std::chrono::milliseconds wait,
+                           QString* error);
+
 private:
+    static constexpr int kHeaderBytes = 100;
+    // The file's header as it stands on disk.
+    bool header(char* bytes, QString* error) const;
+
     HeldDatabase(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}
 
     sqlite3* m_db;

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -54,6 +55,10 @@ const QString kFileSource = QStringLiteral("Fájlrendszer");
 const QString kEngineSource = QStringLiteral("Adatbázis-motor");
 // The fresh file is assembled under the entry's name with this ending, beside the user's file.
 const QString kAssemblySuffix = QStringLiteral(".tablfix-uj");
+
+// How often a file is saved and assembled again when another program commits to it in the
+// moment between the end of its hold and the engine's copy into it.
+constexpr int kWrittenTries = 3;
 
 // A file made by the run where the user had none: readable by all, written by its owner.
 const QFileDevice::Permissions kNewFilePermissions = QFile::ReadOwner | QFile::WriteOwner |
@@ -220,6 +225,7 @@ public:
                   : settings.templateFolder),
           m_start(settings.clock ? settings.clock() : QDateTime::currentDateTime()),
           m_inUseWait(settings.inUseWait) {}
+    ~Run() { releaseHeld(); }
 
     RunReport execute(const QStringList& files) {
         vantor::FolderLock lock;
@@ -238,6 +244,7 @@ public:
             return m_report;
         }
         m_window.BeginRun(static_cast<int>(files.size()));
+        removeUnfinishedCopies();
         if (!makeBackupFolder())
             return m_report;
         for (const QString& entry : files)
@@ -288,8 +295,9 @@ private:
         }
     }
 
-    // One entry of the list; false when the user stopped the run.
-    bool refreshFile(const QString& entry) {
+    // One entry of the list; false when the user stopped the run. `tries` counts the starts
+    // over that a commit of another program after the copy has caused.
+    bool refreshFile(const QString& entry, int tries = 0) {
         m_window.ShowFile(entry);
         const QString relative = QString(entry).replace('\\', '/');
         const QFileInfo entryPath(QDir(m_dataFolder).filePath(relative));
@@ -298,6 +306,8 @@ private:
         if (alike.size() > 1)
             return keepOriginal(entry,
                                 vantor::filesNamedAlikeText(entryPath.absolutePath(), alike));
+        if (const QString odd = notAFile(entryPath); !odd.isEmpty())
+            return keepOriginal(entry, odd);
         const QString original = findFile(m_dataFolder, relative);
         const QString target =
             original.isEmpty() ? QDir(m_dataFolder).filePath(relative) : original;
@@ -308,16 +318,18 @@ private:
 
         QString saved;
         if (!original.isEmpty()) {
+            makeWritable(original);
             QString holdError;
             switch (HeldDatabase::hold(
                 original, m_inUseWait, [this] { m_window.ShowWaiting(); }, &m_held, &holdError)) {
             case HeldDatabase::Result::Held:
                 break;
             case HeldDatabase::Result::InUse:
-                return keepOriginal(entry, inUseText(entry));
+                return keepOriginal(entry, inUseText(entry, false));
             case HeldDatabase::Result::NotEngines:
                 // No program of the engine can be writing what the engine cannot read: the
                 // file's bytes are saved as they are, and the copy-back says what it finds.
+                releaseHeld();
                 break;
             }
             // Under the name the file has in the data folder, so that copying it back gives
@@ -364,24 +376,117 @@ private:
             }
         }
 
-        // Only now, with every row in: a read-only user file gives a read-only fresh file.
-        QFile(assembly).setPermissions(original.isEmpty() ? kNewFilePermissions
-                                                          : QFile(original).permissions());
-        if (!m_files.replaceFile(assembly, target, &error)) {
+        // The user's file stays the file that other programs have open: its content is
+        // replaced through the engine, and it keeps its name, its links and its mode.
+        if (m_held) {
+            const HeldDatabase::Refresh refreshed =
+                m_files.refreshInPlace(*m_held, assembly, m_inUseWait, &error);
+            QFile::remove(assembly);
+            switch (refreshed) {
+            case HeldDatabase::Refresh::Done:
+                break;
+            case HeldDatabase::Refresh::InUse:
+                return keepOriginal(entry, inUseText(entry, true));
+            case HeldDatabase::Refresh::Written:
+                // The copy lacks that commit: the file is saved and assembled again.
+                if (tries < kWrittenTries) {
+                    m_held.reset();
+                    QFile::remove(saved);
+                    std::erase_if(m_report.losses,
+                                  [&](const RunReport::Loss& loss) { return loss.entry == entry; });
+                    return refreshFile(entry, tries + 1);
+                }
+                return keepOriginal(entry, QStringLiteral("A(z) %1 fájlba egy másik program "
+                                                          "újra meg újra írt a mentése után")
+                                               .arg(entry));
+            case HeldDatabase::Refresh::Failed:
+                return keepOriginal(
+                    entry, QStringLiteral("A(z) %1 nem írható felül: %2").arg(entry, error));
+            }
+            releaseHeld();
+            m_window.EndFile();
+            return true;
+        }
+
+        // A new file, or one the engine cannot read, which no program can have open as a
+        // database: the fresh file takes its place (the place of its target, for a link).
+        struct stat status {};
+        const bool hadMode =
+            !original.isEmpty() && ::stat(QFile::encodeName(original).constData(), &status) == 0;
+        if (hadMode)
+            ::chmod(QFile::encodeName(assembly).constData(), status.st_mode & 07777);
+        const QString resolved =
+            original.isEmpty() ? QString() : QFileInfo(original).canonicalFilePath();
+        if (!m_files.replaceFile(assembly, resolved.isEmpty() ? target : resolved, &error)) {
             QFile::remove(assembly);
             return keepOriginal(entry,
                                 QStringLiteral("A(z) %1 nem cserélhető le: %2").arg(entry, error));
         }
-        m_held.reset();
         m_window.EndFile();
         return true;
     }
 
-    QString inUseText(const QString& entry) const {
+    // Why something named like the entry, a folder for one, cannot be refreshed; empty when
+    // nothing stands in the way.
+    static QString notAFile(const QFileInfo& entryPath) {
+        const QDir folder = entryPath.absoluteDir();
+        for (const QFileInfo& found : folder.entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                           QDir::System | QDir::NoDotAndDotDot)) {
+            if (found.fileName().compare(entryPath.fileName(), Qt::CaseInsensitive) != 0 ||
+                found.isFile())
+                continue;
+            return QStringLiteral("Az adatkönyvtárban (%1) a(z) %2 %3, ezért a program nem "
+                                  "használja. Nevezze át vagy tegye máshová!")
+                .arg(QDir::toNativeSeparators(folder.absolutePath()), found.fileName(),
+                     found.isDir() ? QStringLiteral("nem adatbázisfájl, hanem könyvtár")
+                                   : QStringLiteral("nem közönséges fájl"));
+        }
+        return QString();
+    }
+
+    // A file the user made read-only is written in place all the same, as its owner may: the
+    // owner's write right is added for the hold and taken away again when the hold ends.
+    void makeWritable(const QString& path) {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat status {};
+        if (::stat(name.constData(), &status) != 0 || ::access(name.constData(), W_OK) == 0)
+            return;
+        if (::chmod(name.constData(), (status.st_mode & 07777) | S_IWUSR) == 0)
+            m_modeToRestore = {path, status.st_mode & 07777};
+    }
+
+    // Ends the hold on the user's file, which gets back the mode it had.
+    void releaseHeld() {
+        m_held.reset();
+        if (m_modeToRestore) {
+            ::chmod(QFile::encodeName(m_modeToRestore->first).constData(), m_modeToRestore->second);
+            m_modeToRestore.reset();
+        }
+    }
+
+    // A copy into a backup folder that a killed run left unfinished: its file was not
+    // refreshed after it, so it is the part copy that goes, and no one restores from it.
+    void removeUnfinishedCopies() {
+        const QDir data(m_dataFolder);
+        for (const QString& folder :
+             data.entryList({QStringLiteral("SAVE-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QDirIterator parts(data.filePath(folder), {QStringLiteral("*.part")},
+                               QDir::Files | QDir::Hidden | QDir::System,
+                               QDirIterator::Subdirectories);
+            while (parts.hasNext())
+                QFile::remove(parts.next());
+        }
+    }
+
+    // Another program writing the file, or (reading) keeping it from being written, for the
+    // whole wait.
+    QString inUseText(const QString& entry, bool reading) const {
         const long long seconds =
             std::max(1LL, static_cast<long long>(std::ceil(m_inUseWait.count() / 1000.0)));
-        return QStringLiteral("A(z) %1 fájlt egy másik program éppen írja, és %2 másodperc "
-                              "várakozás alatt sem fejezte be")
+        return (reading ? QStringLiteral("A(z) %1 fájlt egy másik program éppen olvassa, és %2 "
+                                         "másodperc várakozás alatt sem engedte el")
+                        : QStringLiteral("A(z) %1 fájlt egy másik program éppen írja, és %2 "
+                                         "másodperc várakozás alatt sem fejezte be"))
             .arg(entry)
             .arg(seconds);
     }
@@ -390,7 +495,7 @@ private:
     // whether the run goes on.
     bool askKeepingOriginal(const QString& source, const QString& entry, const QString& cause) {
         // Other programs may write the file again while the user reads the question.
-        m_held.reset();
+        releaseHeld();
         // What the discarded assembly lacked no longer matters: the user's file is whole.
         std::erase_if(m_report.losses,
                       [&](const RunReport::Loss& loss) { return loss.entry == entry; });
@@ -844,9 +949,11 @@ private:
     const QDateTime m_start;
     const std::chrono::milliseconds m_inUseWait;
     QString m_backupFolder;
-    // The user's file being refreshed, held from before it is saved until the fresh file
-    // stands in its place: no other program's commit may land on a file that is then replaced.
+    // The user's file being refreshed, held from before it is saved until its content is
+    // replaced: no other program's commit may land between the copy and the replacement.
     std::unique_ptr<HeldDatabase> m_held;
+    // The file and the mode it had, while makeWritable has added the write right.
+    std::optional<std::pair<QString, mode_t>> m_modeToRestore;
     RunReport m_report;
 };
 
@@ -982,6 +1089,11 @@ bool FileOps::copyHeldDatabase(const HeldDatabase& source, const QString& destin
 
 bool FileOps::replaceFile(const QString& source, const QString& target, QString* error) {
     return syncPath(source, error) && renameFile(source, target, error);
+}
+
+HeldDatabase::Refresh FileOps::refreshInPlace(HeldDatabase& target, const QString& fresh,
+                                              std::chrono::milliseconds wait, QString* error) {
+    return target.replaceContent(fresh, wait, error);
 }
 
 QStringList DatabaseFiles() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeldDatabase.h"
 #include "RepairWindow.h"
 
 #include <QDateTime>
@@ -10,8 +11,6 @@
 #include <functional>
 
 namespace tablfix {
-
-class HeldDatabase;
 
 // The file-system steps of a run. Each is done so that a run stopped at any moment leaves
 // every file either whole or absent under its final name; tests override them to fail.
@@ -27,8 +26,13 @@ public:
     virtual bool copyHeldDatabase(const HeldDatabase& source, const QString& destination,
                                   QString* error);
     // Puts a complete file in the place of target in one step (replacing target when it
-    // exists), after its contents are on disk.
+    // exists), after its contents are on disk. Only for a file that no program can have open
+    // as a database: a new one, or one the engine cannot read.
     virtual bool replaceFile(const QString& source, const QString& target, QString* error);
+    // Gives a held database file the content of a complete fresh file in place (see
+    // HeldDatabase::replaceContent).
+    virtual HeldDatabase::Refresh refreshInPlace(HeldDatabase& target, const QString& fresh,
+                                                 std::chrono::milliseconds wait, QString* error);
 };
 
 // Where a run works and what it takes from its surroundings.
@@ -53,7 +57,8 @@ QString folderInUseText(const QString& dataFolder);
 
 // The refresh run: takes the data folder's lock, saves every listed file into a new backup
 // folder, assembles each file afresh from its template with the user's rows copied back, and
-// puts it in place of the user's file. Talks to the user only through the window.
+// writes that content into the user's file in place. Talks to the user only through the
+// window.
 RunReport RepairDatabases(RepairWindow& window, const QStringList& files,
                           const RepairSettings& settings);
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace tablfix::test {
 
@@ -13,6 +14,7 @@ namespace {
 struct LimitedFile {
     sqlite3_file base;
     bool limited;
+    const char* name; // the engine keeps it until the file is closed
     sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
 };
 
@@ -22,6 +24,13 @@ sqlite3_io_methods g_methods;
 std::string g_suffix;
 sqlite3_int64 g_capacity = 0;
 bool g_refused = false;
+std::string g_watchedSuffix;
+std::function<void()> g_unlocked;
+
+bool endsWith(const std::string& path, const std::string& suffix) {
+    return !suffix.empty() && path.size() >= suffix.size() &&
+           path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
 
 LimitedFile* limitedFile(sqlite3_file* file) {
     return reinterpret_cast<LimitedFile*>(file);
@@ -44,8 +53,8 @@ int openLimited(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fla
     if (rc != SQLITE_OK)
         return rc;
     const std::string path = name ? name : "";
-    f->limited = path.size() >= g_suffix.size() &&
-                 path.compare(path.size() - g_suffix.size(), g_suffix.size(), g_suffix) == 0;
+    f->limited = endsWith(path, g_suffix);
+    f->name = name;
     // Every method but the write goes straight to the real file.
     const sqlite3_io_methods* real = f->real()->pMethods;
     g_methods = *real;
@@ -63,7 +72,14 @@ int openLimited(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fla
     g_methods.xSync = FORWARD(xSync);
     g_methods.xFileSize = FORWARD(xFileSize);
     g_methods.xLock = FORWARD(xLock);
-    g_methods.xUnlock = FORWARD(xUnlock);
+    g_methods.xUnlock = [](sqlite3_file* file, int level) {
+        sqlite3_file* inner = limitedFile(file)->real();
+        const int rc = inner->pMethods->xUnlock(inner, level);
+        const char* name = limitedFile(file)->name;
+        if (level == SQLITE_LOCK_NONE && g_unlocked && name && endsWith(name, g_watchedSuffix))
+            std::exchange(g_unlocked, nullptr)();
+        return rc;
+    };
     g_methods.xCheckReservedLock = FORWARD(xCheckReservedLock);
     g_methods.xFileControl = FORWARD(xFileControl);
     g_methods.xSectorSize = FORWARD(xSectorSize);
@@ -91,12 +107,19 @@ FullDiskVfs::FullDiskVfs(const QString& suffix, long long capacity) {
 }
 
 FullDiskVfs::~FullDiskVfs() {
+    g_watchedSuffix.clear();
+    g_unlocked = nullptr;
     sqlite3_vfs_unregister(&g_vfs);
     sqlite3_vfs_register(g_real, 1);
 }
 
 bool FullDiskVfs::refused() const {
     return g_refused;
+}
+
+void FullDiskVfs::onceUnlocked(const QString& suffix, std::function<void()> hook) {
+    g_watchedSuffix = suffix.toStdString();
+    g_unlocked = std::move(hook);
 }
 
 } // namespace tablfix::test

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tablfix::test {
 
 // While it lives, the engine writes every file whose name ends with `suffix` as if its disk
@@ -16,6 +18,9 @@ public:
 
     // True once a write was refused.
     bool refused() const;
+    // Runs `hook` once, the next time this process gives up its last lock on a file whose name
+    // ends with `suffix`, right after the lock is gone.
+    void onceUnlocked(const QString& suffix, std::function<void()> hook);
 };
 
 } // namespace tablfix::test

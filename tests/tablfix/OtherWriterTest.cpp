@@ -1,3 +1,4 @@
+#include "FullDiskVfs.h"
 #include "RepairRun.h"
 #include "TablfixMain.h"
 #include "TablfixTestSupport.h"
@@ -13,8 +14,12 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <climits>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace tablfix::test {
 namespace {
@@ -43,6 +48,22 @@ const QString kRewrite = QStringLiteral(
     "PRAGMA cache_size=5; BEGIN; DELETE FROM Utak WHERE rowid % 2 = 0;"
     "INSERT INTO Utak (Honnan, Kulcs) SELECT 'új ' || Honnan, Kulcs + 100000 FROM Utak;");
 const QString kAfter = QStringLiteral("2000|102000000");
+
+// A data folder holding the user's trip file, and a template for every listed file.
+struct TripFolder {
+    TripFolder() {
+        EXPECT_TRUE(QDir().mkpath(data) && QDir().mkpath(templates));
+        for (const QString& entry : DatabaseFiles())
+            makeDatabase(QDir(templates).filePath(entry),
+                         entry == "vantor.nlb" ? QString(kTemplate) : "CREATE TABLE T (A LONG);");
+        makeDatabase(live, kTripsSql);
+    }
+
+    QTemporaryDir root;
+    const QString data = root.filePath("adat");
+    const QString templates = root.filePath("Data");
+    const QString live = QDir(data).filePath("vantor.nlb");
+};
 
 // The real file system, with a look-in once the user's trip file is saved and its template is
 // being copied beside it, before the fresh file replaces it.
@@ -96,18 +117,31 @@ TEST(OtherWriterTest, noCommittedRowIsLostToAnotherProgramsWrite) {
          kAfter,
          0,
          {"Karbantartás vége!"}},
-        {"a write begun while the file is refreshed fails in its own program",
+        {"a write begun while the file is refreshed waits and lands in the refreshed file",
          [](OtherProgram& other) { EXPECT_EQ(other.run("SELECT count(*) FROM Utak"), SQLITE_OK); },
          [](OtherProgram& other) {
              other.start("INSERT INTO Utak (Honnan, Kulcs) VALUES ('x', 1)");
          },
-         [](OtherProgram& other) { EXPECT_EQ(other.finish(), SQLITE_READONLY_DBMOVED); },
+         [](OtherProgram& other) { EXPECT_EQ(other.finish(), SQLITE_OK); },
          300ms,
          {NoticeAnswer::Ok},
-         kBefore,
+         "2001|2001001",
          kBefore,
          0,
          {"Karbantartás vége!"}},
+        {"a read kept open longer than the wait: the file is left as it is",
+         [](OtherProgram& other) {
+             EXPECT_EQ(other.run("BEGIN; SELECT count(*) FROM Utak"), SQLITE_OK);
+         },
+         nullptr,
+         [](OtherProgram& other) { EXPECT_EQ(other.run("COMMIT"), SQLITE_OK); },
+         300ms,
+         {NoticeAnswer::Yes, NoticeAnswer::Ok},
+         kBefore,
+         kBefore,
+         1,
+         {"A(z) vantor.nlb fájlt egy másik program éppen olvassa",
+          "vantor.nlb: nem frissült, a régi fájl a helyén maradt"}},
         {"a program that died while writing: its journal is rolled back first",
          [](OtherProgram& other) {
              EXPECT_EQ(other.run(kRewrite), SQLITE_OK);
@@ -151,22 +185,16 @@ TEST(OtherWriterTest, noCommittedRowIsLostToAnotherProgramsWrite) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir root;
-        const QString data = root.filePath("adat");
-        const QString templates = root.filePath("Data");
-        ASSERT_TRUE(QDir().mkpath(data) && QDir().mkpath(templates));
-        for (const QString& entry : DatabaseFiles())
-            makeDatabase(QDir(templates).filePath(entry),
-                         entry == "vantor.nlb" ? QString(kTemplate) : "CREATE TABLE T (A LONG);");
-        const QString live = QDir(data).filePath("vantor.nlb");
-        makeDatabase(live, kTripsSql);
+        const TripFolder folder;
+        const QString& data = folder.data;
+        const QString& live = folder.live;
         OtherProgram other(live);
         c.before(other);
 
         WatchedFileOps files;
         if (c.whileRefreshing)
             files.whileRefreshing = [&] { c.whileRefreshing(other); };
-        RepairSettings settings{data, templates, [] { return kStart; }, &files, c.wait};
+        RepairSettings settings{data, folder.templates, [] { return kStart; }, &files, c.wait};
         ScriptedSeam seam;
         for (NoticeAnswer answer : c.answers)
             seam.answer(answer);
@@ -194,6 +222,86 @@ TEST(OtherWriterTest, noCommittedRowIsLostToAnotherProgramsWrite) {
         for (const QString& name : filesIn(data))
             EXPECT_FALSE(name.endsWith("-journal") || name.endsWith("-wal")) << name.toStdString();
     }
+}
+
+// Several programs commit small transactions all through a refresh: each commit lands once,
+// before the copy (and comes back) or after the refresh, and none is refused.
+TEST(OtherWriterTest, manyShortWritersThroughARefreshLoseNoCommit) {
+    constexpr int kWriters = 4;
+    constexpr int kInserts = 40;
+    const TripFolder folder;
+    const QString& data = folder.data;
+    const QString& live = folder.live;
+    std::vector<std::unique_ptr<OtherProgram>> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.push_back(std::make_unique<OtherProgram>(live));
+
+    std::vector<int> failures;
+    std::thread writing([&] {
+        for (int i = 0; i < kInserts; ++i) {
+            for (int w = 0; w < kWriters; ++w)
+                writers[w]->start(QStringLiteral("INSERT INTO Utak (Honnan, Kulcs) VALUES "
+                                                 "('w', %1)")
+                                      .arg(100000 + w * 1000 + i),
+                                  5);
+            for (int w = 0; w < kWriters; ++w)
+                if (const int code = writers[w]->finish(); code != SQLITE_OK)
+                    failures.push_back(code);
+        }
+    });
+    std::this_thread::sleep_for(100ms);
+    ScriptedSeam seam;
+    seam.answer(NoticeAnswer::Ok);
+    const int status =
+        Main({"tablfix", "/s"}, RepairSettings{data, folder.templates, [] { return kStart; }});
+    writing.join();
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " refused, the first " << failures[0];
+    const int inserted = kWriters * kInserts;
+    EXPECT_EQ(rows(live, "SELECT count(*), count(DISTINCT Kulcs) FROM Utak"),
+              QStringList{QStringLiteral("%1|%1").arg(2000 + inserted)});
+    EXPECT_TRUE(QFileInfo::exists(QDir(data).filePath(kBackup + "/vantor.nlb")));
+    EXPECT_EQ(rows(live, "PRAGMA integrity_check"), QStringList{"ok"});
+}
+
+// The engine copies into the user's file only after the hold has ended; another program that
+// commits in that moment makes the run save and assemble the file again, with its commit.
+TEST(OtherWriterTest, aCommitBetweenTheHoldAndTheCopyIsTakenAlong) {
+    const TripFolder folder;
+    const QString& data = folder.data;
+    const QString& live = folder.live;
+    OtherProgram other(live);
+    FullDiskVfs vfs(QStringLiteral(".none"), LLONG_MAX);
+
+    class SlippingIn : public FileOps {
+    public:
+        std::function<void()> slip;
+        HeldDatabase::Refresh refreshInPlace(HeldDatabase& target, const QString& fresh,
+                                             std::chrono::milliseconds wait,
+                                             QString* error) override {
+            if (slip)
+                std::exchange(slip, nullptr)();
+            return FileOps::refreshInPlace(target, fresh, wait, error);
+        }
+    } files;
+    int code = -1;
+    files.slip = [&] {
+        vfs.onceUnlocked("/vantor.nlb", [&] {
+            code = other.run("INSERT INTO Utak (Honnan, Kulcs) VALUES ('x', 1)");
+        });
+    };
+    FakeWindow window;
+    const RunReport report =
+        RepairDatabases(window, {"vantor.nlb"},
+                        RepairSettings{data, folder.templates, [] { return kStart; }, &files});
+
+    EXPECT_EQ(code, SQLITE_OK);
+    EXPECT_TRUE(report.complete());
+    EXPECT_EQ(rows(live, kTrips), QStringList{"2001|2001001"});
+    EXPECT_EQ(rows(QDir(data).filePath(kBackup + "/vantor.nlb"), kTrips),
+              QStringList{"2001|2001001"});
+    EXPECT_EQ(filesIn(QDir(data).filePath(kBackup)), QStringList{"vantor.nlb"});
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 
 namespace tablfix::test {
 namespace {
@@ -66,6 +67,12 @@ long long damageTrips(const QString& path, const QString& pageType, int offset,
         held += pageType == "overflow" ? 1 : page[1].toLongLong();
     }
     return held;
+}
+
+// The mode bits of a file.
+mode_t modeOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
 class RefreshFailuresTest : public ::testing::Test {
@@ -171,6 +178,15 @@ TEST_F(RefreshFailuresTest, theLiveFileNeverEndsWithLessThanTheRunCouldGive) {
          0, true, {}, [&] { return QStringList{QStringLiteral("%1|%2").arg(kRows).arg(half)}; },
          {QStringLiteral("%1|%2").arg(kRows).arg(half)},
          [] { return QStringList{"Karbantartás vége!"}; }},
+        {"a read-only user file, refreshed by whoever runs the tests (root too)",
+         [&] {
+             makeDatabase(data("vantor.nlb"), tripsSql(kRows));
+             QFile(data("vantor.nlb")).setPermissions(QFile::ReadOwner | QFile::ReadGroup |
+                                                      QFile::ReadOther);
+         },
+         0, false, {}, [&] { return QStringList{QStringLiteral("%1|%2").arg(kRows).arg(half)}; },
+         {QStringLiteral("%1|%2").arg(kRows).arg(half)},
+         [] { return QStringList{"Karbantartás vége!"}; }},
         {"a Null where the new table wants a value, and a repeated key",
          [&] {
              makeDatabase(data("vantor.nlb"), tripsSql(0) + R"(
@@ -194,7 +210,7 @@ TEST_F(RefreshFailuresTest, theLiveFileNeverEndsWithLessThanTheRunCouldGive) {
         std::map<QString, QByteArray> before;
         for (const QString& name : filesIn(m_data))
             before[name] = contents(data(name));
-        const QFileDevice::Permissions permissions = QFile(data("vantor.nlb")).permissions();
+        const mode_t mode = modeOf(data("vantor.nlb"));
 
         const auto run = [&] {
             std::optional<FullDiskVfs> fullDisk;
@@ -213,7 +229,7 @@ TEST_F(RefreshFailuresTest, theLiveFileNeverEndsWithLessThanTheRunCouldGive) {
         ASSERT_TRUE(messages);
 
         EXPECT_EQ(rows(data("vantor.nlb"), kTrips), c.live());
-        EXPECT_EQ(QFile(data("vantor.nlb")).permissions(), permissions);
+        EXPECT_EQ(modeOf(data("vantor.nlb")), mode);
         if (!c.saved.isEmpty())
             EXPECT_EQ(rows(backup("vantor.nlb"), kTrips), c.saved);
         else if (c.untouched)

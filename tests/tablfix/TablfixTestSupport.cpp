@@ -120,6 +120,16 @@ bool FailingFileOps::replaceFile(const QString& source, const QString& target, Q
     return FileOps::replaceFile(source, target, error);
 }
 
+HeldDatabase::Refresh FailingFileOps::refreshInPlace(HeldDatabase& target, const QString& fresh,
+                                                     std::chrono::milliseconds wait,
+                                                     QString* error) {
+    if (QFileInfo(target.path()).fileName().compare(failReplaceOf, Qt::CaseInsensitive) == 0) {
+        *error = QStringLiteral("disk I/O error");
+        return HeldDatabase::Refresh::Failed;
+    }
+    return FileOps::refreshInPlace(target, fresh, wait, error);
+}
+
 } // namespace tablfix::test
 
 #include "core/FolderLock.h"
@@ -244,8 +254,22 @@ OtherProgram::OtherProgram(const QString& path) {
             if (!readAll(commands[0], sql.data(), sql.size()))
                 ::_exit(0);
             ::usleep(static_cast<useconds_t>(header[0]) * 1000);
-            const int code = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-            if (!writeAll(results[1], &code, sizeof code))
+            QStringList found;
+            const int code = sqlite3_exec(
+                db, sql.constData(),
+                [](void* rows, int count, char** values, char**) {
+                    QStringList columns;
+                    for (int i = 0; i < count; ++i)
+                        columns << (values[i] ? QString::fromUtf8(values[i]) : "<null>");
+                    static_cast<QStringList*>(rows)->append(columns.join('|'));
+                    return 0;
+                },
+                &found, nullptr);
+            const QByteArray text = found.join('\n').toUtf8();
+            const int length = static_cast<int>(text.size());
+            if (!writeAll(results[1], &code, sizeof code) ||
+                !writeAll(results[1], &length, sizeof length) ||
+                !writeAll(results[1], text.constData(), text.size()))
                 ::_exit(0);
         }
     }
@@ -271,8 +295,15 @@ void OtherProgram::start(const QString& sql, int delayMs) {
 
 int OtherProgram::finish() {
     int code = -1;
-    if (!readAll(m_results, &code, sizeof code))
+    int length = 0;
+    m_rows.clear();
+    if (!readAll(m_results, &code, sizeof code) || !readAll(m_results, &length, sizeof length))
         return -1;
+    QByteArray text(length, '\0');
+    if (!readAll(m_results, text.data(), text.size()))
+        return -1;
+    if (length > 0)
+        m_rows = QString::fromUtf8(text).split('\n');
     return code;
 }
 

@@ -65,12 +65,14 @@ private:
 class FailingFileOps : public FileOps {
 public:
     QString failCopyFrom;  // a copy fails when the source's file name is this
-    QString failReplaceOf; // replaceFile fails when the target's file name is this
+    QString failReplaceOf; // replacing, or refreshing in place, fails for this file name
 
     bool copyFile(const QString& source, const QString& destination, QString* error) override;
     bool copyHeldDatabase(const HeldDatabase& source, const QString& destination,
                           QString* error) override;
     bool replaceFile(const QString& source, const QString& target, QString* error) override;
+    HeldDatabase::Refresh refreshInPlace(HeldDatabase& target, const QString& fresh,
+                                         std::chrono::milliseconds wait, QString* error) override;
 };
 
 } // namespace tablfix::test
@@ -115,8 +117,11 @@ public:
     int finish();
     // Ends the child at once with SIGKILL, in the middle of a transaction if it is in one.
     void kill();
+    // The rows that the SQL finished last gave, each as its columns joined by "|".
+    const QStringList& rows() const { return m_rows; }
 
 private:
+    QStringList m_rows;
     int m_pid = -1;
     int m_commands = -1;
     int m_results = -1;
