@@ -213,7 +213,8 @@ void CikkszamFormX::calculatorCommand() {
         return;
     const Value result = NullToZero(Value::real(values.CalculatorResult));
     if (result.toNumber().value_or(0) > 0) {
-        m_ui->Text12->setText(formatNumber(values.CalculatorResult));
+        ui::changeForUser(m_ui->Cikkszam,
+                          [&] { m_ui->Text12->setText(formatNumber(values.CalculatorResult)); });
         m_ui->Text12->setFocus();
     }
 }
