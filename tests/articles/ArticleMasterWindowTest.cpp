@@ -6,7 +6,9 @@
 #include "InstallationSettings.h"
 
 #include "core/HungarianFormat.h"
+#include "recordset/RowLock.h"
 #include "ui/BoundControls.h"
+#include "ui/DataGrid.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -14,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 namespace vantor::articles::mastertest {
 namespace {
@@ -417,6 +421,68 @@ TEST_F(ArticleMasterWindowTest, NameFromNumberAndBarcodeEntry) {
     EXPECT_EQ(master.form()->focusWidget(), h.widget("Text2"));
     h.trigger("Vonalkod");
     EXPECT_EQ(master.form()->focusWidget(), h.widget("Text40"));
+}
+
+// Every way the window fills the current article for the user is refused while another user
+// holds the article: the lock message, nothing of it in the boxes, no edit left to store.
+TEST_F(ArticleMasterWindowTest, FillsOfAnArticleHeldElsewhereAreRefused) {
+    addCustomer(QStringLiteral("Ábel Bt."), 10);
+    test::execRaw(QStringLiteral("betarol.mdb"),
+                  QStringLiteral("INSERT INTO \"Vámtarifaszám\" (\"Vámtarifaszám\", "
+                                 "\"Tarifális megnevezés\") VALUES ('8421', 'Szűrők')"));
+    addArticle("A1", "Alma",
+               {{"vámtarifaszám", Value::text("0808")}, {"BESZNETTO", Value::real(5)}});
+    h.registry().registerClass(QStringLiteral("KalkulatorFormX"),
+                               [] { return std::make_unique<StandIn>(); });
+    CikkszamFormX& master = open();
+    Recordset* set = master.articleSet();
+    long long rowId = 0;
+    ASSERT_TRUE(set->currentRowId(&rowId));
+    RowLock other;
+    ASSERT_TRUE(other.acquire(set->database()->path(), QStringLiteral("Cikkszám"), rowId));
+    const auto shown = [&] {
+        return QStringList{text("Text2"), text("Text6"), text("Text12"),
+                           h.find<QLabel>("Label21")->text()};
+    };
+    const QStringList before = shown();
+    struct Case {
+        const char* name;
+        std::function<void()> fill;
+    };
+    const Case cases[] = {
+        {"a customer chosen in the combo",
+         [&] {
+             auto* combo = h.find<QComboBox>("Combo1");
+             combo->setCurrentIndex(1);
+             emit combo->activated(1);
+         }},
+        {"a tariff number picked from its list",
+         [&] {
+             auto* grid = h.find<ui::DataGrid>("DBGrid2");
+             emit grid->doubleClicked(grid->model()->index(0, 0));
+         }},
+        {"the calculator's result handed back",
+         [&] {
+             h.whenShown("KalkulatorFormX", [](ui::Window& calculator) {
+                 programValues().CalculatorResult = 12.5;
+                 calculator.unload();
+             });
+             h.trigger("CikkFaktor");
+         }},
+        {"the name-from-number button", [&] { h.click("Command6"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t notices = h.seam().notices().size();
+        h.seam().answer(NoticeAnswer::Ok);
+        c.fill();
+        ASSERT_EQ(h.seam().notices().size(), notices + 1);
+        EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
+        EXPECT_EQ(h.seam().notices().back().title, "FIGYELEM!");
+        EXPECT_EQ(shown(), before);
+        EXPECT_FALSE(master.dataControl(QStringLiteral("Cikkszam"))->dataSource().hasPendingEdit());
+    }
+    EXPECT_EQ(current("cikkszám"), "A1");
 }
 
 } // namespace

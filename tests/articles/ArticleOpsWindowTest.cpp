@@ -314,5 +314,35 @@ TEST_F(ArticleOpsWindowTest, AFieldTheChangeWindowStoredWinsOverAPendingEditBefo
     h.trigger(QStringLiteral("Kilepes"));
 }
 
+// A net-price change through its window re-reads the article; what the user had typed into
+// another box shows in that box again, already while the save asks about the price, and is
+// stored.
+TEST_F(ArticleOpsWindowTest, ATypedBoxKeepsItsTextWhileTheSaveAfterAChangeWindowAsks) {
+    execRaw(QStringLiteral("betarol.mdb"),
+            QStringLiteral("UPDATE \"Cikkszám\" SET BESZNETTO = 100, ARRESSZAZA = 50 WHERE "
+                           "\"cikkszám\" = 'A1'"));
+    open();
+    h.type(QStringLiteral("Text25"), QStringLiteral("friss"));
+    standIn(QStringLiteral("NettoArModositoFormX"), [] {
+        execRaw(QStringLiteral("betarol.mdb"),
+                QStringLiteral("UPDATE \"Cikkszám\" SET NETTO = 210 WHERE \"cikkszám\" = 'A1'"));
+    });
+    QString shownAtQuestion;
+    h.seam().onNotice([&](const ui::Notice&) {
+        shownAtQuestion = h.find<QLineEdit>(QStringLiteral("Text25"))->text();
+    });
+    h.seam().answer(NoticeAnswer::No);
+    h.trigger(QStringLiteral("NettoMod"));
+    h.seam().onNotice({});
+    ASSERT_FALSE(h.seam().notices().empty());
+    EXPECT_EQ(h.seam().notices().back().text,
+              QStringLiteral("Módosítható az egységár az árréssel (százalékos felárral)?"));
+    EXPECT_EQ(shownAtQuestion, QStringLiteral("friss"));
+    EXPECT_EQ(h.find<QLineEdit>(QStringLiteral("Text25"))->text(), QStringLiteral("friss"));
+    EXPECT_EQ(stored("MEGJEGYZES").first(), QStringLiteral("friss"));
+    EXPECT_EQ(stored("NETTO").first(), QStringLiteral("210"));
+    h.trigger(QStringLiteral("Kilepes"));
+}
+
 } // namespace
 } // namespace vantor::articles

@@ -11,9 +11,10 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QSet>
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace vantor::partners {
@@ -512,6 +514,48 @@ TEST_F(CustomersMasterTest, PendingEditAtTheExit) {
     h.trigger("AtadaS");
     EXPECT_EQ(h.column("kitarol.mdb", "Címzett", "CimCim"), QStringList({"Fő utca"}))
         << "the hand-over stores the edit first";
+}
+
+// The country picked from its list and the duplicate's name and tax number fill the customer
+// the window stands on; while another user holds it nothing of them is applied.
+TEST_F(CustomersMasterTest, FillsOfACustomerHeldElsewhereAreRefused) {
+    add({{"A", 1}});
+    execRaw("betarol.mdb", "INSERT INTO Orszagjel VALUES ('H', 'Magyarország');");
+    auto& window = open();
+    const QString file = setOf(window, "Cimzett")->database()->path();
+    auto* countries = h.find<ui::DataGrid>("DBGrid2");
+    struct Case {
+        const char* name;
+        long long heldRow; // the duplicate fills the row it has just stored
+        std::vector<NoticeAnswer> answers;
+        std::function<void()> fill;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a country picked from the list",
+         1,
+         {NoticeAnswer::Ok},
+         [&] { emit countries->doubleClicked(countries->model()->index(0, 0)); },
+         "A|"},
+        {"the duplicate's name and tax number",
+         2,
+         {NoticeAnswer::Yes, NoticeAnswer::Ok},
+         [&] { h.trigger("RekordDupla"); },
+         "|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowLock other;
+        ASSERT_TRUE(other.acquire(file, "Címzett", c.heldRow));
+        for (NoticeAnswer answer : c.answers)
+            h.seam().answer(answer);
+        c.fill();
+        EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
+        EXPECT_EQ(h.find<QLineEdit>("Text2")->text() + "|" + h.find<QLabel>("Label14")->text(),
+                  c.shown);
+        EXPECT_FALSE(window.dataControl("Cimzett")->dataSource().hasPendingEdit());
+    }
+    EXPECT_EQ(table(), QStringList({"A:1", ":2"}));
 }
 
 TEST_F(CustomersMasterTest, CountryList) {

@@ -76,6 +76,8 @@ QStringList ScriptedSeam::noticeTitles() const {
 
 ui::NoticeAnswer ScriptedSeam::presentNotice(const ui::Notice& notice) {
     m_notices.push_back(notice);
+    if (m_onNotice)
+        m_onNotice(notice);
     const ui::NoticeAnswer fallback =
         notice.buttons == ui::NoticeButtons::Ok ? ui::NoticeAnswer::Ok : ui::NoticeAnswer::Cancel;
     if (m_script.empty() || !std::holds_alternative<ui::NoticeAnswer>(m_script.front())) {

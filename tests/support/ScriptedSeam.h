@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -37,6 +38,8 @@ public:
 
     // Queues the answer of the next message box.
     ScriptedSeam& answer(ui::NoticeAnswer answer);
+    // Runs at every message box before it is answered, to look at the windows behind it.
+    void onNotice(std::function<void(const ui::Notice&)> look) { m_onNotice = std::move(look); }
     // Queues the answer of the next input box.
     ScriptedSeam& answerInput(std::optional<QString> text);
     // Queues the answer of the next file-open dialog: the path chosen, or Cancel.
@@ -92,6 +95,7 @@ private:
     bool m_busy = false;
     bool m_printerReady = true;
     ui::Seam* m_previous = nullptr;
+    std::function<void(const ui::Notice&)> m_onNotice;
 };
 
 // A readable name of an answer, for failure messages.

@@ -2,10 +2,13 @@
 
 #include "TripWindows.h"
 
+#include "recordset/RowLock.h"
 #include "ui/BoundControls.h"
 
 #include <QLabel>
 #include <QPushButton>
+
+#include <functional>
 
 namespace vantor::trips::test {
 namespace {
@@ -189,6 +192,50 @@ TEST_F(RouteDistanceMasterTest, CountryPickTakesTheCodeOnlyWhenHandedOver) {
 
     h.trigger("OKMent");
     EXPECT_EQ(table(), QStringList{"Budapest>Wien:243:HUN>A"});
+    h.closeBox(window);
+}
+
+// A country handed back and the reversed copy of a route fill the route the window stands on;
+// while another user holds that route nothing of them is applied and the user is told.
+TEST_F(RouteDistanceMasterTest, FillsOfARouteHeldElsewhereAreRefused) {
+    addRoute("Budapest", "Wien", 243, "H", "A");
+    GkUtakTavolsagaTorzsFormX& window = open();
+    const auto handBack = [&](const char* button) {
+        h.whenShown("OrszagokFormX", [](ui::Window& countries) {
+            programValues().PickerSelected = 1;
+            programValues().PickedCountryCode = "HUN";
+            countries.unload();
+        });
+        h.click(button);
+    };
+    struct Case {
+        const char* name;
+        long long heldRow; // the reversed copy fills the row it has just stored
+        std::function<void()> fill;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"the start country", 1, [&] { handBack("Command2"); }, "Budapest|Wien|243|H|A"},
+        {"the destination country", 1, [&] { handBack("Command3"); }, "Budapest|Wien|243|H|A"},
+        {"the reversed route", 2, [&] { h.click("Command5"); }, "||||"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowLock other;
+        ASSERT_TRUE(other.acquire(set()->database()->path(), "UtakTavolsag", c.heldRow));
+        const size_t notices = h.seam().notices().size();
+        h.seam().answer(NoticeAnswer::Ok);
+        c.fill();
+        ASSERT_EQ(h.seam().notices().size(), notices + 1);
+        EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
+        QStringList boxes;
+        for (const char* box : {"Text1", "Text2", "Text3", "Text4", "Text5"})
+            boxes << h.find<QLineEdit>(box)->text();
+        EXPECT_EQ(boxes.join('|'), c.shown);
+        EXPECT_FALSE(window.dataControl("UtTavTorzsData")->dataSource().hasPendingEdit());
+    }
+    h.trigger("OKMent");
+    EXPECT_EQ(table(), QStringList({"Budapest>Wien:243:H>A", "~>~:~:~>~"}));
     h.closeBox(window);
 }
 

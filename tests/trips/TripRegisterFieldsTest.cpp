@@ -2,6 +2,7 @@
 
 #include "OtherProcess.h"
 
+#include "recordset/RowLock.h"
 #include "ui/BoundControls.h"
 #include "ui/DataGrid.h"
 #include "ui/PrintModal.h"
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTextDocument>
+
+#include <functional>
 
 namespace vantor::trips::test {
 namespace {
@@ -211,6 +214,82 @@ TEST_F(TripFieldsTest, PicksCopyTheChosenRowIntoTheLeg) {
     EXPECT_EQ(h.find<ui::BoundDatePicker>("DTPicker1")->date(), QDate(2024, 3, 8));
     h.seam().answer(NoticeAnswer::No); // distance 0: the exit asks
     h.trigger("Kilepes");
+}
+
+// Every pick and every command that fills the leg for the user is refused while another user
+// holds the leg: the lock message, the boxes as they were, no edit left to store.
+TEST_F(TripFieldsTest, FillsOfALegHeldElsewhereAreRefused) {
+    execRaw("INSERT INTO beraktar (BerNev, BerCim) VALUES ('Fuvar Kft.', 'Fő utca 1.');");
+    execRaw("INSERT INTO MegnevezesTorzs (\"Megnevezés\") VALUES ('Szállítás');");
+    execRaw("INSERT INTO UtakTavolsag (Honnan, Hova, TávolságKm) VALUES ('Budapest', 'Szeged', "
+            "174);");
+    open();
+    const auto click = [&](const char* gridName) {
+        auto* grid = h.find<ui::DataGrid>(gridName);
+        const QRect cell = grid->visualRect(grid->model()->index(0, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        h.settle();
+    };
+    const auto boxes = [&] {
+        QStringList texts;
+        for (const char* name :
+             {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text9", "Text14", "Text15"})
+            texts << h.find<QLineEdit>(name)->text();
+        return texts << h.find<ui::BoundDatePicker>("DTPicker1")->date().toString(Qt::ISODate);
+    };
+    const QStringList legShown = boxes();
+    // The edit waiting to be stored, without the group total the grid puts into the leg it
+    // moves to.
+    const auto pending = [&] {
+        QStringList fields;
+        for (const auto& [field, value] :
+             m_window->dataControl("UtakData")->dataSource().pendingEdit().values())
+            if (field != QStringLiteral("ÖsszesenKM"))
+                fields << field + '=' + value.toDisplayText();
+        return fields;
+    };
+    struct Case {
+        const char* name;
+        bool newLeg; // filled right after it is stored: the new leg is the one held
+        std::function<void()> fill;
+    };
+    const Case cases[] = {
+        {"a vehicle clicked", false, [&] { click("DBGrid2"); }},
+        {"a driver clicked", false, [&] { click("DBGrid3"); }},
+        {"a route clicked", false, [&] { click("DBGrid4"); }},
+        {"a partner double-clicked", false,
+         [&] {
+             auto* partners = h.find<ui::DataGrid>("DBGrid5");
+             emit partners->doubleClicked(partners->model()->index(0, 0));
+         }},
+        {"a designation chosen", false,
+         [&] {
+             auto* combo = h.find<QComboBox>("Combo1");
+             combo->setCurrentIndex(0);
+             emit combo->activated(0);
+         }},
+        {"the next-day button", false, [&] { h.click("Command1"); }},
+        {"a new leg with the plate, type, driver and date of the last", true,
+         [&] { h.trigger("UjUt"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowLock other;
+        ASSERT_TRUE(other.acquire(trips()->database()->path(), "Utak", c.newLeg ? 2 : 1));
+        const size_t notices = h.seam().notices().size();
+        h.seam().answer(NoticeAnswer::Ok);
+        c.fill();
+        ASSERT_EQ(h.seam().notices().size(), notices + 1);
+        EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
+        // The new leg shows its own empty boxes (its date box aside).
+        EXPECT_EQ(c.newLeg ? boxes().mid(0, 9) : boxes(),
+                  c.newLeg ? QStringList(9, QString()) : legShown);
+        EXPECT_EQ(pending(), QStringList());
+    }
+    h.seam().answer(NoticeAnswer::No); // the new leg has no distance: the exit asks
+    h.trigger("Kilepes");
+    EXPECT_EQ(stored("FRSZ"), (QStringList{"ABC-123", ""}));
+    EXPECT_EQ(stored("Honnan"), (QStringList{"", ""}));
 }
 
 TEST_F(TripFieldsTest, CallsReReadTheirListsAndTheFuelPriceComesOver) {

@@ -378,6 +378,50 @@ TEST_F(WorkshopModuleTest, PicksWriteIntoTheEventTheyStartedFrom) {
               QStringList({"Olajcsere\nszűrőcsere"}));
 }
 
+// The mechanic and the job handed back by their masters are refused while another user holds
+// the event: the lock message, the boxes as they were, no edit left to store.
+TEST_F(WorkshopModuleTest, PicksIntoAnEventHeldElsewhereAreRefused) {
+    threeEvents();
+    h.registry().registerClass<test::HelpStandIn>(QStringLiteral("SzerelokFormX"));
+    h.registry().registerClass<test::HelpStandIn>(QStringLiteral("MunkakFormX"));
+    SzervizmodulFormX& window = open();
+    clickEventRow(0);
+    Recordset* events = setOf(window, "SzervizData");
+    long long rowId = 0;
+    ASSERT_TRUE(events->currentRowId(&rowId));
+    RowLock other;
+    ASSERT_TRUE(other.acquire(events->database()->path(), "SzervizModul", rowId));
+    struct Case {
+        const char* name;
+        const char* picker;
+        const char* button;
+    };
+    const Case cases[] = {
+        {"the mechanic", "SzerelokFormX", "Command1"},
+        {"the job", "MunkakFormX", "Command2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.whenShown(c.picker, [&](ui::Window& picker) {
+            programValues().PickedMechanicName = "Kovács";
+            programValues().PickedMechanicCode = "K1";
+            programValues().PickedJobText = "Olajcsere";
+            h.closeBox(picker);
+        });
+        const size_t notices = h.seam().notices().size();
+        h.seam().answer(NoticeAnswer::Ok);
+        h.click(c.button);
+        h.settle();
+        ASSERT_EQ(h.seam().notices().size(), notices + 1);
+        EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
+        EXPECT_EQ(event(), "E1");
+        EXPECT_EQ(box("Text1") + "|" + box("Text2") + "|" +
+                      h.find<ui::BoundMemoBox>("Text3")->text(),
+                  "||");
+        EXPECT_FALSE(window.dataControl("SzervizData")->dataSource().hasPendingEdit());
+    }
+}
+
 TEST_F(WorkshopModuleTest, ServiceGridFollowsTheVehicleRegisterWidth) {
     addEvent("E1");
     h.registry().registerClass<test::VehicleRegisterStandIn>(QStringLiteral("GKTorzsFormX"));

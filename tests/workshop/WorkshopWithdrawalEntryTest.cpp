@@ -3,6 +3,7 @@
 #include "WorkshopWindows.h"
 
 #include "core/HungarianFormat.h"
+#include "recordset/RowLock.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
@@ -171,6 +172,46 @@ TEST_F(WorkshopWithdrawalEntryTest, CustomerPickSearchesAndAnEditStoredByTheExit
     h.click("Kilepes");
     EXPECT_EQ(h.column(m_file, "KIVET", "VEVONEV"), QStringList({"Bárány Kft."}));
     EXPECT_EQ(h.column(m_file, "KIVET", "VEVOCIM"), QStringList({"Fő u. 1."}));
+}
+
+// The customer picked from the list, the start values of a new withdrawal and OK's values for
+// it are refused while another user holds the withdrawal: the lock message, nothing filled.
+TEST_F(WorkshopWithdrawalEntryTest, FillsOfAWithdrawalHeldElsewhereAreRefused) {
+    const auto refused = [&] {
+        ASSERT_FALSE(h.seam().notices().empty());
+        EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
+        EXPECT_FALSE(h.find<ui::DataControl>("KivetData")->dataSource().hasPendingEdit());
+    };
+    KivetFormX& window = open(NoticeAnswer::No);
+    const QString file = test::setOf(window, "KivetData")->database()->path();
+    {
+        RowLock other;
+        ASSERT_TRUE(other.acquire(file, "KIVET", 1));
+        h.seam().answer(NoticeAnswer::Ok);
+        window.pickCustomer();
+        refused();
+        EXPECT_EQ(box("Text13"), "");
+        EXPECT_EQ(programValues().WithdrawalCustomerName, "");
+    }
+    h.click("Kilepes");
+
+    ProgramValues& values = programValues();
+    values.WithdrawalItemName = "Új tétel";
+    values.WithdrawalVatRate = 27;
+    RowLock other;
+    ASSERT_TRUE(other.acquire(file, "KIVET", 2)); // the row the new withdrawal is stored in
+    h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok); // a new withdrawal now?
+    h.open<KivetFormX>();
+    h.settle();
+    refused();
+    EXPECT_EQ(box("Text1"), "");
+    h.seam().answer(NoticeAnswer::Ok);
+    h.click("Command1");
+    refused();
+    EXPECT_EQ(box("Text5"), "");
+    other.release();
+    h.click("Kilepes");
+    EXPECT_EQ(stored("MEGNEVEZES"), QStringList({"", "Régi"})) << "the new one has no date";
 }
 
 TEST_F(WorkshopWithdrawalEntryTest, DeletingTheOnlyWithdrawalCloses) {

@@ -12,6 +12,7 @@
 #include "recordset/Recordset.h"
 #include "routines/CommitBoundEdit.h"
 #include "routines/RecordSearch.h"
+#include "ui/BoundControls.h"
 #include "ui/BusyPointer.h"
 #include "ui/Colors.h"
 #include "ui/DataControl.h"
@@ -346,26 +347,28 @@ void CikkszamFormX::fillCustomerCombo() {
 void CikkszamFormX::customerChosen() {
     Recordset* customers = m_ui->VevoData->recordset();
     if (customers && customers->isOpen() && customers->recordCount() > 0) {
-        const QString name = m_ui->Combo1->currentText();
-        m_ui->Label21->setCaption(name);
-        if (!name.isEmpty()) {
-            ui::showHourglass();
-            customers->moveFirst();
-            const Status found =
-                customers->findFirst(equalsCriteria(QStringLiteral("CimNev"), name));
-            if (!found || customers->noMatch()) {
-                ui::showArrow();
-                seam().showNotice(
-                    QStringLiteral("Nincs ilyen adat! Keressen újra, vagy válasszon a listából!"));
+        ui::changeForUser(m_ui->Cikkszam, [&] {
+            const QString name = m_ui->Combo1->currentText();
+            m_ui->Label21->setCaption(name);
+            if (!name.isEmpty()) {
+                ui::showHourglass();
                 customers->moveFirst();
+                const Status found =
+                    customers->findFirst(equalsCriteria(QStringLiteral("CimNev"), name));
+                if (!found || customers->noMatch()) {
+                    ui::showArrow();
+                    seam().showNotice(QStringLiteral(
+                        "Nincs ilyen adat! Keressen újra, vagy válasszon a listából!"));
+                    customers->moveFirst();
+                } else {
+                    Value key;
+                    customers->field(QStringLiteral("recordID"), &key);
+                    m_ui->Label22->setCaption(NullToZero(key).toDisplayText());
+                }
             } else {
-                Value key;
-                customers->field(QStringLiteral("recordID"), &key);
-                m_ui->Label22->setCaption(NullToZero(key).toDisplayText());
+                m_ui->Label22->setCaption(QStringLiteral("0"));
             }
-        } else {
-            m_ui->Label22->setCaption(QStringLiteral("0"));
-        }
+        });
     }
     ui::showArrow();
 }
@@ -425,14 +428,16 @@ bool CikkszamFormX::newArticle() {
     refreshArticleGrid();
 
     Ui::CikkszamFormX& u = *m_ui;
-    const Value today = Value::date(todaySerial());
-    u.DTPicker1->setValue(today);
-    u.DTPicker2->setValue(today);
-    QLineEdit* const zeroBoxes[] = {u.Text4,  u.Text8,  u.Text9,  u.Text11, u.Text12, u.Text14,
-                                    u.Text15, u.Text19, u.Text20, u.Text21, u.Text37};
-    for (QLineEdit* box : zeroBoxes)
-        box->setText(QStringLiteral("0"));
-    u.Text16->setText(QStringLiteral("-"));
+    ui::changeForUser(u.Cikkszam, [&u] {
+        const Value today = Value::date(todaySerial());
+        u.DTPicker1->setValue(today);
+        u.DTPicker2->setValue(today);
+        QLineEdit* const zeroBoxes[] = {u.Text4,  u.Text8,  u.Text9,  u.Text11, u.Text12, u.Text14,
+                                        u.Text15, u.Text19, u.Text20, u.Text21, u.Text37};
+        for (QLineEdit* box : zeroBoxes)
+            box->setText(QStringLiteral("0"));
+        u.Text16->setText(QStringLiteral("-"));
+    });
     u.Text1->setFocus();
     u.AFAMod->setEnabled(true);
     return true;
@@ -481,9 +486,18 @@ void CikkszamFormX::saveArticle() {
                                                       {u.Text15, boxes.markup},
                                                       {u.Text43, boxes.multiplier},
                                                       {u.Text49, boxes.organisingGross}};
-    for (const auto& [box, text] : written)
-        if (box->text() != text)
-            box->setText(text);
+    // The prices worked out go into the article under its lock, as the user's edits.
+    const bool derivedChange =
+        std::any_of(std::begin(written), std::end(written),
+                    [](const auto& entry) { return entry.first->text() != entry.second; });
+    if (derivedChange && !ui::changeForUser(u.Cikkszam, [&] {
+            for (const auto& [box, text] : written)
+                if (box->text() != text)
+                    box->setText(text);
+        })) {
+        ui::showArrow();
+        return;
+    }
     if (derived.netFocus)
         u.Text8->setFocus();
 
@@ -511,7 +525,7 @@ void CikkszamFormX::nameFromNumber() {
     Recordset* set = articleSet();
     if (!set || set->recordCount() == 0 || set->eof())
         return;
-    m_ui->Text2->setText(m_ui->Text1->text());
+    ui::changeForUser(m_ui->Cikkszam, [this] { m_ui->Text2->setText(m_ui->Text1->text()); });
     m_ui->Text2->setFocus();
 }
 

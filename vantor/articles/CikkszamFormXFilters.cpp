@@ -361,10 +361,12 @@ void CikkszamFormX::tariffPick() {
         tariffs->field(kTariffDescriptionPosition, &description);
         tariffs->field(0, &number);
     }
-    ui().Label9->setCaption(tariffDescription(description));
     const QString numberText = NullToText(number).toDisplayText();
-    ui().Label6->setText(numberText);
-    ui().Text6->setText(numberText);
+    ui::changeForUser(ui().Cikkszam, [&] {
+        ui().Label9->setCaption(tariffDescription(description));
+        ui().Label6->setText(numberText);
+        ui().Text6->setText(numberText);
+    });
 }
 
 bool CikkszamFormX::tariffBoxEntered() {

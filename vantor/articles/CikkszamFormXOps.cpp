@@ -22,7 +22,6 @@
 #include "ui/WindowRegistry.h"
 
 #include <QAbstractButton>
-#include <QLineEdit>
 
 #include <utility>
 #include <vector>
@@ -219,7 +218,8 @@ void CikkszamFormX::calculatorCommand() {
         return;
     const Value result = NullToZero(Value::real(values.CalculatorResult));
     if (result.toNumber().value_or(0) > 0) {
-        m_ui->Text12->setText(formatNumber(values.CalculatorResult));
+        ui::changeForUser(m_ui->Cikkszam,
+                          [&] { m_ui->Text12->setText(formatNumber(values.CalculatorResult)); });
         m_ui->Text12->setFocus();
     }
 }
@@ -289,26 +289,24 @@ void CikkszamFormX::changeWindowThenSave(const QString& className) {
             return false;
         };
         // The list is read again for the stored article; the edits the window did not
-        // overrule are typed back into their boxes.
+        // overrule are typed back, under the article's lock, and every bound control shows
+        // them.
         set->requery();
         if (const int index = set->indexOfRowId(rowId); index >= 0)
             set->moveTo(index);
-        for (const auto& [field, value] : pending) {
-            if (changedByWindow(field))
-                continue;
-            articles().setPendingValue(field, value);
-            for (QWidget* box : form()->findChildren<QWidget*>()) {
-                if (foldName(box->property("field").toString()) != foldName(field))
-                    continue;
-                if (auto* line = qobject_cast<QLineEdit*>(box))
-                    line->setText(value.toDisplayText());
-                else if (auto* check = qobject_cast<QAbstractButton*>(box))
-                    check->setChecked(value.kind() == Value::Kind::Bool && value.asBool());
-                else if (auto* label = qobject_cast<ui::BoundLabel*>(box))
-                    label->setCaption(value.toDisplayText());
-            }
-        }
+        const auto typeBack = [&] {
+            DataSource& source = articles();
+            for (const auto& [field, value] : pending)
+                if (!changedByWindow(field))
+                    source.setPendingValue(field, value);
+            // Told to the bound controls, which show the pending edit over the stored row.
+            const PendingEdit edit = source.pendingEdit();
+            source.restorePendingEdit(edit);
+        };
+        const bool typedBack = pending.empty() || ui::changeForUser(m_ui->Cikkszam, typeBack);
         refreshArticleGrid();
+        if (!typedBack)
+            return;
     }
     saveArticle();
 }

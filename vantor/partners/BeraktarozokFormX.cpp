@@ -14,6 +14,7 @@
 #include "routines/NewRows.h"
 #include "routines/PurgeEmptyRows.h"
 #include "routines/RecordSearch.h"
+#include "ui/BoundControls.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
 #include "ui/Seam.h"
@@ -222,7 +223,8 @@ void BeraktarozokFormX::countryPickCommand() {
     Value code;
     if (countries && countries->hasCurrentRow())
         (void)countries->field(0, &code);
-    ui().Label14->setCaption(NullToText(code).toDisplayText());
+    ui::changeForUser(ui().Beraktarozok,
+                      [&] { ui().Label14->setCaption(NullToText(code).toDisplayText()); });
     ui().DBGrid2->hide();
 }
 

@@ -20,6 +20,7 @@
 #include "routines/NewRows.h"
 #include "routines/PurgeEmptyRows.h"
 #include "routines/RecordSearch.h"
+#include "ui/BoundControls.h"
 #include "ui/Colors.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
@@ -318,11 +319,11 @@ void CimzettForm::duplicateCommand() {
     const QString name = NullToText(Value::text(ui().Text2->text())).toDisplayText();
     const QString taxNumber = NullToText(Value::text(ui().Text9->text())).toDisplayText();
     newCustomerCommand();
-    if (hasCurrentCustomer()) {
-        ui().Text2->setText(name);
-        ui().Text9->setText(taxNumber);
+    if (hasCurrentCustomer() && ui::changeForUser(ui().Cimzett, [&] {
+            ui().Text2->setText(name);
+            ui().Text9->setText(taxNumber);
+        }))
         saveCommand();
-    }
     log(QStringLiteral("Új adatsor duplázással vevőtörzsben"));
 }
 
@@ -582,7 +583,8 @@ void CimzettForm::countryPickCommand() {
         Value code;
         if (countries && countries->hasCurrentRow())
             (void)countries->field(0, &code);
-        ui().Label14->setCaption(NullToText(code).toDisplayText());
+        ui::changeForUser(ui().Cimzett,
+                          [&] { ui().Label14->setCaption(NullToText(code).toDisplayText()); });
         ui().DBGrid2->hide();
     }
     ui::Seam::current().setBusyPointer(false);

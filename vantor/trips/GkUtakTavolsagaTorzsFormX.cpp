@@ -10,6 +10,7 @@
 #include "recordset/Recordset.h"
 #include "routines/Failure.h"
 #include "routines/RecordSearch.h"
+#include "ui/BoundControls.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
 #include "ui/PrintListPages.h"
@@ -169,9 +170,11 @@ void GkUtakTavolsagaTorzsFormX::newReversedRowCommand() {
     const QString distance = textOf(NullToZero(Value::text(ui().Text3->text())));
     if (!addEmptyDistanceRow())
         return;
-    ui().Text1->setText(to);
-    ui().Text2->setText(from);
-    ui().Text3->setText(textOf(NullToZero(Value::text(distance))));
+    ui::changeForUser(ui().UtTavTorzsData, [&] {
+        ui().Text1->setText(to);
+        ui().Text2->setText(from);
+        ui().Text3->setText(textOf(NullToZero(Value::text(distance))));
+    });
     ui().Text1->setFocus();
 }
 
@@ -200,7 +203,9 @@ void GkUtakTavolsagaTorzsFormX::pickCountry(bool start) {
     openModal(QStringLiteral("OrszagokFormX"), ui::CallAttitude::Stay);
     if (!isLoaded() || values.PickerSelected != 1)
         return;
-    (start ? ui().Text4 : ui().Text5)->setText(values.PickedCountryCode);
+    ui::changeForUser(ui().UtTavTorzsData, [&] {
+        (start ? ui().Text4 : ui().Text5)->setText(values.PickedCountryCode);
+    });
 }
 
 void GkUtakTavolsagaTorzsFormX::pickFromCountryCommand() {

@@ -520,10 +520,12 @@ void UtNyilvantartasFormX::newTripLeg() {
     Recordset* set = tripSet();
     const int index = set->indexOfRowId(newRow);
     (void)(index >= 0 ? set->moveTo(index) : set->moveFirst());
-    ui().Text1->setText(plate);
-    ui().Text2->setText(type);
-    ui().Text3->setText(driver);
-    ui().DTPicker1->setValue(date);
+    ui::changeForUser(ui().UtakData, [&] {
+        ui().Text1->setText(plate);
+        ui().Text2->setText(type);
+        ui().Text3->setText(driver);
+        ui().DTPicker1->setValue(date);
+    });
 }
 
 void UtNyilvantartasFormX::deleteTripLeg() {
@@ -589,9 +591,12 @@ void UtNyilvantartasFormX::recalculateTrip() {
     options.quietMoves = true;
     options.afterMoves = [this] { ui().DBGrid1->refresh(); };
     const CommitResult saved = CommitBoundEdit(trips(), m_position, options);
-    groupTotal();
-    if (saved == CommitResult::StoreFailed || saved == CommitResult::NoRow)
+    if (saved == CommitResult::StoreFailed || saved == CommitResult::NoRow) {
+        groupTotal();
         return;
+    }
+    // The group total is stored with the leg's next store, as the values below.
+    ui::changeForUser(ui().UtakData, [this] { groupTotal(); });
     set = tripSet();
     if (!set || !set->hasCurrentRow())
         return;

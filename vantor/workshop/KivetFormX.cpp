@@ -12,6 +12,7 @@
 #include "routines/DeleteCurrentRow.h"
 #include "routines/Failure.h"
 #include "routines/RecordSearch.h"
+#include "ui/BoundControls.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
 #include "ui/Seam.h"
@@ -128,14 +129,16 @@ void KivetFormX::newWithdrawal() {
             (void)set->bookmark(&m_created);
         u.DBGrid1->refresh();
     }
-    u.Text2->setText(QStringLiteral("0"));
-    u.DTPicker1->setValue(Value::date(todaySerial()));
-    u.Text1->setText(values.WithdrawalItemName);
-    u.Text22->setText(values.PickedArticleNumber);
-    u.Text23->setText(formatNumber(values.WithdrawalExchangeRate));
-    u.Text24->setText(values.WithdrawalCurrency);
-    u.Text25->setText(formatNumber(values.WithdrawalNetForeignPrice));
-    u.Label22->setCaption(formatNumber(values.WithdrawalGrossForeignPrice));
+    ui::changeForUser(u.KivetData, [&] {
+        u.Text2->setText(QStringLiteral("0"));
+        u.DTPicker1->setValue(Value::date(todaySerial()));
+        u.Text1->setText(values.WithdrawalItemName);
+        u.Text22->setText(values.PickedArticleNumber);
+        u.Text23->setText(formatNumber(values.WithdrawalExchangeRate));
+        u.Text24->setText(values.WithdrawalCurrency);
+        u.Text25->setText(formatNumber(values.WithdrawalNetForeignPrice));
+        u.Label22->setCaption(formatNumber(values.WithdrawalGrossForeignPrice));
+    });
     if (values.WithdrawalCustomerName.isEmpty())
         return;
     Recordset* customers = openSet(u.VevoData);
@@ -161,14 +164,18 @@ void KivetFormX::okCommand() {
     u.Frame1->setVisible(true);
     // A withdrawal this opening did not create keeps every field: only its gross price shows.
     if (onCreatedWithdrawal()) {
-        u.Text5->setText(formatNumber(NullToZero(Value::real(values.WithdrawalVatRate)).toNumber().value_or(0)));
-        u.Text3->setText(shown(Value::text(values.DefaultUnit)));
-        u.Text4->setText(formatNumber(NullToZero(Value::real(values.PickedArticleNetPrice)).toNumber().value_or(0)));
-        u.Text7->setText(shown(Value::text(values.WithdrawalArticleCode)));
-        u.Text8->setText(shown(Value::text(values.WithdrawalShelf)));
-        if (u.Text21->text().isEmpty())
-            u.Text21->setText(QStringLiteral("N"));
-        u.Text21->setText(u.Text21->text().toUpper());
+        ui::changeForUser(u.KivetData, [&] {
+            u.Text5->setText(formatNumber(
+                NullToZero(Value::real(values.WithdrawalVatRate)).toNumber().value_or(0)));
+            u.Text3->setText(shown(Value::text(values.DefaultUnit)));
+            u.Text4->setText(formatNumber(
+                NullToZero(Value::real(values.PickedArticleNetPrice)).toNumber().value_or(0)));
+            u.Text7->setText(shown(Value::text(values.WithdrawalArticleCode)));
+            u.Text8->setText(shown(Value::text(values.WithdrawalShelf)));
+            if (u.Text21->text().isEmpty())
+                u.Text21->setText(QStringLiteral("N"));
+            u.Text21->setText(u.Text21->text().toUpper());
+        });
     }
     const double vat = boxNumber(u.Text5->text());
     const double net = boxNumber(u.Text4->text());
@@ -183,12 +190,15 @@ void KivetFormX::pickCustomer() {
     const auto field = [this](const char* name) {
         return shown(currentField(ui().VevoData, QString::fromUtf8(name)));
     };
-    u.Text13->setText(field("CimNev"));
-    u.Text14->setText(field("CimIrszam"));
-    u.Text15->setText(field("CimSzekhely"));
-    u.Text16->setText(field("CimCim"));
-    u.Text17->setText(field("CimAdoszam"));
-    u.Text21->setText(QStringLiteral("N"));
+    if (!ui::changeForUser(u.KivetData, [&] {
+            u.Text13->setText(field("CimNev"));
+            u.Text14->setText(field("CimIrszam"));
+            u.Text15->setText(field("CimSzekhely"));
+            u.Text16->setText(field("CimCim"));
+            u.Text17->setText(field("CimAdoszam"));
+            u.Text21->setText(QStringLiteral("N"));
+        }))
+        return;
     programValues().WithdrawalCustomerName = shown(Value::text(u.Text13->text()));
 }
 

@@ -13,6 +13,7 @@
 #include "routines/DeleteCurrentRow.h"
 #include "routines/Failure.h"
 #include "routines/RecordSearch.h"
+#include "ui/BoundControls.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
 #include "ui/Seam.h"
@@ -344,9 +345,11 @@ void SzervizmodulFormX::newEventCommand() {
     {
         Quiet quiet(m_quiet);
         Ui::SzervizmodulFormX& u = ui();
-        for (QLineEdit* box : {u.Text4, u.Text5, u.Text6, u.Text7, u.Text8, u.Text9, u.Text10})
-            box->setText(QStringLiteral("0"));
-        u.DTPicker1->setValue(Value::date(todaySerial()));
+        ui::changeForUser(u.SzervizData, [&] {
+            for (QLineEdit* box : {u.Text4, u.Text5, u.Text6, u.Text7, u.Text8, u.Text9, u.Text10})
+                box->setText(QStringLiteral("0"));
+            u.DTPicker1->setValue(Value::date(todaySerial()));
+        });
         logAction(u.RegisztData, kFormName, QStringLiteral("Szerviz új adat"),
                   NullToZero(currentField(u.SzervizData, QStringLiteral("JármüID"))), true);
     }
@@ -426,8 +429,10 @@ void SzervizmodulFormX::mechanicPickCommand() {
     openModal(QStringLiteral("SzerelokFormX"), ui::CallAttitude::Stay);
     if (!isLoaded() || Window::programEnding() || values.PickedMechanicName.isEmpty())
         return;
-    ui().Text1->setText(NullToText(Value::text(values.PickedMechanicName)).toDisplayText());
-    ui().Text2->setText(NullToText(Value::text(values.PickedMechanicCode)).toDisplayText());
+    ui::changeForUser(ui().SzervizData, [&] {
+        ui().Text1->setText(NullToText(Value::text(values.PickedMechanicName)).toDisplayText());
+        ui().Text2->setText(NullToText(Value::text(values.PickedMechanicCode)).toDisplayText());
+    });
     ui().Text1->setFocus();
 }
 
@@ -437,7 +442,9 @@ void SzervizmodulFormX::jobPickCommand() {
     openModal(QStringLiteral("MunkakFormX"), ui::CallAttitude::Stay);
     if (!isLoaded() || Window::programEnding() || values.PickedJobText.isEmpty())
         return;
-    ui().Text3->setText(NullToText(Value::text(values.PickedJobText)).toDisplayText());
+    ui::changeForUser(ui().SzervizData, [&] {
+        ui().Text3->setText(NullToText(Value::text(values.PickedJobText)).toDisplayText());
+    });
     ui().Text3->setFocus();
 }
 
