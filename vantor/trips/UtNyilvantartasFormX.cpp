@@ -595,7 +595,7 @@ void UtNyilvantartasFormX::recalculateTrip() {
         groupTotal();
         return;
     }
-    // The group total is stored with the leg's next store, as the values below.
+    // The group total goes into the leg under its lock and is stored with the values below.
     ui::changeForUser(ui().UtakData, [this] { groupTotal(); });
     set = tripSet();
     if (!set || !set->hasCurrentRow())
