@@ -299,9 +299,7 @@ void CikkszamFormX::changeWindowThenSave(const QString& className) {
             for (const auto& [field, value] : pending)
                 if (!changedByWindow(field))
                     source.setPendingValue(field, value);
-            // Told to the bound controls, which show the pending edit over the stored row.
-            const PendingEdit edit = source.pendingEdit();
-            source.restorePendingEdit(edit);
+            source.showPendingEdit();
         };
         const bool typedBack = pending.empty() || ui::changeForUser(m_ui->Cikkszam, typeBack);
         refreshArticleGrid();

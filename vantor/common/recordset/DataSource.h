@@ -49,8 +49,11 @@ public:
     // checks is still there.
     void setPendingValue(const QString& field, const Value& value);
     // Puts back a pending edit taken earlier with pendingEdit() (a change the user was refused)
-    // and tells the listeners, so that the controls show it again.
+    // and shows it (showPendingEdit()).
     void restorePendingEdit(const PendingEdit& edit);
+    // Tells the listeners, so that the bound controls show the pending edit, also values set
+    // with setPendingValue(), which tells nobody.
+    void showPendingEdit() { notify(); }
     // Takes back the edit of one field (a change the user was refused).
     void erasePendingValue(const QString& field) { m_pending.erase(field); }
     bool hasPendingEdit() const { return !m_pending.empty(); }

@@ -362,7 +362,7 @@ Status Database::lockRowsForChange(const QString& tableName, const QString& wher
             wanted.push_back(id);
     auto lock = std::make_unique<RowLock>();
     if (!lock->acquireRows(path(), info->name, wanted))
-        return Status(ErrRowLocked, QStringLiteral("Az adatot egy másik felhasználó zárolta."));
+        return rowLockedElsewhere();
     std::vector<long long> merged;
     merged.reserve(held.size() + wanted.size());
     std::merge(held.begin(), held.end(), wanted.begin(), wanted.end(), std::back_inserter(merged));

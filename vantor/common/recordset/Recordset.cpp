@@ -70,34 +70,37 @@ void append(std::vector<Value>* params, const sql::Fragment& fragment) {
 
 } // namespace
 
+namespace {
+
+// The entry of a field in a list of the pending edit (names matched as the set matches them).
+template <class Entries> auto* entryOf(Entries& entries, const QString& field) {
+    const auto named = [&](const auto& entry) { return sameName(entry.first, field); };
+    const auto found = std::find_if(entries.begin(), entries.end(), named);
+    return found == entries.end() ? nullptr : &*found;
+}
+
+} // namespace
+
 void PendingEdit::set(const QString& field, const Value& value) {
-    for (auto& entry : m_values)
-        if (sameName(entry.first, field)) {
-            entry.second = value;
-            return;
-        }
-    m_values.emplace_back(field, value);
+    if (auto* entry = entryOf(m_values, field))
+        entry->second = value;
+    else
+        m_values.emplace_back(field, value);
 }
 
 const Value* PendingEdit::find(const QString& field) const {
-    for (const auto& entry : m_values)
-        if (sameName(entry.first, field))
-            return &entry.second;
-    return nullptr;
+    const auto* entry = entryOf(m_values, field);
+    return entry ? &entry->second : nullptr;
 }
 
 void PendingEdit::setBase(const QString& field, const Value& base) {
-    for (const auto& entry : m_bases)
-        if (sameName(entry.first, field))
-            return;
-    m_bases.emplace_back(field, base);
+    if (!entryOf(m_bases, field))
+        m_bases.emplace_back(field, base);
 }
 
 const Value* PendingEdit::base(const QString& field) const {
-    for (const auto& entry : m_bases)
-        if (sameName(entry.first, field))
-            return &entry.second;
-    return nullptr;
+    const auto* entry = entryOf(m_bases, field);
+    return entry ? &entry->second : nullptr;
 }
 
 void PendingEdit::erase(const QString& field) {
@@ -615,7 +618,7 @@ Status Recordset::edit() {
     m_changedElsewhere.clear();
     const long long key = m_keys[m_pos];
     if (!m_lock.acquire(m_database->path(), m_plan.table->name, key))
-        return Status(ErrRowLocked, QStringLiteral("Az adatot egy másik felhasználó zárolta."));
+        return rowLockedElsewhere();
     std::optional<std::vector<Value>> before;
     if (const Value* held = heldRow(m_pos))
         before.emplace(held, held + m_readColumns.size());
@@ -817,7 +820,7 @@ Status Recordset::storeRowAt(int row, std::span<const std::pair<int, Value>> val
     }
     const bool held = rowId >= m_heldFirst && rowId <= m_heldLast;
     if (!held && !m_storeLock.acquire(m_database->path(), m_plan.table->name, rowId))
-        return Status(ErrRowLocked, QStringLiteral("Az adatot egy másik felhasználó zárolta."));
+        return rowLockedElsewhere();
     bool gone = false;
     const Status result = updateRow(rowId, m_storeColumns, m_storeParams, true, &gone);
     if (!held)
@@ -960,7 +963,7 @@ Status Recordset::deleteRow() {
         return s;
     if (m_editMode != EditMode::Editing &&
         !m_lock.acquire(m_database->path(), m_plan.table->name, key))
-        return Status(ErrRowLocked, QStringLiteral("Az adatot egy másik felhasználó zárolta."));
+        return rowLockedElsewhere();
     db::DbError error;
     db::Statement stmt = m_database->connection().prepare(
         QStringLiteral("DELETE FROM ") + m_plan.from + QStringLiteral(" WHERE rowid = ?"), &error);

@@ -43,4 +43,9 @@ private:
     QString m_text;
 };
 
+// The layer's failure for a row that another holder has locked.
+inline Status rowLockedElsewhere() {
+    return Status(ErrRowLocked, QStringLiteral("Az adatot egy másik felhasználó zárolta."));
+}
+
 } // namespace vantor

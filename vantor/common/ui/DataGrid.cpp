@@ -746,11 +746,11 @@ void DataGrid::editorCreated(QWidget* editor, const QModelIndex& index) {
             // The row read again is shown at once, the open editor with it.
             if (!index.isValid() || !editor)
                 return;
-            const QString stored = m_model->cellText(index.row(), index.column());
             const QSignalBlocker blocker(editor.data());
             if (source && source->changedElsewhere(dataField(index.column()))) {
                 // Somebody else stored this very field: the key is not applied, the user goes
                 // on from what is stored.
+                const QString stored = m_model->cellText(index.row(), index.column());
                 editor->setText(stored);
                 m_editStartText = stored;
                 Seam::current().beep();

@@ -87,6 +87,13 @@ private:
     double blocksTop(int page) const;
     // The heights of the lines of a row's block.
     std::vector<double> lineHeights(int row) const;
+    // The height of a detail line of a row; with `texts` and `lines`, also each item's text
+    // and the lines it takes in its cell.
+    double lineHeight(int row, const std::vector<ReportItem>& line,
+                      std::vector<ItemText>* texts = nullptr,
+                      std::vector<int>* lines = nullptr) const;
+    // How many items of a line have a column.
+    int itemCount(const std::vector<ReportItem>& line) const;
     // The lines a text takes in a cell of that width.
     int linesOf(const ItemText& text, double width) const;
     // The sum of the text's characters' widths: its width on one line in the program's type,
@@ -190,9 +197,12 @@ int DataReportPages::linesOf(const ItemText& text, double width) const {
     return std::max(1, textLayout(text, m_regular, width, Qt::AlignLeft, true)->lineCount());
 }
 
+int DataReportPages::itemCount(const std::vector<ReportItem>& line) const {
+    return std::min(static_cast<int>(line.size()), static_cast<int>(m_columns.size()) - 1);
+}
+
 DataReportPages::Cell DataReportPages::cell(const std::vector<ReportItem>& line, int item) const {
-    const int columns = static_cast<int>(m_columns.size()) - 1;
-    const int items = std::min(static_cast<int>(line.size()), columns);
+    const int items = itemCount(line);
     const double left = m_columns[static_cast<std::size_t>(item)];
     const double right =
         item == items - 1 ? m_columns.back() : m_columns[static_cast<std::size_t>(item) + 1];
@@ -223,18 +233,25 @@ std::unique_ptr<QTextLayout> DataReportPages::textLayout(const ItemText& text, c
     return layout;
 }
 
+double DataReportPages::lineHeight(int row, const std::vector<ReportItem>& line,
+                                   std::vector<ItemText>* texts, std::vector<int>* lines) const {
+    int most = 1;
+    for (int i = 0; i < itemCount(line); ++i) {
+        ItemText text = itemText(m_rows, row, line[static_cast<std::size_t>(i)]);
+        const int taken = linesOf(text, cell(line, i).width);
+        most = std::max(most, taken);
+        if (texts)
+            texts->push_back(std::move(text));
+        if (lines)
+            lines->push_back(taken);
+    }
+    return most * m_lineHeight + 2 * m_pad;
+}
+
 std::vector<double> DataReportPages::lineHeights(int row) const {
     std::vector<double> heights;
-    const int columns = static_cast<int>(m_columns.size()) - 1;
-    for (const auto& line : m_layout.detail) {
-        int lines = 1;
-        const int items = std::min(static_cast<int>(line.size()), columns);
-        for (int i = 0; i < items; ++i)
-            lines =
-                std::max(lines, linesOf(itemText(m_rows, row, line[static_cast<std::size_t>(i)]),
-                                        cell(line, i).width));
-        heights.push_back(lines * m_lineHeight + 2 * m_pad);
-    }
+    for (const auto& line : m_layout.detail)
+        heights.push_back(lineHeight(row, line));
     return heights;
 }
 
@@ -333,27 +350,26 @@ void DataReportPages::paintBody(QPainter& painter, int page) {
     double y = blocksTop(page);
     if (m_layout.pageHeaderRule)
         drawRule(painter, y - m_ruleSpace / 2);
-    const int columns = static_cast<int>(m_columns.size()) - 1;
+    const int lineCount = static_cast<int>(m_layout.detail.size());
     for (Place place = start; place < end; place = {place.row + 1, 0}) {
-        const std::vector<double> heights = lineHeights(place.row);
-        const int lastLine = place.row == end.row ? end.line : static_cast<int>(heights.size());
+        const int lastLine = place.row == end.row ? end.line : lineCount;
         for (int l = place.line; l < lastLine; ++l) {
             const auto& line = m_layout.detail[static_cast<std::size_t>(l)];
-            const int items = std::min(static_cast<int>(line.size()), columns);
-            for (int i = 0; i < items; ++i) {
-                const ReportItem& item = line[static_cast<std::size_t>(i)];
-                const ItemText text = itemText(m_rows, place.row, item);
-                if (text.text.isEmpty())
+            std::vector<ItemText> texts;
+            std::vector<int> lines;
+            const double height = lineHeight(place.row, line, &texts, &lines);
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                if (texts[i].text.isEmpty())
                     continue;
-                const Cell box = cell(line, i);
-                const auto layout = textLayout(text, m_regular, box.width,
-                                               item.alignRight ? Qt::AlignRight : Qt::AlignLeft,
-                                               linesOf(text, box.width) > 1);
+                const Cell box = cell(line, static_cast<int>(i));
+                const auto layout =
+                    textLayout(texts[i], m_regular, box.width,
+                               line[i].alignRight ? Qt::AlignRight : Qt::AlignLeft, lines[i] > 1);
                 layout->draw(&painter, QPointF(box.left, y + m_pad));
             }
-            y += heights[static_cast<std::size_t>(l)];
+            y += height;
         }
-        if (lastLine < static_cast<int>(heights.size()))
+        if (lastLine < lineCount)
             break;
         if (m_layout.ruleAfterEachRow) {
             drawRule(painter, y + m_ruleSpace / 2);
