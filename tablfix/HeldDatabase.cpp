@@ -12,8 +12,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long one try waits inside the engine before the window gets its events again.
-constexpr std::chrono::milliseconds kSlice(200);
 // The pause between two tries at a lock that is tried without waiting.
 constexpr std::chrono::milliseconds kRetry(20);
 
@@ -117,29 +115,17 @@ HeldDatabase::Result HeldDatabase::hold(const QString& path, std::chrono::millis
         return Result::NotEngines;
     }
     sqlite3_extended_result_codes(db.get(), 1);
-    const Clock::time_point deadline = Clock::now() + wait;
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        sqlite3_busy_timeout(
-            db.get(),
-            static_cast<int>(std::clamp(left, std::chrono::milliseconds(0), kSlice).count()));
-        const int code = tryHold(db.get());
-        if (code == SQLITE_OK) {
-            held->reset(new HeldDatabase(db.release(), path, waiting));
-            return Result::Held;
-        }
-        if (!isBusy(code)) {
-            *error = QString::fromUtf8(sqlite3_errstr(code));
-            return Result::NotEngines;
-        }
-        if (Clock::now() >= deadline) {
-            *error = QString::fromUtf8(sqlite3_errstr(code));
-            return Result::InUse;
-        }
-        if (waiting)
-            waiting();
+    // Rolling back a journal that a program left, or leaving the write-ahead log, needs the file
+    // to itself: such a try must not wait inside the engine, where it would turn readers away.
+    sqlite3_busy_timeout(db.get(), 0);
+    const int code =
+        tryUntil(Clock::now() + wait, waiting, [&db] { return tryHold(db.get()); });
+    if (code == SQLITE_OK) {
+        held->reset(new HeldDatabase(db.release(), path, waiting));
+        return Result::Held;
     }
+    *error = QString::fromUtf8(sqlite3_errstr(code));
+    return isBusy(code) ? Result::InUse : Result::NotEngines;
 }
 
 HeldDatabase::~HeldDatabase() {
