@@ -58,7 +58,7 @@ public:
     // either way; `wait` bounds the wait for other programs' reads, during which the lock is
     // tried without waiting and let go at once, so that no reader is kept out, and `waiting`
     // of the hold runs between the tries. A write that fails is rolled back before this
-    // returns, unless *rolledBack says otherwise: then the journal beside the file still holds
+    // returns, unless rolledBack() says otherwise: then the journal beside the file still holds
     // the old content and the engine plays it back at the file's next opening.
     Refresh replaceContent(const QString& freshPath, std::chrono::milliseconds wait,
                            QString* error);

@@ -218,9 +218,9 @@ QStringList indexShapes(const Connection& connection, const QString& schema,
     QStringList shapes;
     DbError error;
     vantor::db::Statement list = connection.prepare(
-        QStringLiteral("SELECT l.name, l.\"unique\", l.partial, m.sql FROM pragma_index_list(?1, ?2) "
-                       "AS l LEFT JOIN %1.sqlite_master AS m ON m.type = 'index' AND "
-                       "m.name = l.name")
+        QStringLiteral("SELECT l.name, l.\"unique\", l.partial, m.sql "
+                       "FROM pragma_index_list(?1, ?2) AS l LEFT JOIN %1.sqlite_master AS m "
+                       "ON m.type = 'index' AND m.name = l.name")
             .arg(schema),
         &error);
     vantor::db::Statement keys = connection.prepare(
@@ -406,8 +406,9 @@ private:
             if (!saved.isEmpty())
                 QDir().mkpath(QFileInfo(saved).absolutePath());
             const bool copied =
-                !saved.isEmpty() && (m_held ? m_files.copyHeldDatabase(*m_held, originalStatus, saved, &error)
-                                            : m_files.copyFile(original, saved, &error));
+                !saved.isEmpty() &&
+                (m_held ? m_files.copyHeldDatabase(*m_held, originalStatus, saved, &error)
+                        : m_files.copyFile(original, saved, &error));
             if (!copied) {
                 if (saved.isEmpty())
                     error = QStringLiteral("nincs mentési könyvtár");

@@ -322,7 +322,8 @@ TEST(OtherWriterTest, aRefreshWaitingForALongReaderKeepsNoOtherReaderOut) {
         // Readers that give up after a third of a second, one after another; the writer once
         // they are done, and the long read ends after that.
         for (int r = 0; r < static_cast<int>(readers.size()); ++r)
-            readers[r]->start("PRAGMA busy_timeout = 300; SELECT count(*) FROM Utak", 100 + 150 * r);
+            readers[r]->start("PRAGMA busy_timeout = 300; SELECT count(*) FROM Utak",
+                              100 + 150 * r);
         writer.start("INSERT INTO Utak (Honnan, Kulcs) VALUES ('közben', 5000)", 800);
         longReader.start("COMMIT", 1000);
     };

@@ -68,9 +68,10 @@ TEST(OwnershipTest, rootRefreshingAUsersFolderLeavesEveryFileAndBackupTheUsers) 
         {"regiszt.nlb", {kUser, kOtherGroup, 0444}, true},
     };
     for (const File& file : files) {
-        if (file.database)
-            makeDatabase(at(file.entry), R"(CREATE TABLE "T" ("A" LONG); INSERT INTO T VALUES (7);)");
-        else {
+        if (file.database) {
+            makeDatabase(at(file.entry),
+                         R"(CREATE TABLE "T" ("A" LONG); INSERT INTO T VALUES (7);)");
+        } else {
             QFile bytes(at(file.entry));
             ASSERT_TRUE(bytes.open(QIODevice::WriteOnly));
             bytes.write(QByteArray(3000, 'x'));

@@ -275,7 +275,8 @@ TEST_F(RefreshFailuresTest, aFullDiskDuringTheInPlaceWriteLeavesTheOldFileWholeA
     }
     EXPECT_TRUE(contents(data("vantor.nlb")) == before);
     for (const QString& name : filesIn(m_data))
-        EXPECT_FALSE(name.endsWith("-journal") || name.endsWith(".tablfix-uj")) << name.toStdString();
+        EXPECT_FALSE(name.endsWith("-journal") || name.endsWith(".tablfix-uj"))
+            << name.toStdString();
     EXPECT_TRUE(contents(backup("vantor.nlb")) == before);
 
     ASSERT_EQ(window.questions.size(), 1);
