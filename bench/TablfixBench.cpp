@@ -93,33 +93,6 @@ double rawCopy(const QString& saved, const QString& fresh) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void BM_RefreshMillionRows(benchmark::State& state) {
-    QTemporaryDir work;
-    const QString source = userFile(work, static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        QTemporaryDir rawDir;
-        QFile::copy(kTemplates + "/Vantor.nlb", rawDir.filePath("Vantor.nlb"));
-        QFile(rawDir.filePath("Vantor.nlb")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        const double raw = rawCopy(source, rawDir.filePath("Vantor.nlb"));
-
-        QTemporaryDir dataDir;
-        QFile::copy(source, dataDir.filePath("Vantor.nlb"));
-        SilentWindow window;
-        tablfix::RepairSettings settings;
-        settings.dataFolder = dataDir.path();
-        settings.templateFolder = kTemplates;
-        const auto start = Clock::now();
-        const tablfix::RunReport report =
-            tablfix::RepairDatabases(window, {QStringLiteral("vantor.nlb")}, settings);
-        const double refresh = std::chrono::duration<double>(Clock::now() - start).count();
-        if (!report.complete())
-            state.SkipWithError("the refresh did not copy every row");
-        state.SetIterationTime(refresh);
-        state.counters["raw_s"] = raw;
-        state.counters["ratio"] = refresh / raw;
-    }
-}
-
 // The whole refresh of one file, in seconds; negative when it did not copy every row.
 double refreshSeconds(const QString& source) {
     QTemporaryDir dataDir;
@@ -135,13 +108,27 @@ double refreshSeconds(const QString& source) {
     return report.complete() ? seconds : -1;
 }
 
+void BM_RefreshMillionRows(benchmark::State& state) {
+    QTemporaryDir work;
+    const QString source = userFile(work, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QTemporaryDir rawDir;
+        QFile::copy(kTemplates + "/Vantor.nlb", rawDir.filePath("Vantor.nlb"));
+        QFile(rawDir.filePath("Vantor.nlb")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        const double raw = rawCopy(source, rawDir.filePath("Vantor.nlb"));
+        const double refresh = refreshSeconds(source);
+        if (refresh < 0)
+            state.SkipWithError("the refresh did not copy every row");
+        state.SetIterationTime(refresh);
+        state.counters["raw_s"] = raw;
+        state.counters["ratio"] = refresh / raw;
+    }
+}
+
 // Target: the file with one index fewer within 2.5 times the template's layout ("ratio").
 void BM_RefreshIndexFewer(benchmark::State& state) {
-    QTemporaryDir work;
-    QDir(work.path()).mkpath("same");
-    QDir(work.path()).mkpath("fewer");
-    QTemporaryDir sameDir(work.filePath("same/XXXXXX"));
-    QTemporaryDir fewerDir(work.filePath("fewer/XXXXXX"));
+    QTemporaryDir sameDir;
+    QTemporaryDir fewerDir;
     const QString same = userFile(sameDir, static_cast<int>(state.range(0)));
     const QString fewer = userFile(fewerDir, static_cast<int>(state.range(0)), true);
     for (auto _ : state) {
