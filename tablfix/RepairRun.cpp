@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include <sqlite3.h>
 
@@ -210,12 +211,12 @@ QStringList plainIndexDefinitions(const Connection& connection, const QString& t
     return definitions;
 }
 
-// What decides whether the engine copies a table's index entries along with its records,
-// one text per index of the table in that schema: whether it refuses repeated keys, its key
+// What decides whether the engine copies a table's index entries along with its records, by
+// the name of each index of the table in that schema: whether it refuses repeated keys, its key
 // columns with their order and collation, and any condition or expression it has.
-QStringList indexShapes(const Connection& connection, const QString& schema,
-                        const QString& table) {
-    QStringList shapes;
+QMap<QString, QString> indexShapes(const Connection& connection, const QString& schema,
+                                   const QString& table) {
+    QMap<QString, QString> shapes;
     DbError error;
     vantor::db::Statement list = connection.prepare(
         QStringLiteral("SELECT l.name, l.\"unique\", l.partial, m.sql "
@@ -250,7 +251,7 @@ QStringList indexShapes(const Connection& connection, const QString& schema,
             shape += QLatin1Char('|') + sql.mid(sql.indexOf(QLatin1String(" ON "), 0,
                                                             Qt::CaseInsensitive));
         }
-        shapes << shape;
+        shapes.insert(list.columnText(0), shape);
     }
     return shapes;
 }
@@ -749,22 +750,35 @@ private:
         }
 
         // When both copies have the same fields in the same order, "SELECT *" says the same and
-        // lets the engine copy whole records, and with them the index entries of the indexes
-        // both copies have alike. Every other copy inserts row by row: the plain indexes are
-        // then built once after the rows are in, which is several times faster than adding
-        // each row to each of them. The unique ones stay, so that the first of two rows with
-        // one key is kept, as always.
+        // lets the engine copy whole records, with the entries of every index, as long as each
+        // index of the fresh table has its like in the saved one. The plain indexes that have
+        // none are built once after the rows are in. Should a unique index have none, or the
+        // layouts differ, the rows are inserted one by one: every plain index is then built
+        // after them, several times faster than adding each row to each index. The unique ones
+        // stay, so that the first of two rows with one key is kept, as always.
         const bool sameLayout =
             !defaultsTaken && savedFields.size() == static_cast<int>(savedTable.columns.size()) &&
             savedFields.size() == static_cast<int>(freshTable->columns.size()) &&
             savedFields == freshFields;
-        bool sameIndexes = sameLayout;
+        const QStringList plainIndexes = plainIndexDefinitions(fresh, freshTable->name);
+        QStringList unmatchedIndexes;
         if (sameLayout) {
             const QStringList savedShapes =
-                indexShapes(fresh, QStringLiteral("saved"), savedTable.name);
-            for (const QString& shape :
-                 indexShapes(fresh, QStringLiteral("main"), freshTable->name))
-                sameIndexes = sameIndexes && savedShapes.contains(shape);
+                indexShapes(fresh, QStringLiteral("saved"), savedTable.name).values();
+            const QMap<QString, QString> freshShapes =
+                indexShapes(fresh, QStringLiteral("main"), freshTable->name);
+            for (auto index = freshShapes.cbegin(); index != freshShapes.cend(); ++index) {
+                if (savedShapes.contains(index.value()))
+                    continue;
+                qsizetype plain = 0;
+                while (plain < plainIndexes.size() && plainIndexes[plain] != index.key())
+                    plain += 2;
+                if (plain >= plainIndexes.size()) {
+                    unmatchedIndexes = plainIndexes;
+                    break;
+                }
+                unmatchedIndexes << plainIndexes[plain] << plainIndexes[plain + 1];
+            }
         }
         const QString insert =
             QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %3 FROM %4")
@@ -784,24 +798,22 @@ private:
         long long copied = 0;
         for (const QString& attempt : inserts) {
             const bool records = attempt != insert;
-            const QStringList plainIndexes = records && sameIndexes
-                                                 ? QStringList()
-                                                 : plainIndexDefinitions(fresh, freshTable->name);
+            const QStringList& rebuilt = records ? unmatchedIndexes : plainIndexes;
             // One transaction: the table ends with all the rows it takes, or as the template
             // made it.
             bool done = fresh.exec(QStringLiteral("BEGIN"), &error);
             if (done && replace)
                 done = fresh.exec(
                     QStringLiteral("DELETE FROM ") + qualified("main", freshTable->name), &error);
-            for (int i = 0; done && i < plainIndexes.size(); i += 2)
+            for (int i = 0; done && i < rebuilt.size(); i += 2)
                 done = fresh.exec(QStringLiteral("DROP INDEX main.") +
-                                      vantor::db::quoteIdentifier(plainIndexes[i]),
+                                      vantor::db::quoteIdentifier(rebuilt[i]),
                                   &error);
             if (done)
                 done = fresh.run(attempt, {}, &error);
             copied = done ? fresh.changes() : 0;
-            for (int i = 1; done && i < plainIndexes.size(); i += 2)
-                done = fresh.exec(plainIndexes[i], &error);
+            for (int i = 1; done && i < rebuilt.size(); i += 2)
+                done = fresh.exec(rebuilt[i], &error);
             if (done)
                 done = fresh.exec(QStringLiteral("COMMIT"), &error);
             if (done)
