@@ -1,5 +1,7 @@
 // A refresh of a data folder whose trip table holds 1,000,000 rows, beside the same rows
-// copied with one INSERT ... SELECT per table through the raw SQLite API.
+// copied with one INSERT ... SELECT per table through the raw SQLite API; and a refresh of
+// 200,000 legs in the template's layout beside the same legs in a file whose trip table lacks
+// one of the template's indexes (an older file, which is what a refresh is for).
 
 #include "RepairRun.h"
 
@@ -35,13 +37,16 @@ public:
 
 const QString kTemplates = QStringLiteral(VANTOR_TEMPLATE_DIR);
 
-// The user's Vantor.nlb with `rows` trip legs, made once.
-QString userFile(QTemporaryDir& dir, int rows) {
+// The user's Vantor.nlb with `rows` trip legs, made once; with `indexFewer` its trip table
+// lacks one of the template's plain indexes.
+QString userFile(QTemporaryDir& dir, int rows, bool indexFewer = false) {
     const QString file = dir.filePath("source.nlb");
     QFile::copy(kTemplates + "/Vantor.nlb", file);
     QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     sqlite3* db = nullptr;
     sqlite3_open(file.toUtf8().constData(), &db);
+    if (indexFewer)
+        sqlite3_exec(db, "DROP INDEX \"Utak_GkVezetöNeve\"", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db,
@@ -88,6 +93,21 @@ double rawCopy(const QString& saved, const QString& fresh) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The whole refresh of one file, in seconds; negative when it did not copy every row.
+double refreshSeconds(const QString& source) {
+    QTemporaryDir dataDir;
+    QFile::copy(source, dataDir.filePath("Vantor.nlb"));
+    SilentWindow window;
+    tablfix::RepairSettings settings;
+    settings.dataFolder = dataDir.path();
+    settings.templateFolder = kTemplates;
+    const auto start = Clock::now();
+    const tablfix::RunReport report =
+        tablfix::RepairDatabases(window, {QStringLiteral("vantor.nlb")}, settings);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return report.complete() ? seconds : -1;
+}
+
 void BM_RefreshMillionRows(benchmark::State& state) {
     QTemporaryDir work;
     const QString source = userFile(work, static_cast<int>(state.range(0)));
@@ -96,18 +116,8 @@ void BM_RefreshMillionRows(benchmark::State& state) {
         QFile::copy(kTemplates + "/Vantor.nlb", rawDir.filePath("Vantor.nlb"));
         QFile(rawDir.filePath("Vantor.nlb")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         const double raw = rawCopy(source, rawDir.filePath("Vantor.nlb"));
-
-        QTemporaryDir dataDir;
-        QFile::copy(source, dataDir.filePath("Vantor.nlb"));
-        SilentWindow window;
-        tablfix::RepairSettings settings;
-        settings.dataFolder = dataDir.path();
-        settings.templateFolder = kTemplates;
-        const auto start = Clock::now();
-        const tablfix::RunReport report =
-            tablfix::RepairDatabases(window, {QStringLiteral("vantor.nlb")}, settings);
-        const double refresh = std::chrono::duration<double>(Clock::now() - start).count();
-        if (!report.complete())
+        const double refresh = refreshSeconds(source);
+        if (refresh < 0)
             state.SkipWithError("the refresh did not copy every row");
         state.SetIterationTime(refresh);
         state.counters["raw_s"] = raw;
@@ -115,8 +125,26 @@ void BM_RefreshMillionRows(benchmark::State& state) {
     }
 }
 
+// Target: the file with one index fewer within 2.5 times the template's layout ("ratio").
+void BM_RefreshIndexFewer(benchmark::State& state) {
+    QTemporaryDir sameDir;
+    QTemporaryDir fewerDir;
+    const QString same = userFile(sameDir, static_cast<int>(state.range(0)));
+    const QString fewer = userFile(fewerDir, static_cast<int>(state.range(0)), true);
+    for (auto _ : state) {
+        const double layout = refreshSeconds(same);
+        const double differing = refreshSeconds(fewer);
+        if (layout < 0 || differing < 0)
+            state.SkipWithError("the refresh did not copy every row");
+        state.SetIterationTime(differing);
+        state.counters["template_layout_s"] = layout;
+        state.counters["ratio"] = differing / layout;
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_RefreshIndexFewer)->Arg(200000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RefreshMillionRows)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK_MAIN();

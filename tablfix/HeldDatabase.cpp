@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace tablfix {
 
@@ -11,8 +12,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long one try waits inside the engine before the window gets its events again.
-constexpr std::chrono::milliseconds kSlice(200);
+// The pause between two tries at a lock that is tried without waiting.
+constexpr std::chrono::milliseconds kRetry(20);
 
 struct Closer {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -74,6 +75,23 @@ int tryHold(sqlite3* db) {
     return code;
 }
 
+// Runs `attempt`, which must not wait inside the engine, again and again while it finds the
+// file locked, until the deadline; `waiting` runs between the tries. The engine's own wait for
+// the write lock would hold the lock that turns new readers away for all of its length.
+int tryUntil(Clock::time_point deadline, const std::function<void()>& waiting,
+             const std::function<int()>& attempt) {
+    for (;;) {
+        const int code = attempt();
+        const Clock::time_point now = Clock::now();
+        if (!isBusy(code) || now >= deadline)
+            return code;
+        if (waiting)
+            waiting();
+        std::this_thread::sleep_for(
+            std::min<Clock::duration>(kRetry, std::max<Clock::duration>(deadline - now, {})));
+    }
+}
+
 sqlite3_file* fileOf(sqlite3* db) {
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
@@ -97,29 +115,17 @@ HeldDatabase::Result HeldDatabase::hold(const QString& path, std::chrono::millis
         return Result::NotEngines;
     }
     sqlite3_extended_result_codes(db.get(), 1);
-    const Clock::time_point deadline = Clock::now() + wait;
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        sqlite3_busy_timeout(
-            db.get(),
-            static_cast<int>(std::clamp(left, std::chrono::milliseconds(0), kSlice).count()));
-        const int code = tryHold(db.get());
-        if (code == SQLITE_OK) {
-            held->reset(new HeldDatabase(db.release(), path));
-            return Result::Held;
-        }
-        if (!isBusy(code)) {
-            *error = QString::fromUtf8(sqlite3_errstr(code));
-            return Result::NotEngines;
-        }
-        if (Clock::now() >= deadline) {
-            *error = QString::fromUtf8(sqlite3_errstr(code));
-            return Result::InUse;
-        }
-        if (waiting)
-            waiting();
+    // Rolling back a journal that a program left, or leaving the write-ahead log, needs the file
+    // to itself: such a try must not wait inside the engine, where it would turn readers away.
+    sqlite3_busy_timeout(db.get(), 0);
+    const int code =
+        tryUntil(Clock::now() + wait, waiting, [&db] { return tryHold(db.get()); });
+    if (code == SQLITE_OK) {
+        held->reset(new HeldDatabase(db.release(), path, waiting));
+        return Result::Held;
     }
+    *error = QString::fromUtf8(sqlite3_errstr(code));
+    return isBusy(code) ? Result::InUse : Result::NotEngines;
 }
 
 HeldDatabase::~HeldDatabase() {
@@ -143,6 +149,8 @@ HeldDatabase::Refresh HeldDatabase::replaceContent(const QString& freshPath,
     // Any commit of another program changes the header (its change counter at least): the
     // header as the hold kept it tells whether the content copied is still the file's.
     char held[kHeaderBytes] = {};
+    m_failureCode = 0;
+    m_rolledBack = true;
     if (sqlite3_get_autocommit(m_db)) {
         *error = QStringLiteral("a fájl zárolása megszűnt");
         return Refresh::Failed;
@@ -168,6 +176,7 @@ HeldDatabase::Refresh HeldDatabase::replaceContent(const QString& freshPath,
     if (code == SQLITE_OK && pages.toLongLong() == 0)
         code = exec(fresh.get(), "PRAGMA main.user_version = 0");
     if (code != SQLITE_OK) {
+        m_failureCode = code;
         *error = QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code));
         return Refresh::Failed;
     }
@@ -176,14 +185,17 @@ HeldDatabase::Refresh HeldDatabase::replaceContent(const QString& freshPath,
     // ends, and the copy's own write lock follows at once. Readers are waited for, up to
     // `wait`, before the pages are written.
     exec(m_db, "ROLLBACK");
-    sqlite3_busy_timeout(m_db, static_cast<int>(std::max<long long>(wait.count(), 0)));
+    sqlite3_busy_timeout(m_db, 0);
+    const Clock::time_point deadline = Clock::now() + std::max(wait, std::chrono::milliseconds(0));
     sqlite3_backup* copy = sqlite3_backup_init(m_db, "main", fresh.get(), "main");
     if (!copy) {
+        m_failureCode = sqlite3_extended_errcode(m_db);
         *error = QString::fromUtf8(sqlite3_errmsg(m_db));
         return Refresh::Failed;
     }
-    // The first step takes the file's write lock and copies nothing yet.
-    code = sqlite3_backup_step(copy, 0);
+    // The first step takes the file's write lock and copies nothing yet. A step that finds
+    // the file locked lets go of everything and may be taken again.
+    code = tryUntil(deadline, m_waiting, [copy] { return sqlite3_backup_step(copy, 0); });
     char locked[kHeaderBytes] = {};
     bool written = false;
     if (code == SQLITE_OK) {
@@ -202,9 +214,25 @@ HeldDatabase::Refresh HeldDatabase::replaceContent(const QString& freshPath,
         return Refresh::Written;
     if (code == SQLITE_OK)
         return Refresh::Done;
+    m_failureCode = code;
     if (error->isEmpty())
         *error = QString::fromUtf8(sqlite3_errstr(code));
-    return isBusy(code) ? Refresh::InUse : Refresh::Failed;
+    if (isBusy(code))
+        return Refresh::InUse;
+    // A write that failed half-way (a full disk, say) leaves its journal hot beside a file
+    // partly written: a program that may only read the file cannot use it, and the journal
+    // looks like a file one may delete. It is played back now.
+    m_rolledBack = rollBack(wait);
+    return Refresh::Failed;
+}
+
+bool HeldDatabase::rollBack(std::chrono::milliseconds wait) {
+    sqlite3_busy_timeout(m_db, 0);
+    // Any read of the file plays back a journal left hot; it needs the file to itself.
+    const int code =
+        tryUntil(Clock::now() + std::max(wait, std::chrono::milliseconds(0)), m_waiting,
+                 [this] { return exec(m_db, "SELECT count(*) FROM main.sqlite_master"); });
+    return code == SQLITE_OK;
 }
 
 long long HeldDatabase::size(QString* error) const {

@@ -55,19 +55,35 @@ public:
     // content or the new one. The engine copies into a file only outside a transaction, so
     // the hold ends just before the copy takes its own write lock; a commit that slipped in
     // between is found by the file's header and the copy is then dropped. The hold ends
-    // either way; `wait` bounds the wait for other programs' reads.
+    // either way; `wait` bounds the wait for other programs' reads, during which the lock is
+    // tried without waiting and let go at once, so that no reader is kept out, and `waiting`
+    // of the hold runs between the tries. A write that fails is rolled back before this
+    // returns, unless rolledBack() says otherwise: then the journal beside the file still holds
+    // the old content and the engine plays it back at the file's next opening.
     Refresh replaceContent(const QString& freshPath, std::chrono::milliseconds wait,
                            QString* error);
+
+    // The engine's result code behind the last failure of replaceContent; 0 when there was
+    // none from the engine.
+    int failureCode() const { return m_failureCode; }
+    // False when the last failed write could not be rolled back.
+    bool rolledBack() const { return m_rolledBack; }
 
 private:
     static constexpr int kHeaderBytes = 100;
     // The file's header as it stands on disk.
     bool header(char* bytes, QString* error) const;
 
-    HeldDatabase(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}
+    HeldDatabase(sqlite3* db, QString path, std::function<void()> waiting)
+        : m_db(db), m_path(std::move(path)), m_waiting(std::move(waiting)) {}
+    // Plays back the journal a failed write left, within `wait`; true when none is left.
+    bool rollBack(std::chrono::milliseconds wait);
 
     sqlite3* m_db;
     QString m_path;
+    std::function<void()> m_waiting;
+    int m_failureCode = 0;
+    bool m_rolledBack = true;
 };
 
 } // namespace tablfix

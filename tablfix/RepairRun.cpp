@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include <sqlite3.h>
 
@@ -154,6 +155,15 @@ bool renameFile(const QString& source, const QString& target, QString* error) {
     return true;
 }
 
+// Gives a file or folder the owner, group and mode bits of another, as far as this process may:
+// only root may give a file to another user, and root refreshing a user's folder must.
+void takeOwnerAndMode(const QString& path, const struct stat& from) {
+    const QByteArray name = QFile::encodeName(path);
+    // Before the mode: a change of owner clears the set-id bits.
+    [[maybe_unused]] const int given = ::chown(name.constData(), from.st_uid, from.st_gid);
+    ::chmod(name.constData(), from.st_mode & 07777);
+}
+
 // The entry's text after its last "\" (or "/").
 QString fileNameOf(const QString& entry) {
     const int cut =
@@ -199,6 +209,51 @@ QStringList plainIndexDefinitions(const Connection& connection, const QString& t
         definitions << stmt.columnText(0) << sql;
     }
     return definitions;
+}
+
+// What decides whether the engine copies a table's index entries along with its records, by
+// the name of each index of the table in that schema: whether it refuses repeated keys, its key
+// columns with their order and collation, and any condition or expression it has.
+QMap<QString, QString> indexShapes(const Connection& connection, const QString& schema,
+                                   const QString& table) {
+    QMap<QString, QString> shapes;
+    DbError error;
+    vantor::db::Statement list = connection.prepare(
+        QStringLiteral("SELECT l.name, l.\"unique\", l.partial, m.sql "
+                       "FROM pragma_index_list(?1, ?2) AS l LEFT JOIN %1.sqlite_master AS m "
+                       "ON m.type = 'index' AND m.name = l.name")
+            .arg(schema),
+        &error);
+    vantor::db::Statement keys = connection.prepare(
+        QStringLiteral("SELECT cid, lower(coalesce(name, '')), \"desc\", lower(coll) FROM "
+                       "pragma_index_xinfo(?1, ?2) WHERE key ORDER BY seqno"),
+        &error);
+    if (!list.valid() || !keys.valid())
+        return shapes;
+    list.bind(1, Value::text(table));
+    list.bind(2, Value::text(schema));
+    while (list.step() == vantor::db::Statement::Step::Row) {
+        QString shape = QString::number(list.columnInt64(1));
+        bool expression = list.columnInt64(2) != 0;
+        keys.reset();
+        keys.bind(1, Value::text(list.columnText(0)));
+        keys.bind(2, Value::text(schema));
+        while (keys.step() == vantor::db::Statement::Step::Row) {
+            expression = expression || keys.columnInt64(0) < 0;
+            shape += QStringLiteral("|%1 %2 %3")
+                         .arg(keys.columnText(1))
+                         .arg(keys.columnInt64(2))
+                         .arg(keys.columnText(3));
+        }
+        // Such an index matches one of the other file only when it is written the same way.
+        if (expression) {
+            const QString sql = list.columnText(3).simplified();
+            shape += QLatin1Char('|') + sql.mid(sql.indexOf(QLatin1String(" ON "), 0,
+                                                            Qt::CaseInsensitive));
+        }
+        shapes.insert(list.columnText(0), shape);
+    }
+    return shapes;
 }
 
 std::optional<long long> queryNumber(const Connection& connection, const QString& sql,
@@ -284,6 +339,10 @@ private:
             bool existed = false;
             QString error;
             if (m_files.makeFolder(path, &existed, &error)) {
+                // The user's backups stay the user's, whoever runs the refresh.
+                struct stat folder {};
+                if (::stat(QFile::encodeName(m_dataFolder).constData(), &folder) == 0)
+                    takeOwnerAndMode(path, folder);
                 m_backupFolder = path;
                 m_report.backupFolder = path;
                 return true;
@@ -317,7 +376,14 @@ private:
         QString error;
 
         QString saved;
+        // The user's file as the user had it: its backup and its replacement take its owner,
+        // group and mode.
+        struct stat originalStatus {};
         if (!original.isEmpty()) {
+            if (::stat(QFile::encodeName(original).constData(), &originalStatus) != 0)
+                return keepOriginal(entry,
+                                    QStringLiteral("A(z) %1 nem menthető a mentési könyvtárba: %2")
+                                        .arg(entry, systemError(errno)));
             makeWritable(original);
             QString holdError;
             switch (HeldDatabase::hold(
@@ -341,8 +407,9 @@ private:
             if (!saved.isEmpty())
                 QDir().mkpath(QFileInfo(saved).absolutePath());
             const bool copied =
-                !saved.isEmpty() && (m_held ? m_files.copyHeldDatabase(*m_held, saved, &error)
-                                            : m_files.copyFile(original, saved, &error));
+                !saved.isEmpty() &&
+                (m_held ? m_files.copyHeldDatabase(*m_held, originalStatus, saved, &error)
+                        : m_files.copyFile(original, saved, &error));
             if (!copied) {
                 if (saved.isEmpty())
                     error = QStringLiteral("nincs mentési könyvtár");
@@ -390,7 +457,7 @@ private:
             case HeldDatabase::Refresh::Written:
                 // The copy lacks that commit: the file is saved and assembled again.
                 if (tries < kWrittenTries) {
-                    m_held.reset();
+                    releaseHeld();
                     QFile::remove(saved);
                     std::erase_if(m_report.losses,
                                   [&](const RunReport::Loss& loss) { return loss.entry == entry; });
@@ -399,9 +466,22 @@ private:
                 return keepOriginal(entry, QStringLiteral("A(z) %1 fájlba egy másik program "
                                                           "újra meg újra írt a mentése után")
                                                .arg(entry));
-            case HeldDatabase::Refresh::Failed:
+            case HeldDatabase::Refresh::Failed: {
+                const QString cause =
+                    QStringLiteral("A(z) %1 nem írható felül: %2")
+                        .arg(entry, engineErrorText(DbError{m_held->failureCode(), error}));
+                if (m_held->rolledBack())
+                    return keepOriginal(entry, cause);
+                // Only the journal the engine left beside the file knows the old content now.
                 return keepOriginal(
-                    entry, QStringLiteral("A(z) %1 nem írható felül: %2").arg(entry, error));
+                    entry, cause,
+                    QStringLiteral("nem frissült, és félbemaradt írását a program nem tudta "
+                                   "visszavonni: a régi tartalmat a mellette álló %1-journal "
+                                   "fájl őrzi, amelyet nem szabad törölni, mert a fájl következő "
+                                   "megnyitása abból állítja helyre (a régi fájl a mentési "
+                                   "könyvtárban is megvan)")
+                        .arg(QFileInfo(original).fileName()));
+            }
             }
             releaseHeld();
             m_window.EndFile();
@@ -410,11 +490,15 @@ private:
 
         // A new file, or one the engine cannot read, which no program can have open as a
         // database: the fresh file takes its place (the place of its target, for a link).
-        struct stat status {};
-        const bool hadMode =
-            !original.isEmpty() && ::stat(QFile::encodeName(original).constData(), &status) == 0;
-        if (hadMode)
-            ::chmod(QFile::encodeName(assembly).constData(), status.st_mode & 07777);
+        // It keeps the owner, group and mode of the file it replaces; a new file belongs to
+        // whoever owns the data folder.
+        if (!original.isEmpty()) {
+            takeOwnerAndMode(assembly, originalStatus);
+        } else if (struct stat folder {};
+                   ::stat(QFile::encodeName(m_dataFolder).constData(), &folder) == 0) {
+            [[maybe_unused]] const int given =
+                ::chown(QFile::encodeName(assembly).constData(), folder.st_uid, folder.st_gid);
+        }
         const QString resolved =
             original.isEmpty() ? QString() : QFileInfo(original).canonicalFilePath();
         if (!m_files.replaceFile(assembly, resolved.isEmpty() ? target : resolved, &error)) {
@@ -493,15 +577,18 @@ private:
 
     // The file stays as the user had it (or absent, when there was none); the user decides
     // whether the run goes on.
-    bool askKeepingOriginal(const QString& source, const QString& entry, const QString& cause) {
+    bool askKeepingOriginal(const QString& source, const QString& entry, const QString& cause,
+                            const QString& what = QString()) {
         // Other programs may write the file again while the user reads the question.
         releaseHeld();
         // What the discarded assembly lacked no longer matters: the user's file is whole.
         std::erase_if(m_report.losses,
                       [&](const RunReport::Loss& loss) { return loss.entry == entry; });
-        const QString outcome = findFile(m_dataFolder, QString(entry).replace('\\', '/')).isEmpty()
-                                    ? QStringLiteral("nem jött létre")
-                                    : QStringLiteral("nem frissült, a régi fájl a helyén maradt");
+        const QString outcome =
+            !what.isEmpty() ? what
+            : findFile(m_dataFolder, QString(entry).replace('\\', '/')).isEmpty()
+                ? QStringLiteral("nem jött létre")
+                : QStringLiteral("nem frissült, a régi fájl a helyén maradt");
         lose(entry, QString(), -1, Kind::Kept, QStringLiteral("%1 (%2)").arg(outcome, cause));
         const bool stopped = cause.endsWith(QLatin1Char('.')) || cause.endsWith(QLatin1Char('!'));
         return ask(source,
@@ -509,8 +596,9 @@ private:
                        .arg(cause, stopped ? QString() : QStringLiteral("."), entry, outcome));
     }
 
-    bool keepOriginal(const QString& entry, const QString& description) {
-        if (!askKeepingOriginal(kFileSource, entry, description))
+    bool keepOriginal(const QString& entry, const QString& description,
+                      const QString& what = QString()) {
+        if (!askKeepingOriginal(kFileSource, entry, description, what))
             return false;
         m_window.EndFile();
         return true;
@@ -662,12 +750,36 @@ private:
         }
 
         // When both copies have the same fields in the same order, "SELECT *" says the same and
-        // lets the engine copy whole records and index entries. Otherwise the plain indexes are
-        // built once after the rows are in, instead of row by row.
+        // lets the engine copy whole records, with the entries of every index, as long as each
+        // index of the fresh table has its like in the saved one. The plain indexes that have
+        // none are built once after the rows are in. Should a unique index have none, or the
+        // layouts differ, the rows are inserted one by one: every plain index is then built
+        // after them, several times faster than adding each row to each index. The unique ones
+        // stay, so that the first of two rows with one key is kept, as always.
         const bool sameLayout =
             !defaultsTaken && savedFields.size() == static_cast<int>(savedTable.columns.size()) &&
             savedFields.size() == static_cast<int>(freshTable->columns.size()) &&
             savedFields == freshFields;
+        const QStringList plainIndexes = plainIndexDefinitions(fresh, freshTable->name);
+        QStringList unmatchedIndexes;
+        if (sameLayout) {
+            const QStringList savedShapes =
+                indexShapes(fresh, QStringLiteral("saved"), savedTable.name).values();
+            const QMap<QString, QString> freshShapes =
+                indexShapes(fresh, QStringLiteral("main"), freshTable->name);
+            for (auto index = freshShapes.cbegin(); index != freshShapes.cend(); ++index) {
+                if (savedShapes.contains(index.value()))
+                    continue;
+                qsizetype plain = 0;
+                while (plain < plainIndexes.size() && plainIndexes[plain] != index.key())
+                    plain += 2;
+                if (plain >= plainIndexes.size()) {
+                    unmatchedIndexes = plainIndexes;
+                    break;
+                }
+                unmatchedIndexes << plainIndexes[plain] << plainIndexes[plain + 1];
+            }
+        }
         const QString insert =
             QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %3 FROM %4")
                 .arg(qualified("main", freshTable->name), freshFields.join(QLatin1Char(',')),
@@ -686,23 +798,22 @@ private:
         long long copied = 0;
         for (const QString& attempt : inserts) {
             const bool records = attempt != insert;
-            const QStringList plainIndexes =
-                records ? QStringList() : plainIndexDefinitions(fresh, freshTable->name);
+            const QStringList& rebuilt = records ? unmatchedIndexes : plainIndexes;
             // One transaction: the table ends with all the rows it takes, or as the template
             // made it.
             bool done = fresh.exec(QStringLiteral("BEGIN"), &error);
             if (done && replace)
                 done = fresh.exec(
                     QStringLiteral("DELETE FROM ") + qualified("main", freshTable->name), &error);
-            for (int i = 0; done && i < plainIndexes.size(); i += 2)
+            for (int i = 0; done && i < rebuilt.size(); i += 2)
                 done = fresh.exec(QStringLiteral("DROP INDEX main.") +
-                                      vantor::db::quoteIdentifier(plainIndexes[i]),
+                                      vantor::db::quoteIdentifier(rebuilt[i]),
                                   &error);
             if (done)
                 done = fresh.run(attempt, {}, &error);
             copied = done ? fresh.changes() : 0;
-            for (int i = 1; done && i < plainIndexes.size(); i += 2)
-                done = fresh.exec(plainIndexes[i], &error);
+            for (int i = 1; done && i < rebuilt.size(); i += 2)
+                done = fresh.exec(rebuilt[i], &error);
             if (done)
                 done = fresh.exec(QStringLiteral("COMMIT"), &error);
             if (done)
@@ -977,9 +1088,9 @@ namespace {
 // when it cannot be read.
 using PieceReader = std::function<long long(char* buffer, long long room, QString* error)>;
 
-// Writes what read gives under a name that does not exist yet, with the mode of the source;
-// the name appears only once the copy is complete and on disk.
-bool writeCopy(const PieceReader& read, mode_t mode, const QString& source,
+// Writes what read gives under a name that does not exist yet, with the owner, group and mode
+// of the source; the name appears only once the copy is complete and on disk.
+bool writeCopy(const PieceReader& read, const struct stat& original, const QString& source,
                const QString& destination, QString* error) {
     if (QFileInfo::exists(destination)) {
         *error = QStringLiteral("%1 már létezik").arg(QDir::toNativeSeparators(destination));
@@ -1013,8 +1124,12 @@ bool writeCopy(const PieceReader& read, mode_t mode, const QString& source,
         if (code != 0)
             break;
     }
-    // A copy keeps the mode of its source, as a moved file would.
-    if (code == 0 && readError.isEmpty() && ::fchmod(output, mode & 07777) != 0)
+    // A copy keeps the owner and mode of its source, as a moved file would; only root may
+    // give it to another user, and root must. The owner first: its change clears set-id bits.
+    if (code == 0 && readError.isEmpty()) {
+        [[maybe_unused]] const int given = ::fchown(output, original.st_uid, original.st_gid);
+    }
+    if (code == 0 && readError.isEmpty() && ::fchmod(output, original.st_mode & 07777) != 0)
         code = errno;
     if (code == 0 && readError.isEmpty() && ::fsync(output) != 0)
         code = errno;
@@ -1057,20 +1172,18 @@ bool FileOps::copyFile(const QString& source, const QString& destination, QStrin
                 }
             }
         },
-        status.st_mode, source, destination, error);
+        status, source, destination, error);
     ::close(input);
     return copied;
 }
 
-bool FileOps::copyHeldDatabase(const HeldDatabase& source, const QString& destination,
-                               QString* error) {
+bool FileOps::copyHeldDatabase(const HeldDatabase& source, const struct stat& original,
+                               const QString& destination, QString* error) {
     QString readError;
     const long long size = source.size(&readError);
-    // Its mode by name: opening the file here would drop the engine's locks on it.
-    struct stat status {};
-    if (size < 0 || ::stat(QFile::encodeName(source.path()).constData(), &status) != 0) {
-        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source.path()),
-                                              size < 0 ? readError : systemError(errno));
+    if (size < 0) {
+        *error =
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source.path()), readError);
         return false;
     }
     long long offset = 0;
@@ -1084,7 +1197,7 @@ bool FileOps::copyHeldDatabase(const HeldDatabase& source, const QString& destin
             offset += piece;
             return piece;
         },
-        status.st_mode, source.path(), destination, error);
+        original, source.path(), destination, error);
 }
 
 bool FileOps::replaceFile(const QString& source, const QString& target, QString* error) {
@@ -1139,7 +1252,12 @@ QString RunReport::closingText() const {
     QString text = QStringLiteral("Karbantartás vége!");
     if (losses.empty())
         return text;
-    text += QStringLiteral("\n\nNem minden adat került át az új adatbázisokba.");
+    // A file only left as it was lost no row: the message says what happened to it.
+    const bool rowsLeftOut = std::any_of(losses.begin(), losses.end(), [](const Loss& loss) {
+        return loss.kind != Loss::Kind::Kept;
+    });
+    text += rowsLeftOut ? QStringLiteral("\n\nNem minden adat került át az új adatbázisokba.")
+                        : QStringLiteral("\n\nNem minden adatbázis frissült.");
     if (rowsNotCopied() > 0)
         text += QStringLiteral("\nNem másolt sorok száma: %1").arg(rowsNotCopied());
     for (const Loss& loss : losses) {
@@ -1170,9 +1288,7 @@ QString RunReport::closingText() const {
             text += withCause(QStringLiteral("%1: a másolás nem sikerült").arg(where), loss.reason);
     }
     // A file that was not refreshed is where it was; only the others left rows in the backup.
-    const bool inBackup = std::any_of(losses.begin(), losses.end(), [](const Loss& loss) {
-        return loss.kind != Loss::Kind::Kept;
-    });
+    const bool inBackup = rowsLeftOut;
     const bool damaged = std::any_of(losses.begin(), losses.end(), [](const Loss& loss) {
         return loss.kind == Loss::Kind::Unreadable;
     });

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <sys/stat.h>
 
 namespace tablfix {
 
@@ -22,9 +23,10 @@ public:
     // Copies a file to a name that does not exist yet; the name appears only once the copy is
     // complete and on disk.
     virtual bool copyFile(const QString& source, const QString& destination, QString* error);
-    // The same for a database file held against other writers, read through the engine.
-    virtual bool copyHeldDatabase(const HeldDatabase& source, const QString& destination,
-                                  QString* error);
+    // The same for a database file held against other writers, read through the engine; the
+    // copy takes the owner, group and mode of `original` (the file as the user had it).
+    virtual bool copyHeldDatabase(const HeldDatabase& source, const struct stat& original,
+                                  const QString& destination, QString* error);
     // Puts a complete file in the place of target in one step (replacing target when it
     // exists), after its contents are on disk. Only for a file that no program can have open
     // as a database: a new one, or one the engine cannot read.

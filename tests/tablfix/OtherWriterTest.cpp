@@ -304,5 +304,44 @@ TEST(OtherWriterTest, aCommitBetweenTheHoldAndTheCopyIsTakenAlong) {
     EXPECT_EQ(filesIn(QDir(data).filePath(kBackup)), QStringList{"vantor.nlb"});
 }
 
+// A program that stays in the middle of a read when the fresh content is to be written is
+// waited for; meanwhile other programs read, never refused, and a write waits its turn.
+TEST(OtherWriterTest, aRefreshWaitingForALongReaderKeepsNoOtherReaderOut) {
+    const TripFolder folder;
+    OtherProgram longReader(folder.live);
+    std::vector<std::unique_ptr<OtherProgram>> readers;
+    for (int r = 0; r < 4; ++r)
+        readers.push_back(std::make_unique<OtherProgram>(folder.live));
+    OtherProgram writer(folder.live);
+    ASSERT_EQ(longReader.run("BEGIN; SELECT count(*) FROM Utak;"), SQLITE_OK);
+
+    FakeWindow window;
+    window.onCall = [&](const QString& call) {
+        if (call != "ShowWaiting" || window.calls.count(call) > 1)
+            return;
+        // Readers that give up after a third of a second, one after another; the writer once
+        // they are done, and the long read ends after that.
+        for (int r = 0; r < static_cast<int>(readers.size()); ++r)
+            readers[r]->start("PRAGMA busy_timeout = 300; SELECT count(*) FROM Utak",
+                              100 + 150 * r);
+        writer.start("INSERT INTO Utak (Honnan, Kulcs) VALUES ('közben', 5000)", 800);
+        longReader.start("COMMIT", 1000);
+    };
+    const RunReport report = RepairDatabases(
+        window, {"vantor.nlb"},
+        RepairSettings{folder.data, folder.templates, [] { return kStart; }, nullptr, 5s});
+
+    ASSERT_TRUE(window.calls.contains("ShowWaiting"));
+    for (const std::unique_ptr<OtherProgram>& reader : readers) {
+        EXPECT_EQ(reader->finish(), SQLITE_OK);
+        EXPECT_EQ(reader->rows(), QStringList({"300", "2000"}));
+    }
+    EXPECT_EQ(writer.finish(), SQLITE_OK);
+    EXPECT_EQ(longReader.finish(), SQLITE_OK);
+    EXPECT_TRUE(report.complete()) << report.closingText().toStdString();
+    EXPECT_EQ(rows(folder.live, kTrips), QStringList{"2001|2006000"});
+    EXPECT_EQ(rows(folder.live, "PRAGMA integrity_check"), QStringList{"ok"});
+}
+
 } // namespace
 } // namespace tablfix::test

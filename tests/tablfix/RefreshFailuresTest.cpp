@@ -236,6 +236,9 @@ TEST_F(RefreshFailuresTest, theLiveFileNeverEndsWithLessThanTheRunCouldGive) {
             EXPECT_FALSE(QFileInfo::exists(backup("vantor.nlb")));
         else
             EXPECT_TRUE(contents(backup("vantor.nlb")) == before["vantor.nlb"]);
+        if (QFileInfo::exists(backup("vantor.nlb"))) {
+            EXPECT_EQ(modeOf(backup("vantor.nlb")), mode);
+        }
         for (const QString& text : c.messages())
             EXPECT_TRUE(messages->contains(text)) << text.toStdString() << "\n in: "
                                                   << messages->toStdString();
@@ -251,6 +254,41 @@ TEST_F(RefreshFailuresTest, theLiveFileNeverEndsWithLessThanTheRunCouldGive) {
             EXPECT_FALSE(name.endsWith(".tablfix-uj") || name.endsWith(".part"))
                 << name.toStdString();
     }
+}
+
+// The disk fills up while the fresh content is written into the user's file itself: the file is
+// rolled back before the run says so, and no journal is left that someone might delete.
+TEST_F(RefreshFailuresTest, aFullDiskDuringTheInPlaceWriteLeavesTheOldFileWholeAndNoJournal) {
+    // Larger than the engine's page cache, so that the write spills pages into the file before
+    // it commits: the spill is what fails.
+    makeDatabase(data("vantor.nlb"), tripsSql(10 * kRows));
+    const QByteArray before = contents(data("vantor.nlb"));
+    FakeWindow window;
+    window.answers = {true};
+    RunReport report;
+    {
+        // The fresh content, with its index, is larger than the file.
+        FullDiskVfs fullDisk(QStringLiteral("/adat/vantor.nlb"), before.size());
+        report = RepairDatabases(window, {"vantor.nlb"},
+                                 RepairSettings{m_data, m_templates, [] { return kStart; }});
+        EXPECT_TRUE(fullDisk.refused());
+    }
+    EXPECT_TRUE(contents(data("vantor.nlb")) == before);
+    for (const QString& name : filesIn(m_data))
+        EXPECT_FALSE(name.endsWith("-journal") || name.endsWith(".tablfix-uj"))
+            << name.toStdString();
+    EXPECT_TRUE(contents(backup("vantor.nlb")) == before);
+
+    ASSERT_EQ(window.questions.size(), 1);
+    EXPECT_EQ(window.questions[0],
+              "Fájlrendszer|A(z) vantor.nlb nem írható felül: nincs elég hely a lemezen "
+              "(database or disk is full). A(z) vantor.nlb nem frissült, a régi fájl a helyén "
+              "maradt.");
+    // No row is missing anywhere, and the message does not say there is.
+    EXPECT_EQ(report.closingText(),
+              "Karbantartás vége!\n\nNem minden adatbázis frissült.\nvantor.nlb: nem frissült, a "
+              "régi fájl a helyén maradt (A(z) vantor.nlb nem írható felül: nincs elég hely a "
+              "lemezen (database or disk is full))");
 }
 
 } // namespace

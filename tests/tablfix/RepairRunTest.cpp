@@ -159,6 +159,67 @@ TEST_F(CopyBackTest, aCopyThatFailsHalfWayLeavesTheTemplateRows) {
               QStringList({"Kft", "Bt"}));
 }
 
+// A table whose indexes differ from the template's gets every row and exactly the template's
+// indexes, each holding every row; of two rows with one unique key the first is kept.
+TEST_F(CopyBackTest, aTableWithOtherIndexesKeepsEveryRowAndEveryIndex) {
+    const QString table = R"(CREATE TABLE "Utak" ("K" LONG, "V" TEXT(20), "W" TEXT(20));)";
+    const QString keyIndex = R"(CREATE UNIQUE INDEX "Utak_K" ON "Utak" ("K");)";
+    const QString plainIndexes = R"(
+        CREATE INDEX "Utak_W" ON "Utak" ("W" COLLATE NOCASE);
+        CREATE INDEX "Utak_W_other" ON "Utak" ("W") WHERE "W" GLOB '*[^ -~]*';)";
+    const QString valueIndex = R"(CREATE INDEX "Utak_V" ON "Utak" ("V", "K");)";
+    const QString legs = R"(
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)
+        INSERT INTO Utak SELECT i, 'v' || i, CASE WHEN i % 3 = 0 THEN 'Ő' ELSE 'w' END || i
+        FROM n;)";
+    makeDatabase(QDir(m_templates).filePath("vantor.nlb"),
+                 table + keyIndex + plainIndexes + valueIndex);
+    const QString indexes = QStringLiteral(
+        "SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name");
+    const QStringList templateIndexes = rows(QDir(m_templates).filePath("vantor.nlb"), indexes);
+
+    struct Case {
+        const char* name;
+        QString saved;
+        QString repeatedKey; // the rows with key 1
+        long long refused;
+    };
+    const Case cases[] = {
+        {"the template's indexes", table + keyIndex + plainIndexes + valueIndex + legs, "v1", 0},
+        {"one plain index fewer", table + keyIndex + plainIndexes + legs, "v1", 0},
+        {"an index of its own and none on the key",
+         table + R"(CREATE INDEX "Sajat" ON "Utak" ("V" DESC);)" + legs +
+             R"(INSERT INTO Utak VALUES (1, 'második', 'x');)",
+         "v1", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_data).removeRecursively();
+        QDir().mkpath(m_data);
+        makeDatabase(data("vantor.nlb"), c.saved);
+
+        FakeWindow window;
+        const RunReport report = RepairDatabases(window, {"vantor.nlb"}, settings());
+
+        const QString fresh = data("vantor.nlb");
+        EXPECT_EQ(rows(fresh, "SELECT count(*), sum(K), count(DISTINCT W) FROM Utak"),
+                  QStringList{"500|125250|500"});
+        EXPECT_EQ(rows(fresh, "SELECT V FROM Utak WHERE K = 1"), QStringList{c.repeatedKey});
+        EXPECT_EQ(rows(fresh, indexes), templateIndexes);
+        EXPECT_EQ(rows(fresh, "PRAGMA integrity_check"), QStringList{"ok"});
+        EXPECT_EQ(rows(fresh, "SELECT count(*) FROM Utak INDEXED BY Utak_W_other WHERE W GLOB "
+                              "'*[^ -~]*'"),
+                  QStringList{"166"});
+        if (c.refused == 0) {
+            EXPECT_TRUE(report.complete()) << report.closingText().toStdString();
+        } else {
+            ASSERT_EQ(report.losses.size(), 1u);
+            EXPECT_EQ(report.losses[0].kind, RunReport::Loss::Kind::Refused);
+            EXPECT_EQ(report.losses[0].rows, c.refused);
+        }
+    }
+}
+
 // Runs on copies of the real templates in the current directory.
 class RealTemplatesTest : public ::testing::Test {
 protected:

@@ -103,13 +103,14 @@ bool FailingFileOps::copyFile(const QString& source, const QString& destination,
     return FileOps::copyFile(source, destination, error);
 }
 
-bool FailingFileOps::copyHeldDatabase(const HeldDatabase& source, const QString& destination,
+bool FailingFileOps::copyHeldDatabase(const HeldDatabase& source, const struct stat& original,
+                          const QString& destination,
                                       QString* error) {
     if (QFileInfo(source.path()).fileName().compare(failCopyFrom, Qt::CaseInsensitive) == 0) {
         *error = QStringLiteral("Input/output error");
         return false;
     }
-    return FileOps::copyHeldDatabase(source, destination, error);
+    return FileOps::copyHeldDatabase(source, original, destination, error);
 }
 
 bool FailingFileOps::replaceFile(const QString& source, const QString& target, QString* error) {

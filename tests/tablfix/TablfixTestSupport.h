@@ -68,7 +68,8 @@ public:
     QString failReplaceOf; // replacing, or refreshing in place, fails for this file name
 
     bool copyFile(const QString& source, const QString& destination, QString* error) override;
-    bool copyHeldDatabase(const HeldDatabase& source, const QString& destination,
+    bool copyHeldDatabase(const HeldDatabase& source, const struct stat& original,
+                          const QString& destination,
                           QString* error) override;
     bool replaceFile(const QString& source, const QString& target, QString* error) override;
     HeldDatabase::Refresh refreshInPlace(HeldDatabase& target, const QString& fresh,
