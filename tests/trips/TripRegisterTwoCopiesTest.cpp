@@ -5,6 +5,7 @@
 #include "ui/DataGrid.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -169,6 +170,35 @@ TEST_F(TripRegisterTest, NewLegCommandsStandOnTheirOwnLegBesideAnotherCopysNewLe
     EXPECT_TRUE(h.seam().notices().empty());
     EXPECT_EQ(stored("FRSZ", "where CsoportAzonositó = 'G'"),
               (QStringList{"ABC-123", "", "ABC-123", "ABC-123"}));
+}
+
+// Copy 2 stores a designation while copy 1 still shows the leg without one: copy 1's pick from
+// the designation list is taken back with the layer's word, the box and the list show copy 2's
+// designation, and copy 2 finds the leg free.
+TEST_F(TripRegisterTest, ADesignationPickOverAnotherCopysIsTakenBack) {
+    execRaw("INSERT INTO MegnevezesTorzs (Megnevezés) VALUES ('Raklap'), ('Tégla');");
+    leg(kColumns, "'G', 45358, 8, 'ABC-123', 10");
+    SecondCopy copy2([](Recordset& set) {
+        return storeLastLeg(set, {{"Megnevezés", Value::text("Tégla")}});
+    });
+    ASSERT_TRUE(copy2.started());
+    open();
+    ASSERT_EQ(copy2.run(), 'S');
+
+    auto* list = h.find<QComboBox>("Combo1");
+    const int raklap = list->findText("Raklap");
+    ASSERT_GE(raklap, 0);
+    h.seam().answer(NoticeAnswer::Ok);
+    list->setCurrentIndex(raklap);
+    emit list->activated(raklap);
+    ASSERT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_EQ(h.seam().notices()[0].text,
+              "Az adatot időközben egy másik felhasználó megváltoztatta. (3197)");
+    EXPECT_EQ(h.find<QLineEdit>("Text9")->text(), "Tégla");
+    EXPECT_EQ(list->currentText(), "Tégla") << "the list shows the designation as stored";
+    EXPECT_EQ(copy2.run(), 'S') << "the leg is free for copy 2";
+    h.trigger("Kilepes");
+    EXPECT_EQ(stored("Megnevezés"), QStringList{"Tégla"});
 }
 
 } // namespace

@@ -766,7 +766,9 @@ void UtNyilvantartasFormX::pickPartner() {
 }
 
 void UtNyilvantartasFormX::pickDesignation() {
-    ui::changeForUser(ui().UtakData, [this] { ui().Text9->setText(ui().Combo1->currentText()); });
+    if (!ui::changeForUser(ui().UtakData,
+                           [this] { ui().Text9->setText(ui().Combo1->currentText()); }))
+        ui::showStoredChoice(ui().Combo1, ui().Text9->text());
 }
 
 void UtNyilvantartasFormX::callWindow(const QString& className, const std::function<void()>& after) {

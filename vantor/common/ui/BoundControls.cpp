@@ -74,6 +74,12 @@ bool changeForUser(DataControl* control, const std::function<void()>& apply) {
     return true;
 }
 
+void showStoredChoice(QComboBox* list, const QString& stored) {
+    list->setCurrentIndex(list->findText(stored));
+    if (list->isEditable())
+        list->setEditText(stored);
+}
+
 FieldBinding::~FieldBinding() {
     detach();
 }

@@ -37,6 +37,10 @@ bool beginUserEdit(DataSource& source, const std::function<void()>& undo);
 // the edit ends and the row's lock goes. The fields apply() changed count as the user's edits.
 bool changeForUser(DataControl* control, const std::function<void()>& apply);
 
+// Shows in a pick list that the window fills (a plain combo box) the item of the value stored in
+// the field it fills, or no item: a pick that was refused or taken back is not left showing.
+void showStoredChoice(QComboBox* list, const QString& stored);
+
 // The link of one bound control to a field of its data control's current row: reads the
 // field, and turns the control's edits into the data source's pending edit.
 class FieldBinding {
