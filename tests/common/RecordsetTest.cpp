@@ -658,7 +658,12 @@ TEST_F(DataSourceTest, AStoreMeetsAnotherCopysValueByWhatItHolds) {
         if (c.held)
             ASSERT_TRUE(other->edit().ok());
 
+        int told = 0;
+        const int listener = m_source.addCurrentChangedListener([&] { ++told; });
         EXPECT_EQ(set.moveNext().number(), c.moveError);
+        m_source.removeListener(listener);
+        if (c.moveError == ErrDataChanged)
+            EXPECT_EQ(told, 1) << "the controls show the row as stored beside the user's value";
         EXPECT_EQ(set.currentIndex(), c.moveError ? 0 : 1);
         EXPECT_EQ(m_source.hasPendingEdit(), c.keptPending);
         if (c.held)
@@ -668,6 +673,25 @@ TEST_F(DataSourceTest, AStoreMeetsAnotherCopysValueByWhatItHolds) {
         ASSERT_TRUE(other->cancelUpdate().ok());
         m_source.dropPendingEdit();
     }
+}
+
+// A user's change of the row reads it again under its lock: a value the program worked out
+// from the row as it was, whose field another copy stored meanwhile, leaves the pending edit and
+// the controls show the stored value.
+TEST_F(DataSourceTest, AUsersEditDropsAComputedValueThatAnotherCopyOvertook) {
+    Recordset& set = *m_source.recordset();
+    m_source.setComputedValue("Megnevezés", Value::text("számolt"));
+    test::execRaw("Vantor.nlb",
+                  "UPDATE MegnevezesTorzs SET Megnevezés = 'másik' WHERE Megnevezés = 'a'");
+    int told = 0;
+    const int listener = m_source.addCurrentChangedListener([&] { ++told; });
+    ASSERT_TRUE(m_source.beginEdit().ok());
+    m_source.removeListener(listener);
+    EXPECT_FALSE(m_source.hasPendingEdit());
+    EXPECT_GE(told, 1);
+    ASSERT_TRUE(set.moveNext().ok());
+    ASSERT_TRUE(set.movePrevious().ok());
+    EXPECT_EQ(text(set, "Megnevezés"), "másik");
 }
 
 TEST_F(DataSourceTest, RecordSourceChangesNothingUntilRefresh) {
