@@ -598,7 +598,8 @@ TEST_F(BoundControlsTest, TheFirstChangeShowsWhatAnotherUserStoredMeanwhile) {
 
 // Copy 2 stores a field while copy 1 still shows the old value. Whatever way copy 1 then
 // changes that very field, the row read again wins: the control shows what copy 2 stored, the
-// change is not applied (a beep), and copy 1 goes on from there.
+// change is not applied, copy 1 is told why, and with nothing of its own pending it lets the
+// row go at once.
 TEST_F(BoundControlsTest, AChangeToAFieldAnotherUserStoredMeanwhileShowsTheStoredValue) {
     auto other = otherUser();
     auto* combo = control<BoundComboBox>("Combo1");
@@ -641,16 +642,21 @@ TEST_F(BoundControlsTest, AChangeToAFieldAnotherUserStoredMeanwhileShowsTheStore
         ASSERT_TRUE(other->edit().ok());
         ASSERT_TRUE(other->setField(QString::fromUtf8(c.field), c.storedElsewhere).ok());
         ASSERT_TRUE(other->update().ok());
-        const int beeps = h.seam().beeps();
+        const size_t notices = h.seam().notices().size();
+        h.seam().answer(ui::NoticeAnswer::Ok);
         c.change();
         EXPECT_EQ(c.shown(), c.expected);
-        EXPECT_EQ(h.seam().beeps(), beeps + 1);
+        ASSERT_EQ(h.seam().notices().size(), notices + 1);
+        EXPECT_EQ(h.seam().notices().back().text,
+                  "Az adatot időközben egy másik felhasználó megváltoztatta. (3197)");
+        EXPECT_EQ(h.seam().notices().back().title, "FIGYELEM!");
         EXPECT_FALSE(data->dataSource().pendingEdit().find(QString::fromUtf8(c.field)));
+        EXPECT_TRUE(other->edit().ok()) << "the row is free for copy 2";
+        ASSERT_TRUE(other->cancelUpdate().ok());
         h.click("nextButton");
         EXPECT_EQ(stored(1, c.field), c.storedElsewhere) << "the store kept copy 2's value";
         h.click("previousButton");
     }
-    EXPECT_TRUE(h.seam().notices().empty());
 
     // A change of another field goes on over the row read again.
     ASSERT_TRUE(other->edit().ok());
@@ -663,27 +669,23 @@ TEST_F(BoundControlsTest, AChangeToAFieldAnotherUserStoredMeanwhileShowsTheStore
     EXPECT_EQ(stored(1, "GkTipus").toDisplayText(), "Opel");
 }
 
-// A value code put into a box without the row's lock is stored only over the value this copy
-// read: when another user stored the field meanwhile, the store fails and says so, nothing is
-// written, and the user's next change of the field starts from what is stored.
+// A value code put into a box by itself (no change the user asked for) is stored only over the
+// value this copy read: when another user stored the field meanwhile, the value gives way
+// without a word, the move goes on, and the box shows what is stored.
 TEST_F(BoundControlsTest, AStoreNeverWritesOverAFieldAnotherUserChangedMeanwhile) {
     control<BoundTextBox>("Text1")->setText("KÓD");
     execRaw("UPDATE Jarmuvek SET GkFrsz = 'MÁSIK', GkTipus = 'Opel' WHERE recordID = 1");
-    h.seam().answer(ui::NoticeAnswer::Ok);
     h.click("nextButton");
-    ASSERT_EQ(h.seam().notices().size(), 1u);
-    EXPECT_EQ(h.seam().notices().back().text,
-              "Az adatot időközben egy másik felhasználó megváltoztatta.");
+    EXPECT_TRUE(h.seam().notices().empty());
     EXPECT_EQ(stored(1, "GkFrsz").toDisplayText(), "MÁSIK");
-    EXPECT_EQ(control<BoundTextBox>("Text1")->text(), "KÓD") << "the value stays";
-    EXPECT_EQ(data->recordset()->currentIndex(), 0);
-    EXPECT_TRUE(otherUser()->edit().ok()) << "the failed store left no lock";
+    EXPECT_EQ(data->recordset()->currentIndex(), 1);
+    EXPECT_TRUE(otherUser()->edit().ok()) << "the store left no lock";
+    h.click("previousButton");
+    EXPECT_EQ(control<BoundTextBox>("Text1")->text(), "MÁSIK");
 
     h.type("Text1", "X");
-    EXPECT_EQ(control<BoundTextBox>("Text1")->text(), "MÁSIK");
-    h.type("Text1", "X");
     h.click("nextButton");
-    EXPECT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_TRUE(h.seam().notices().empty());
     EXPECT_EQ(stored(1, "GkFrsz").toDisplayText(), "MÁSIKX");
     EXPECT_EQ(stored(1, "GkTipus").toDisplayText(), "Opel");
 }
@@ -696,7 +698,9 @@ TEST_F(BoundControlsTest, AStoreOntoARowDeletedElsewhereFailsAndKeepsWhatWasType
     h.seam().answer(ui::NoticeAnswer::Ok);
     h.click("nextButton");
     ASSERT_EQ(h.seam().notices().size(), 1u);
-    EXPECT_EQ(h.seam().notices().back().text, "A rekordot törölték.");
+    EXPECT_EQ(h.seam().notices().back().text, "A rekordot törölték. (3167)");
+    EXPECT_EQ(h.seam().notices().back().title, "FIGYELEM!") << "as a command shows it";
+    EXPECT_EQ(h.seam().notices().back().icon, ui::NoticeIcon::Critical);
     EXPECT_EQ(control<BoundTextBox>("Text1")->text(), "AAA111X");
     h.click("nextButton");
     EXPECT_EQ(control<BoundTextBox>("Text1")->text(), "BBB222");

@@ -618,6 +618,82 @@ TEST_F(DataSourceTest, BeginningAnEditLocksAndReadsTheRowAgain) {
     m_source.removeListener(listener);
 }
 
+// Another copy stores the first row while this one has an edit of it pending: what the move
+// off the row does depends on whose value the edit holds and what the other copy stored.
+TEST_F(DataSourceTest, AStoreMeetsAnotherCopysValueByWhatItHolds) {
+    struct Case {
+        const char* name;
+        const char* pending;
+        bool computed; // the program worked the value out by itself
+        bool held;     // the other copy still holds the row when this one moves
+        int moveError; // 0: the move goes through
+        const char* stored;
+        bool keptPending;
+    };
+    const Case cases[] = {
+        {"the user's value equal to the one stored now is no conflict", "b2", false, false, 0, "b2",
+         false},
+        {"the user's other value is refused and kept", "mine", false, false, ErrDataChanged, "b2",
+         true},
+        {"a computed value is not defended", "mine", true, false, 0, "b2", false},
+        {"a computed value gives way to a row held elsewhere", "mine", true, true, 0, "b2", false},
+        {"the user's value waits for a row held elsewhere", "mine", false, true, ErrRowLocked, "b2",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::execRaw("Vantor.nlb", "DELETE FROM MegnevezesTorzs");
+        test::execRaw("Vantor.nlb", "INSERT INTO MegnevezesTorzs (Megnevezés) VALUES ('b'), ('c')");
+        ASSERT_TRUE(m_source.refresh().ok());
+        Recordset& set = *m_source.recordset();
+        ASSERT_EQ(text(set, "Megnevezés"), "b");
+        if (c.computed)
+            m_source.setComputedValue("Megnevezés", Value::text(c.pending));
+        else
+            m_source.setPendingValue("Megnevezés", Value::text(c.pending));
+        auto other = open("MegnevezesTorzs");
+        ASSERT_TRUE(other->edit().ok());
+        ASSERT_TRUE(other->setField("Megnevezés", Value::text("b2")).ok());
+        ASSERT_TRUE(other->update().ok());
+        if (c.held)
+            ASSERT_TRUE(other->edit().ok());
+
+        int told = 0;
+        const int listener = m_source.addCurrentChangedListener([&] { ++told; });
+        EXPECT_EQ(set.moveNext().number(), c.moveError);
+        m_source.removeListener(listener);
+        if (c.moveError == ErrDataChanged)
+            EXPECT_EQ(told, 1) << "the controls show the row as stored beside the user's value";
+        EXPECT_EQ(set.currentIndex(), c.moveError ? 0 : 1);
+        EXPECT_EQ(m_source.hasPendingEdit(), c.keptPending);
+        if (c.held)
+            ASSERT_TRUE(other->cancelUpdate().ok());
+        EXPECT_TRUE(other->edit().ok()) << "this copy holds no lock";
+        EXPECT_EQ(text(*other, "Megnevezés"), c.stored);
+        ASSERT_TRUE(other->cancelUpdate().ok());
+        m_source.dropPendingEdit();
+    }
+}
+
+// A user's change of the row reads it again under its lock: a value the program worked out
+// from the row as it was, whose field another copy stored meanwhile, leaves the pending edit and
+// the controls show the stored value.
+TEST_F(DataSourceTest, AUsersEditDropsAComputedValueThatAnotherCopyOvertook) {
+    Recordset& set = *m_source.recordset();
+    m_source.setComputedValue("Megnevezés", Value::text("számolt"));
+    test::execRaw("Vantor.nlb",
+                  "UPDATE MegnevezesTorzs SET Megnevezés = 'másik' WHERE Megnevezés = 'a'");
+    int told = 0;
+    const int listener = m_source.addCurrentChangedListener([&] { ++told; });
+    ASSERT_TRUE(m_source.beginEdit().ok());
+    m_source.removeListener(listener);
+    EXPECT_FALSE(m_source.hasPendingEdit());
+    EXPECT_GE(told, 1);
+    ASSERT_TRUE(set.moveNext().ok());
+    ASSERT_TRUE(set.movePrevious().ok());
+    EXPECT_EQ(text(set, "Megnevezés"), "másik");
+}
+
 TEST_F(DataSourceTest, RecordSourceChangesNothingUntilRefresh) {
     int notices = 0;
     const int listener = m_source.addCurrentChangedListener([&] { ++notices; });

@@ -225,6 +225,27 @@ TEST_F(RoutinesPurgeTest, LockedNamelessRowStaysWithABeep) {
     EXPECT_EQ(m_seam.beeps(), 2) << "one for the question, one for the locked row";
 }
 
+// Another copy names an empty partner while the check walks towards it: the row, judged again
+// under its lock, stays with the name the other copy gave it.
+TEST_F(RoutinesPurgeTest, ARowNamedMeanwhileIsKept) {
+    fill({Value::text("Első"), Value::text(""), Value::text("")});
+    Status status;
+    auto other = Database::open("Vantor.nlb", &status)->openRecordset("beraktar", &status);
+    ASSERT_TRUE(other);
+    m_seam.answer(NoticeAnswer::Yes);
+    const PurgeOutcome outcome =
+        PurgeEmptyRows(m_source, {.nameFields = {"BerNev"}, .progress = [&](int examined, int) {
+                                      if (examined != 1)
+                                          return;
+                                      ASSERT_TRUE(other->moveNext().ok());
+                                      ASSERT_TRUE(other->edit().ok());
+                                      ASSERT_TRUE(other->setField("BerNev", Value::text("Új")).ok());
+                                      ASSERT_TRUE(other->update().ok());
+                                  }});
+    EXPECT_EQ(outcome.deleted, 1);
+    EXPECT_EQ(names(), QStringList({"Első", "Új"}));
+}
+
 TEST_F(RoutinesPurgeTest, CountriesRuleChecksCodeAndNameWithoutAsking) {
     seed("Vantor.nlb", "Orszagjel",
          {{{"Országjel", Value::text("H")}, {"Ország", Value::text("Magyarország")}},

@@ -109,7 +109,7 @@ TEST_F(RegistersUzemeltetoTest, DigitBoxesAndLengths) {
     }
 }
 
-TEST_F(RegistersUzemeltetoTest, LockedRowIsReportedAndTheWindowKeepsItsEdits) {
+TEST_F(RegistersUzemeltetoTest, LockedRowIsReportedAndACodeValueGivesWayToTheHolder) {
     execRaw("Torzsek.nlb", "INSERT INTO Bettorzs (UzNev, UzCim) VALUES ('Fuvar Kft.', 'Fő u. 1.');");
     UzemeltetokForm& window = open();
     Status status;
@@ -119,29 +119,21 @@ TEST_F(RegistersUzemeltetoTest, LockedRowIsReportedAndTheWindowKeepsItsEdits) {
     ASSERT_TRUE(holder) << status.text().toStdString();
     ASSERT_TRUE(holder->edit());
 
-    // The first key is refused while another holds the row; a text code puts into the box
-    // waits for the store.
+    // The first key is refused while another holds the row.
     h.seam().answer(ui::NoticeAnswer::Ok);
     h.type("Text5", "K");
     ASSERT_EQ(h.seam().notices().size(), 1u);
     EXPECT_EQ(h.seam().notices()[0].text, "Az adat jelenleg zárolt! Próbálja újra!");
     EXPECT_EQ(h.find<ui::BoundTextBox>("Text5")->text(), "Fő u. 1.");
+
+    // A text that code puts into the box by itself is no change the user asked for: it gives
+    // way to the holder rather than keep the user in the window.
     h.find<ui::BoundTextBox>("Text5")->setText("Kossuth u. 2.");
-
-    h.seam().answer(ui::NoticeAnswer::Ok);
     h.trigger("Kilepes");
-    ASSERT_EQ(h.seam().notices().size(), 2u);
-    EXPECT_EQ(h.seam().notices()[1].text, "Az adat jelenleg zárolt! Próbálja újra!");
-    EXPECT_TRUE(window.isLoaded());
-    EXPECT_EQ(h.find<ui::BoundTextBox>("Text5")->text(), "Kossuth u. 2.");
-    EXPECT_EQ(keeper("UzCim"), QStringList({"Fő u. 1."}));
-    EXPECT_TRUE(log().empty()) << "no log row without a stored row";
-
-    ASSERT_TRUE(holder->close());
-    h.trigger("Kilepes");
+    EXPECT_EQ(h.seam().notices().size(), 1u);
     EXPECT_FALSE(window.isLoaded());
-    EXPECT_EQ(keeper("UzCim"), QStringList({"Kossuth u. 2."}));
-    EXPECT_EQ(log().size(), 1u);
+    EXPECT_EQ(keeper("UzCim"), QStringList({"Fő u. 1."}));
+    ASSERT_TRUE(holder->update());
 }
 
 TEST_F(RegistersUzemeltetoTest, FailedLogRowDoesNotStopTheSave) {

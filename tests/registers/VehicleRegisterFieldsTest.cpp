@@ -283,6 +283,37 @@ TEST_F(VehicleRegisterFieldsTest, OwnerPicksFromPartnersAndCustomers) {
     h.trigger("Kilepes");
 }
 
+// Copy 2 stores another owner while copy 1 still shows the old one: copy 1's pick from the
+// partner list is taken back with the layer's word, the box and the list show the owner as
+// stored, and copy 2 can edit the vehicle at once.
+TEST_F(VehicleRegisterFieldsTest, AnOwnerPickOverAnotherCopysOwnerIsTakenBack) {
+    addRow("beraktar", {{"BerNev", Value::text("Alfa")}, {"recordID", Value::int32(13)}});
+    addRow("beraktar", {{"BerNev", Value::text("Béta")}, {"recordID", Value::int32(14)}});
+    addVehicle(1, "AAA");
+    GKTorzsFormX& window = open();
+    Status status;
+    auto database = Database::open(QStringLiteral("Vantor.nlb"), &status);
+    auto other = database->openRecordset(QStringLiteral("Jarmuvek"), &status);
+    ASSERT_TRUE(other && other->edit().ok());
+    ASSERT_TRUE(other->setField("PartnerNeve", Value::text("Béta")).ok());
+    ASSERT_TRUE(other->setField("PartnerID", Value::int32(14)).ok());
+    ASSERT_TRUE(other->update().ok());
+
+    auto* owners = h.find<QComboBox>("Combo1");
+    h.seam().answer(NoticeAnswer::Ok);
+    owners->setCurrentIndex(0);
+    window.ownerFromPartners(0); // "Alfa"
+    ASSERT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_EQ(h.seam().notices()[0].text,
+              "Az adatot időközben egy másik felhasználó megváltoztatta. (3197)");
+    EXPECT_EQ(text("Text13"), "Béta");
+    EXPECT_EQ(owners->currentText(), "Béta") << "the list shows the owner as stored";
+    EXPECT_TRUE(other->edit().ok()) << "the vehicle is free for copy 2";
+    ASSERT_TRUE(other->cancelUpdate().ok());
+    EXPECT_EQ(current(window, "PartnerID"), "14");
+    h.trigger("Kilepes");
+}
+
 TEST_F(VehicleRegisterFieldsTest, PromptedSearchesWrapAndWarn) {
     addVehicle(1, "AB1");
     addVehicle(2, "CD2", "Volvo");

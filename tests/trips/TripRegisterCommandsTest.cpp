@@ -238,18 +238,15 @@ TEST_F(TripRegisterTest, LockedLegIsNeitherDeletedNorAskedAboutTwice) {
     EXPECT_EQ(h.seam().beeps(), beeps + 2) << "the question's beep and the lock's";
     EXPECT_EQ(storedCount(), 1);
     EXPECT_TRUE(m_window->isLoaded());
-    // The exit's Yes cannot delete it either; the leg's new group total cannot be stored, so
-    // the window stays with the lock message.
-    h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
+    // The exit's Yes cannot delete it either (a beep); the group total the window worked out
+    // for the leg gives way to the other holder, and the window goes.
+    const int exitBeeps = h.seam().beeps();
+    h.seam().answer(NoticeAnswer::Yes);
     h.trigger("Kilepes");
-    EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
-    EXPECT_TRUE(m_window->isLoaded());
-    other.release();
-    h.seam().answer(NoticeAnswer::No);
-    h.trigger("Kilepes");
+    EXPECT_EQ(h.seam().beeps(), exitBeeps + 2) << "the question's beep and the lock's";
     EXPECT_FALSE(m_window->isLoaded());
     EXPECT_EQ(storedCount(), 1);
-    EXPECT_EQ(stored("ÖsszesenKM"), QStringList{"0"});
+    EXPECT_EQ(stored("ÖsszesenKM"), QStringList{""});
 }
 
 TEST_F(TripRegisterTest, NewGroupCommandsRefuseDistanceZeroAndKeepTheChosenGroup) {

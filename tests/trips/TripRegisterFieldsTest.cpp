@@ -42,7 +42,8 @@ protected:
 
 // Two copies of the program on one leg. A route picked in copy 1 locks the leg, so copy 2 is
 // refused until copy 1 has stored it; once copy 2 has stored a change of its own, copy 1's
-// next pick over that field shows copy 2's value instead of writing over it.
+// next pick over that field shows copy 2's value instead of writing over it, says why, and
+// leaves the leg free.
 TEST_F(TripFieldsTest, ARoutePickLocksTheLegAgainstAnotherCopy) {
     execRaw("INSERT INTO UtakTavolsag (Honnan, Hova, TávolságKm) "
             "VALUES ('Budapest', 'Szeged', 174);");
@@ -81,13 +82,17 @@ TEST_F(TripFieldsTest, ARoutePickLocksTheLegAgainstAnotherCopy) {
     ASSERT_EQ(copy2.receive(), 'S') << "\"OK és Összesít\" stored the leg and let it go";
     EXPECT_EQ(stored("Honnan"), QStringList{"BudapestZ"});
 
-    const int beeps = h.seam().beeps();
+    h.seam().answer(NoticeAnswer::Ok);
     pickRoute();
-    EXPECT_EQ(h.seam().beeps(), beeps + 1);
+    ASSERT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_EQ(h.seam().notices()[0].text,
+              "Az adatot időközben egy másik felhasználó megváltoztatta. (3197)");
     EXPECT_EQ(h.find<QLineEdit>("Text4")->text(), "BudapestZ") << "copy 2's value is shown";
+    copy2.send('?');
+    ASSERT_EQ(copy2.receive(), 'S') << "the pick taken back leaves the leg free";
     h.click("Command2");
-    EXPECT_EQ(stored("Honnan"), QStringList{"BudapestZ"}) << "and not written over";
-    EXPECT_TRUE(h.seam().notices().empty());
+    EXPECT_EQ(stored("Honnan"), QStringList{"BudapestZZ"}) << "and not written over";
+    EXPECT_EQ(h.seam().notices().size(), 1u);
 }
 
 TEST_F(TripFieldsTest, TimeBoxesRefuseMoreThan2359WhenLeft) {

@@ -347,7 +347,7 @@ void CikkszamFormX::fillCustomerCombo() {
 void CikkszamFormX::customerChosen() {
     Recordset* customers = m_ui->VevoData->recordset();
     if (customers && customers->isOpen() && customers->recordCount() > 0) {
-        ui::changeForUser(m_ui->Cikkszam, [&] {
+        const bool chosen = ui::changeForUser(m_ui->Cikkszam, [&] {
             const QString name = m_ui->Combo1->currentText();
             m_ui->Label21->setCaption(name);
             if (!name.isEmpty()) {
@@ -369,6 +369,8 @@ void CikkszamFormX::customerChosen() {
                 m_ui->Label22->setCaption(QStringLiteral("0"));
             }
         });
+        if (!chosen)
+            ui::showStoredChoice(m_ui->Combo1, m_ui->Label21->caption());
     }
     ui::showArrow();
 }

@@ -383,8 +383,8 @@ void KilometerNytFormX::pickDriver(int index) {
                                 QStringLiteral("FIGYELEM! Meglévő adat végleges módosítása!")) ==
                 ui::NoticeAnswer::Yes;
     }
-    if (write)
-        ui::changeForUser(ui().KMData, [&] { ui().Text1->setText(name); });
+    if (write && !ui::changeForUser(ui().KMData, [&] { ui().Text1->setText(name); }))
+        ui::showStoredChoice(ui().Combo1, ui().Text1->text());
     ui().Text1->setFocus();
 }
 
@@ -400,8 +400,8 @@ void KilometerNytFormX::pickPlate(int index) {
                                 ui::NoticeButtons::YesNo, QStringLiteral("FIGYELEM!")) ==
                 ui::NoticeAnswer::Yes;
     }
-    if (write)
-        ui::changeForUser(ui().KMData, [&] { fillPlate(plate); });
+    if (write && !ui::changeForUser(ui().KMData, [&] { fillPlate(plate); }))
+        ui::showStoredChoice(ui().Combo2, ui().Text2->text());
     ui().Text2->setFocus();
 }
 

@@ -9,6 +9,7 @@
 #include "recordset/DataSource.h"
 #include "recordset/Recordset.h"
 #include "routines/CommitBoundEdit.h"
+#include "routines/DeleteCurrentRow.h"
 #include "routines/NewRows.h"
 #include "routines/RecordSearch.h"
 #include "ui/BoundControls.h"
@@ -23,6 +24,7 @@
 #include <QEvent>
 #include <QMainWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -482,10 +484,17 @@ void GKTorzsFormX::ownerFromPartners(int index) {
     if (!set || !set->hasCurrentRow() || index < 0 ||
         index >= static_cast<int>(m_partnerKeys.size()))
         return;
-    ui::changeForUser(m_ui->JarmuvekData, [&] {
+    const bool picked = ui::changeForUser(m_ui->JarmuvekData, [&] {
         m_ui->Text13->setText(m_ui->Combo1->itemText(index));
         m_ui->Label23->setCaption(m_partnerKeys[static_cast<size_t>(index)]);
     });
+    if (!picked) {
+        // The list shows the owner as stored, not the refused pick.
+        const auto stored =
+            std::find(m_partnerKeys.begin(), m_partnerKeys.end(), m_ui->Label23->caption());
+        m_ui->Combo1->setCurrentIndex(
+            stored == m_partnerKeys.end() ? -1 : static_cast<int>(stored - m_partnerKeys.begin()));
+    }
 }
 
 void GKTorzsFormX::ownerFromCustomers() {
@@ -548,9 +557,10 @@ void GKTorzsFormX::exitCommand() {
         const ui::NoticeAnswer answer = seam().showNotice(
             QStringLiteral("Nincs megadva típus! Az adat törölhető?"), ui::NoticeIcon::Question,
             ui::NoticeButtons::YesNo, QStringLiteral("FIGYELEM! Aktuális adat törlése!"));
-        if (answer == ui::NoticeAnswer::Yes && set->edit()) {
-            set->deleteRow();
-            set->moveNext();
+        if (answer == ui::NoticeAnswer::Yes &&
+            DeleteIncompleteRow(vehicles(), [](const RowValue& value) {
+                return NullToText(value(QStringLiteral("GkTipus"))).toDisplayText().isEmpty();
+            }) == IncompleteRowResult::Deleted) {
             // A vehicle handed over just before is gone: the hand-over is withdrawn.
             programValues().HandOverDone = 0;
         }

@@ -29,8 +29,15 @@ Status storePendingEdit(DataSource& source) {
     if (!set->hasCurrentRow())
         return {};
     if (set->editMode() == Recordset::EditMode::None) {
-        if (Status s = set->edit(); !s)
+        if (Status s = set->edit(); !s) {
+            // Values the program computed by itself never keep the user from going on while
+            // another user holds the row: they are worked out again when it is shown.
+            if (s.number() == ErrRowLocked && !source.pendingEdit().hasUserEdit()) {
+                source.dropPendingEdit();
+                return {};
+            }
             return s;
+        }
     }
     return set->update();
 }

@@ -22,7 +22,8 @@ bool hasRows(ui::DataControl* control);
 // True when the set holds rows and a row is current (not past either end).
 bool hasCurrentRow(ui::DataControl* control);
 // Writes the pending edit of the bound controls into the current row at once (the write a
-// move off the row makes); nothing to do without a pending edit.
+// move off the row makes); nothing to do without a pending edit. Like a move, it drops an edit
+// of only computed values when another user holds the row.
 Status storePendingEdit(DataSource& source);
 // Today's date as the date labels show it.
 QString todayText();

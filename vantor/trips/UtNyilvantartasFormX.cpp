@@ -13,6 +13,7 @@
 #include "recordset/Database.h"
 #include "recordset/Recordset.h"
 #include "routines/CommitBoundEdit.h"
+#include "routines/DeleteCurrentRow.h"
 #include "routines/Failure.h"
 #include "routines/RecordSearch.h"
 #include "ui/BoundControls.h"
@@ -274,11 +275,12 @@ void UtNyilvantartasFormX::onActivate() {
                 seam.showNotice(QStringLiteral("Nincs csoportazonosító! Törölhető a sor?"),
                                 ui::NoticeIcon::None, ui::NoticeButtons::YesNo,
                                 QStringLiteral("FIGYELEM! SÚLYOS BEVITELI HIBA!"));
-            if (answer == ui::NoticeAnswer::Yes && set->edit()) {
-                trips().dropPendingEdit();
-                if (set->deleteRow())
-                    (void)set->moveNext();
-            }
+            if (answer == ui::NoticeAnswer::Yes)
+                (void)DeleteIncompleteRow(trips(), [](const RowValue& value) {
+                    return NullToText(value(QStringLiteral("CsoportAzonositó")))
+                        .toDisplayText()
+                        .isEmpty();
+                });
             leaveWindow();
             return;
         }
@@ -327,13 +329,18 @@ void UtNyilvantartasFormX::exitCommand() {
             if (answer == ui::NoticeAnswer::Cancel && !m_frameClose)
                 return;
             if (answer == ui::NoticeAnswer::Yes) {
-                Recordset* set = tripSet();
-                if (!set->edit()) {
+                const IncompleteRowResult result = DeleteIncompleteRow(trips(), [](const RowValue&
+                                                                                       value) {
+                    return NullToText(value(QStringLiteral("FRSZ"))).toDisplayText().isEmpty() ||
+                           NullToZero(value(QStringLiteral("TávolságKm"))).toNumber().value_or(0) ==
+                               0;
+                });
+                if (result != IncompleteRowResult::Deleted)
                     seam.beep();
-                } else {
-                    trips().dropPendingEdit();
-                    if (set->deleteRow())
-                        (void)set->moveNext();
+                // Somebody stored the leg meanwhile: the user sees it as stored before leaving.
+                if (result == IncompleteRowResult::Kept && !m_frameClose) {
+                    groupTotal();
+                    return;
                 }
             }
         }
@@ -437,14 +444,25 @@ void UtNyilvantartasFormX::startGroup(const std::optional<double>& dateSerial) {
             s = set.setField(QStringLiteral("Dátum"), Value::date(*dateSerial));
         return s;
     });
-    bool shown = false;
+    long long newRow = -1;
     if (status)
-        shown = showGroup(m_workingGroupId);
+        status = tripSet()->currentRowId(&newRow);
+    if (status)
+        (void)showNewLeg(newRow);
     else
         showFailure(status);
     ui().DBGrid1->show();
-    if (shown)
-        (void)tripSet()->moveLast();
+}
+
+bool UtNyilvantartasFormX::showNewLeg(long long rowId) {
+    if (!showGroup(m_workingGroupId))
+        return false;
+    // By its row id: the group's order may put other legs (an empty date) after it.
+    if (Status s = tripSet()->moveToRowId(rowId); !s) {
+        showFailure(s);
+        return false;
+    }
+    return true;
 }
 
 bool UtNyilvantartasFormX::showGroup(const QString& key) {
@@ -515,11 +533,8 @@ void UtNyilvantartasFormX::newTripLeg() {
         showFailure(status);
         return;
     }
-    if (!showGroup(groupKeyShown()))
+    if (!showNewLeg(newRow))
         return;
-    Recordset* set = tripSet();
-    const int index = set->indexOfRowId(newRow);
-    (void)(index >= 0 ? set->moveTo(index) : set->moveFirst());
     ui::changeForUser(ui().UtakData, [&] {
         ui().Text1->setText(plate);
         ui().Text2->setText(type);
@@ -751,7 +766,9 @@ void UtNyilvantartasFormX::pickPartner() {
 }
 
 void UtNyilvantartasFormX::pickDesignation() {
-    ui::changeForUser(ui().UtakData, [this] { ui().Text9->setText(ui().Combo1->currentText()); });
+    if (!ui::changeForUser(ui().UtakData,
+                           [this] { ui().Text9->setText(ui().Combo1->currentText()); }))
+        ui::showStoredChoice(ui().Combo1, ui().Text9->text());
 }
 
 void UtNyilvantartasFormX::callWindow(const QString& className, const std::function<void()>& after) {

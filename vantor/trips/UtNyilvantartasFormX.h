@@ -90,6 +90,9 @@ private:
     Status showTrips(const QString& recordSource);
     // Shows a group's legs; false (after its message) when that fails or finds no leg.
     bool showGroup(const QString& key);
+    // Shows the working group's legs on the leg just added; false (after its message) when
+    // that fails.
+    bool showNewLeg(long long rowId);
     // Stores a new leg of a group (the key and the given fields) and makes it current.
     Status addLeg(const QString& key, const std::function<Status(Recordset&)>& fill);
     // The steps the two new-group commands share, after their checks and questions.

@@ -74,12 +74,26 @@ void DataSource::dropPendingEdit() {
         m_set->cancelEdit();
 }
 
-void DataSource::setPendingValue(const QString& field, const Value& value) {
+void DataSource::endEdit() {
+    if (m_set)
+        m_set->cancelEdit();
+}
+
+void DataSource::noteBase(const QString& field) {
     Value base;
     if (!m_pending.find(field) && m_set && m_set->isOpen() && !m_set->readOnly() &&
         m_set->storedField(field, &base))
         m_pending.setBase(field, base);
+}
+
+void DataSource::setPendingValue(const QString& field, const Value& value) {
+    noteBase(field);
     m_pending.set(field, value);
+}
+
+void DataSource::setComputedValue(const QString& field, const Value& value) {
+    noteBase(field);
+    m_pending.setComputed(field, value);
 }
 
 void DataSource::restorePendingEdit(const PendingEdit& edit) {
@@ -94,7 +108,20 @@ Status DataSource::beginEdit() {
         set->editMode() != Recordset::EditMode::None)
         return {};
     m_editRead = true;
-    return set->edit();
+    const Status status = set->edit();
+    if (!status)
+        return status;
+    // Values the program computed from the row as it was are not defended against another
+    // user's store: the window works them out again from the row as stored now.
+    std::vector<QString> overtaken;
+    for (const auto& entry : m_pending.values())
+        if (m_pending.computed(entry.first) && set->changedElsewhere(entry.first))
+            overtaken.push_back(entry.first);
+    for (const QString& field : overtaken)
+        m_pending.erase(field);
+    if (!overtaken.empty())
+        notify();
+    return status;
 }
 
 bool DataSource::changedElsewhere(const QString& field) const {

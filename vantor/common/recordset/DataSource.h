@@ -48,6 +48,13 @@ public:
     // field notes the value stored in the current row as this copy reads it, which the store
     // checks is still there.
     void setPendingValue(const QString& field, const Value& value);
+    // An edit that code makes by itself (a value the window computes, not a change the user
+    // asked for): kept as setPendingValue() keeps it, but a store drops it rather than defend
+    // it when another user changed the row meanwhile, and a move drops it when another user
+    // holds the row.
+    void setComputedValue(const QString& field, const Value& value);
+    // The field's pending edit becomes the user's (code set it for a change the user asked for).
+    void confirmPendingValue(const QString& field) { m_pending.markUser(field); }
     // Puts back a pending edit taken earlier with pendingEdit() (a change the user was refused)
     // and shows it (showPendingEdit()).
     void restorePendingEdit(const PendingEdit& edit);
@@ -62,10 +69,14 @@ public:
     // Drops the pending edit and ends an edit of the current row without storing it, which
     // releases the row's lock.
     void dropPendingEdit();
+    // Ends an edit of the current row without storing it, which releases the row's lock; the
+    // pending edit stays for the next store.
+    void endEdit();
     // Begins the edit of the current row for a user's change of a bound control, as the set's
     // edit() does: the row is locked, read again, and the controls show what is stored now
-    // where they hold no edit. Nothing is done while the row is already being edited, while a
-    // new row is being added, or with no current row. Fails when the row is locked elsewhere
+    // where they hold no edit; computed values (setComputedValue) whose field somebody else
+    // changed leave the pending edit. Nothing is done while the row is already being edited, while
+    // a new row is being added, or with no current row. Fails when the row is locked elsewhere
     // (ErrRowLocked) or gone (ErrRecordDeleted).
     Status beginEdit();
     // Whether the read of the row by the last beginEdit() found that somebody else changed the
@@ -100,6 +111,8 @@ public:
 
 private:
     void notify();
+    // Notes the stored value of a field before its first edit, which the store checks.
+    void noteBase(const QString& field);
     void adopt(std::unique_ptr<Recordset> set);
 
     QString m_name;

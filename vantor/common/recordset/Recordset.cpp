@@ -41,11 +41,6 @@ Status recordDeleted() {
     return Status(ErrRecordDeleted, QStringLiteral("A rekordot törölték."));
 }
 
-Status dataChanged() {
-    return Status(ErrDataChanged,
-                  QStringLiteral("Az adatot időközben egy másik felhasználó megváltoztatta."));
-}
-
 Status engineError(const db::DbError& error) {
     const int primary = error.code & 0xFF;
     if (error.code == SQLITE_CONSTRAINT_UNIQUE || error.code == SQLITE_CONSTRAINT_PRIMARYKEY)
@@ -86,6 +81,31 @@ void PendingEdit::set(const QString& field, const Value& value) {
         entry->second = value;
     else
         m_values.emplace_back(field, value);
+    markUser(field);
+}
+
+void PendingEdit::setComputed(const QString& field, const Value& value) {
+    const bool users = find(field) && !computed(field);
+    if (auto* entry = entryOf(m_values, field))
+        entry->second = value;
+    else
+        m_values.emplace_back(field, value);
+    if (!users && !computed(field))
+        m_computed.push_back(field);
+}
+
+void PendingEdit::markUser(const QString& field) {
+    std::erase_if(m_computed, [&](const QString& name) { return sameName(name, field); });
+}
+
+bool PendingEdit::computed(const QString& field) const {
+    return std::any_of(m_computed.begin(), m_computed.end(),
+                       [&](const QString& name) { return sameName(name, field); });
+}
+
+bool PendingEdit::hasUserEdit() const {
+    return std::any_of(m_values.begin(), m_values.end(),
+                       [&](const auto& entry) { return !computed(entry.first); });
 }
 
 const Value* PendingEdit::find(const QString& field) const {
@@ -107,6 +127,7 @@ void PendingEdit::erase(const QString& field) {
     const auto named = [&](const auto& entry) { return sameName(entry.first, field); };
     std::erase_if(m_values, named);
     std::erase_if(m_bases, named);
+    markUser(field);
 }
 
 Recordset::Recordset(std::shared_ptr<Database> database, QString source, sql::SelectPlan plan)
@@ -307,8 +328,15 @@ Status Recordset::writePending() {
             m_pending->clear();
         if (!hasCurrentRow())
             return {};
-        if (Status s = edit(); !s)
+        if (Status s = edit(); !s) {
+            // Values the program computed by itself never hold a user on a row that another
+            // user is editing: they are worked out again when the row is shown.
+            if (s.number() == ErrRowLocked && !m_pending->hasUserEdit()) {
+                m_pending->clear();
+                return {};
+            }
             return s;
+        }
         if (Status s = update(); !s) {
             dropEdit();
             return s;
@@ -414,6 +442,13 @@ Status Recordset::moveTo(int row) {
     m_currentDeleted = false;
     notifyCurrentChanged();
     return {};
+}
+
+Status Recordset::moveToRowId(long long rowId) {
+    if (Status s = checkOpen(); !s)
+        return s;
+    const int row = indexOfRowId(rowId);
+    return row < 0 ? recordDeleted() : moveTo(row);
 }
 
 Status Recordset::currentRowId(long long* rowId) const {
@@ -655,9 +690,10 @@ bool Recordset::changedElsewhere(const QString& field) const {
            m_changedElsewhere.end();
 }
 
-Status Recordset::checkPendingBases() const {
+Status Recordset::checkPendingBases() {
     if (!m_pending)
         return {};
+    std::vector<QString> overtaken; // computed fields whose row changed under them
     for (const auto& [name, value] : m_pending->values()) {
         const Value* base = m_pending->base(name);
         const int position = fieldIndex(name);
@@ -667,9 +703,17 @@ Status Recordset::checkPendingBases() const {
         // A row that is gone is told by the store itself.
         if (!readField(m_pos, position, &stored))
             return {};
-        if (stored != *base)
-            return dataChanged();
+        if (stored == *base)
+            continue;
+        Value storing;
+        if (storedValue(position, value, true, &storing) && storing == stored)
+            continue;
+        if (!m_pending->computed(name))
+            return dataChangedElsewhere();
+        overtaken.push_back(name);
     }
+    for (const QString& name : overtaken)
+        m_pending->erase(name);
     return {};
 }
 
@@ -708,8 +752,10 @@ Status Recordset::update() {
     if (m_editMode == EditMode::None)
         return Status(ErrNotEditing, QStringLiteral("Frissítés AddNew vagy Edit nélkül."));
     if (m_editMode == EditMode::Editing)
-        if (Status s = checkPendingBases(); !s)
+        if (Status s = checkPendingBases(); !s) {
+            notifyCurrentChanged();
             return s;
+        }
     // Gather the values: those set through fields, then the bound controls' pending edit.
     std::vector<std::pair<int, Value>> changes;
     auto put = [&](int position, const Value& stored) {

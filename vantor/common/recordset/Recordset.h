@@ -25,9 +25,19 @@ struct RowVisit;
 // the order they were made (a later edit of the same field replaces the earlier one). Each
 // field may carry its base: the value stored in the row as this copy had read it when the
 // field was first edited, which the store checks is still there.
+// A field's edit is the program's own (computed) while every edit of it was made by code
+// outside a user's change: such a value is not defended against another user's store.
 class PendingEdit {
 public:
+    // An edit the user asked for; the field counts as the user's from now on.
     void set(const QString& field, const Value& value);
+    // An edit the program made by itself; a field the user edited stays the user's.
+    void setComputed(const QString& field, const Value& value);
+    // The field's edit becomes the user's (code set it for a change the user asked for).
+    void markUser(const QString& field);
+    bool computed(const QString& field) const;
+    // Whether any edited field is the user's.
+    bool hasUserEdit() const;
     // The value edited into a field (names matched as the set matches them); nullptr if none.
     const Value* find(const QString& field) const;
     // Sets the base of an edited field; a field keeps the base of its first edit.
@@ -38,6 +48,7 @@ public:
     void clear() {
         m_values.clear();
         m_bases.clear();
+        m_computed.clear();
     }
     bool empty() const { return m_values.empty(); }
     const std::vector<std::pair<QString, Value>>& values() const { return m_values; }
@@ -45,6 +56,7 @@ public:
 private:
     std::vector<std::pair<QString, Value>> m_values;
     std::vector<std::pair<QString, Value>> m_bases;
+    std::vector<QString> m_computed;
 };
 
 // An ordered, updatable set of rows of one table (a keyset: it holds the rows' identities
@@ -99,8 +111,11 @@ public:
     // it fails the set stays adding or editing, so that the values can be corrected; a changed
     // row that another user deleted fails with ErrRecordDeleted and goes from the set as in
     // edit(). A pending edit of a field whose stored value is no longer its base (another user
-    // stored a value meanwhile) is never written: the store fails with ErrDataChanged and
-    // writes nothing.
+    // stored a value meanwhile) is never written: a value the program computed by itself is
+    // dropped from the pending edit (it is worked out again from the row as stored), a value
+    // equal to the stored one is no conflict, and any other fails the store with
+    // ErrDataChanged: nothing is written and the listeners are told, so that the controls show
+    // the row as stored beside the user's pending values.
     Status update();
     // Leaves an edit begun with edit() without storing it: the row lock goes, the pending
     // edit of bound controls stays for the next store. Nothing happens while adding.
@@ -144,6 +159,9 @@ public:
     int currentIndex() const { return m_pos; }
     // Makes the row at an index current (a grid line); writes the pending edit first.
     Status moveTo(int row);
+    // Makes the row with that table row id current, as moveTo() does; a row the set no longer
+    // holds fails with ErrRecordDeleted and nothing moves.
+    Status moveToRowId(long long rowId);
     // The table's row id of the current row, which outlives requeries (updatable sets only).
     Status currentRowId(long long* rowId) const;
     // The index in the set of the row with that table row id; -1 when the set lacks it.
@@ -217,8 +235,10 @@ private:
     void readColumnsChanged() const;
     Status writePending();
     Status storeRow(const std::vector<std::pair<int, Value>>& changes);
-    // Fails with ErrDataChanged when a field of the pending edit no longer holds its base.
-    Status checkPendingBases() const;
+    // Fails with ErrDataChanged when a field of the pending edit that the user asked for no
+    // longer holds its base nor the value to be stored; computed fields that no longer hold
+    // their base leave the pending edit.
+    Status checkPendingBases();
     // Writes values (table column, stored value) into the row with that row id through one
     // UPDATE, prepared once for each list of columns; *gone tells that no row has that id.
     // With onlyChanged a row that already holds those values is not written again.

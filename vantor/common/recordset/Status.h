@@ -48,4 +48,10 @@ inline Status rowLockedElsewhere() {
     return Status(ErrRowLocked, QStringLiteral("Az adatot egy másik felhasználó zárolta."));
 }
 
+// The layer's failure for a store over a value that another user changed meanwhile.
+inline Status dataChangedElsewhere() {
+    return Status(ErrDataChanged,
+                  QStringLiteral("Az adatot időközben egy másik felhasználó megváltoztatta."));
+}
+
 } // namespace vantor

@@ -87,4 +87,39 @@ bool DeleteLockedRow(DataSource& source) {
     return deleted;
 }
 
+IncompleteRowResult DeleteIncompleteRow(DataSource& source,
+                                        const std::function<bool(const RowValue&)>& still,
+                                        Status* failure) {
+    const auto refused = [&](const Status& status) {
+        if (failure)
+            *failure = status;
+        return IncompleteRowResult::Refused;
+    };
+    Recordset* set = source.recordset();
+    if (!set || !set->hasCurrentRow() || set->editMode() == Recordset::EditMode::Adding)
+        return refused(Status(ErrNoCurrentRecord, QStringLiteral("Nincs aktuális rekord.")));
+    const bool began = set->editMode() == Recordset::EditMode::None;
+    if (Status s = source.beginEdit(); !s)
+        return refused(s);
+    const RowValue value = [&](const QString& field) {
+        if (const Value* pending = source.pendingEdit().find(field))
+            return *pending;
+        Value stored = Value::null();
+        (void)set->field(field, &stored);
+        return stored;
+    };
+    if (!still(value)) {
+        if (began)
+            source.endEdit();
+        return IncompleteRowResult::Kept;
+    }
+    if (Status s = set->deleteRow(); !s) {
+        if (began)
+            source.endEdit();
+        return refused(s);
+    }
+    (void)set->moveNext();
+    return IncompleteRowResult::Deleted;
+}
+
 } // namespace vantor

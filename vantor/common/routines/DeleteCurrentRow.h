@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Value.h"
 #include "recordset/Status.h"
 #include "ui/Seam.h"
 
@@ -67,5 +68,24 @@ DeleteResult DeleteCurrentRow(DataSource& source, const DeleteCurrentRowOptions&
 // the next row, errors of these two steps ignored. Nothing happens on an empty set. True when
 // the row was deleted.
 bool DeleteLockedRow(DataSource& source);
+
+// What DeleteIncompleteRow did.
+enum class IncompleteRowResult {
+    Deleted, // the row went and the next row is current
+    Kept,    // read again under its lock, the row is no longer what the caller judged it: it
+             // stays, unlocked unless the user is editing it, and the controls show it as stored
+    Refused, // the row could not be locked or deleted (the status tells why); nothing changed
+};
+
+// The value of a field of the current row as it is stored now, with the user's pending edit
+// over it: what the bound controls show.
+using RowValue = std::function<Value(const QString& field)>;
+
+// Deletes the current row for what it holds or lacks (an empty or incomplete row the user
+// agreed to drop): the row is locked and read again first, and it goes, with its pending edit,
+// only when still() finds it so again. Another user may have filled it since it was shown.
+IncompleteRowResult DeleteIncompleteRow(DataSource& source,
+                                        const std::function<bool(const RowValue&)>& still,
+                                        Status* failure = nullptr);
 
 } // namespace vantor

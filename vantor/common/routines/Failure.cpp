@@ -14,11 +14,4 @@ void showFailure(const Status& status) {
                                    QStringLiteral("FIGYELEM!"));
 }
 
-void showMoveFailure(const Status& status) {
-    if (status.number() == ErrRowLocked)
-        showFailure(status);
-    else if (!status.ok())
-        ui::Seam::current().showNotice(status.text(), ui::NoticeIcon::Exclamation);
-}
-
 } // namespace vantor

@@ -131,6 +131,8 @@ NextRecordIdResult NextRecordId(DataSource& source, const NextRecordIdOptions& o
         const Status found =
             set->findFirst(QStringLiteral("[%1] = %2").arg(options.keyField).arg(result.key));
         result.current = found.ok() && !set->noMatch();
+        if (!found && options.reportFailure)
+            showFailure(found);
     } else {
         result.current = set->hasCurrentRow();
     }

@@ -135,10 +135,16 @@ PurgeOutcome PurgeEmptyRows(DataSource& source, const PurgeEmptyRowsOptions& opt
     while (!set->eof()) {
         bool deleted = false;
         if (isNameless(*set, options.nameFields, options.missing)) {
-            if (options.lockBeforeDelete && !set->edit())
-                seam.beep();
-            else
+            // Judged again under the row's lock: another user may have named it meanwhile.
+            const bool began = set->editMode() == Recordset::EditMode::None;
+            if (!(began ? set->edit() : Status())) {
+                if (options.lockBeforeDelete)
+                    seam.beep();
+            } else if (isNameless(*set, options.nameFields, options.missing)) {
                 deleted = set->deleteRow().ok();
+            }
+            if (began)
+                set->cancelEdit();
         }
         if (deleted)
             ++outcome.deleted;

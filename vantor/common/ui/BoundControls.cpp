@@ -35,6 +35,18 @@ bool beginUserEdit(DataSource& source, const std::function<void()>& undo) {
     return false;
 }
 
+namespace {
+
+// A change of the user's met a value that another user stored meanwhile: the change is gone,
+// and with nothing of the user's left to store the row is let go at once.
+void takenBack(DataSource& source) {
+    if (!source.pendingEdit().hasUserEdit())
+        source.endEdit();
+    showFailure(dataChangedElsewhere());
+}
+
+} // namespace
+
 bool changeForUser(DataControl* control, const std::function<void()>& apply) {
     if (!control) {
         apply();
@@ -45,15 +57,27 @@ bool changeForUser(DataControl* control, const std::function<void()>& apply) {
         return false;
     const PendingEdit before = source.pendingEdit();
     apply();
+    std::vector<QString> changed;
     for (const auto& [field, value] : source.pendingEdit().values()) {
         const Value* earlier = before.find(field);
-        if ((!earlier || *earlier != value) && source.changedElsewhere(field)) {
+        if (earlier && *earlier == value)
+            continue;
+        if (source.changedElsewhere(field)) {
             source.restorePendingEdit(before);
-            Seam::current().beep();
+            takenBack(source);
             return false;
         }
+        changed.push_back(field);
     }
+    for (const QString& field : changed)
+        source.confirmPendingValue(field);
     return true;
+}
+
+void showStoredChoice(QComboBox* list, const QString& stored) {
+    list->setCurrentIndex(list->findText(stored));
+    if (list->isEditable())
+        list->setEditText(stored);
 }
 
 FieldBinding::~FieldBinding() {
@@ -105,7 +129,7 @@ void FieldBinding::edit(const Value& value) {
     const Value* before = source.pendingEdit().find(m_field);
     m_beforeEdit = before ? std::optional<Value>(*before) : std::nullopt;
     m_unconfirmed = true;
-    source.setPendingValue(m_field, value);
+    source.setComputedValue(m_field, value);
 }
 
 bool FieldBinding::userEdit(const Value& value) {
@@ -133,9 +157,11 @@ bool FieldBinding::confirmUserEdit() {
     if (begun && source.changedElsewhere(m_field)) {
         source.erasePendingValue(m_field);
         m_show();
-        Seam::current().beep();
+        takenBack(source);
         return false;
     }
+    if (begun)
+        source.confirmPendingValue(m_field);
     return begun;
 }
 

@@ -33,8 +33,13 @@ bool beginUserEdit(DataSource& source, const std::function<void()>& undo);
 // controls as code does. False when the row is locked elsewhere or gone (nothing is applied and
 // the user has been told), and when the row read again shows that somebody else stored another
 // value in a field that apply() set: that change is taken back, the controls show what is
-// stored and the user hears a beep, so that he goes on from there.
+// stored, the user is told with the layer's text, and with nothing of the user's left pending
+// the edit ends and the row's lock goes. The fields apply() changed count as the user's edits.
 bool changeForUser(DataControl* control, const std::function<void()>& apply);
+
+// Shows in a pick list that the window fills (a plain combo box) the item of the value stored in
+// the field it fills, or no item: a pick that was refused or taken back is not left showing.
+void showStoredChoice(QComboBox* list, const QString& stored);
 
 // The link of one bound control to a field of its data control's current row: reads the
 // field, and turns the control's edits into the data source's pending edit.
@@ -54,14 +59,15 @@ public:
     // The value to show: the pending edit of the field where there is one, else the field of
     // the current row (of the new row while adding); nullopt with neither.
     std::optional<Value> currentValue() const;
-    // An edit of the control by code: becomes the pending edit, unless the control is showing a
-    // row; the row is locked when the edit is written.
+    // An edit of the control by code: becomes the pending edit as a value the program computed
+    // (DataSource::setComputedValue), unless the control is showing a row; the row is locked
+    // when the edit is written. A change the user asked for confirms it.
     void edit(const Value& value);
     // An edit of the control by the user: becomes the pending edit and begins the edit of the
     // row (beginUserEdit). False when that is refused: the pending edit of the field is as it
     // was, the control shows it (or the row) again and the user has been told. False also when
     // the row read again shows that somebody else stored another value in the field: the edit
-    // of the field is dropped, the control shows what is stored and the user hears a beep.
+    // of the field is dropped and the control shows what is stored, as changeForUser() does.
     bool userEdit(const Value& value);
     // The user confirmed the control's last edit (a pick that signals after the change): as
     // userEdit() for the value already in the pending edit.

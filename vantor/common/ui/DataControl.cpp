@@ -164,7 +164,7 @@ void DataControl::navigate(int which) {
         break;
     }
     if (!status)
-        showMoveFailure(status);
+        showFailure(status);
 }
 
 } // namespace vantor::ui

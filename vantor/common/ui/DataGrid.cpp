@@ -620,7 +620,7 @@ bool DataGrid::allowCurrentChange(const QModelIndex& index) {
     const Status status = m_model->moveTo(index.row());
     if (status.ok())
         return true;
-    showMoveFailure(status);
+    showFailure(status);
     return false;
 }
 

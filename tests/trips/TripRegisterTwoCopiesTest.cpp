@@ -1,0 +1,205 @@
+#include "TripRegisterTestSupport.h"
+
+#include "OtherProcess.h"
+
+#include "ui/DataGrid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+namespace vantor::trips::test {
+namespace {
+
+using ui::NoticeAnswer;
+using vantor::test::OtherProcess;
+
+const QString kColumns = QStringLiteral("CsoportAzonositó, Dátum, IndulásIdeje, FRSZ, TávolságKm");
+
+// Copy 2 of the program: on each character from the test it runs a step on the trip legs of
+// the shared folder and answers with 'S' when the step was stored, 'L' when it was refused.
+class SecondCopy {
+public:
+    using Step = std::function<bool(Recordset&)>;
+    explicit SecondCopy(Step step)
+        : m_process([step](OtherProcess& self) {
+              Status status;
+              auto database = Database::open(QStringLiteral("Vantor.nlb"), &status);
+              auto set =
+                  database ? database->openRecordset(QStringLiteral("Utak"), &status) : nullptr;
+              while (self.receive()) {
+                  const bool stored = set && step(*set);
+                  if (!stored && set && set->editMode() != Recordset::EditMode::None)
+                      (void)set->cancelUpdate();
+                  self.send(stored ? 'S' : 'L');
+              }
+          }) {}
+    bool started() const { return m_process.started(); }
+    char run() {
+        m_process.send('?');
+        return m_process.receive();
+    }
+
+private:
+    OtherProcess m_process;
+};
+
+// Stores values into the last leg of the table.
+bool storeLastLeg(Recordset& set, const std::vector<std::pair<QString, Value>>& values) {
+    if (!set.requery() || !set.moveLast() || !set.edit())
+        return false;
+    for (const auto& [field, value] : values)
+        if (!set.setField(field, value))
+            return false;
+    return set.update().ok();
+}
+
+long long newestLeg() {
+    Status status;
+    auto database = Database::open(QStringLiteral("Vantor.nlb"), &status);
+    auto set = database ? database->openRecordset(QStringLiteral("Utak"), &status) : nullptr;
+    return set && set->moveLast() ? set->rowId() : -1;
+}
+
+// Copy 1 opens on an empty leg; copy 2 fills it and stores it; copy 1's "Vissza" asks about the
+// empty leg it shows, and its "Igen" must not delete what copy 2 stored: the leg read again under
+// its lock is complete, so it stays and copy 1 is shown it before it leaves.
+TEST_F(TripRegisterTest, TheExitKeepsALegThatAnotherCopyFilledMeanwhile) {
+    leg(kColumns, "'G', 45358, 8, NULL, NULL");
+    SecondCopy copy2([](Recordset& set) {
+        return storeLastLeg(set,
+                            {{"FRSZ", Value::text("XYZ-789")}, {"TávolságKm", Value::real(42)}});
+    });
+    ASSERT_TRUE(copy2.started());
+    open();
+    ASSERT_EQ(h.find<QLineEdit>("Text1")->text(), "");
+    ASSERT_EQ(copy2.run(), 'S');
+
+    const int beeps = h.seam().beeps();
+    h.seam().answer(NoticeAnswer::Yes);
+    h.trigger("Kilepes");
+    ASSERT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_EQ(h.seam().notices()[0].text,
+              "A rendszám és távolság megadása kötelező! Az adat törölhető?");
+    EXPECT_EQ(storedCount(), 1) << "copy 2's leg is not deleted";
+    EXPECT_EQ(stored("FRSZ"), QStringList{"XYZ-789"});
+    EXPECT_TRUE(m_window->isLoaded());
+    EXPECT_GT(h.seam().beeps(), beeps);
+    EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), "XYZ-789") << "the leg as stored";
+    EXPECT_EQ(h.find<QLineEdit>("Text6")->text(), "42");
+    EXPECT_EQ(copy2.run(), 'S') << "the leg is free again";
+
+    h.trigger("Kilepes");
+    EXPECT_EQ(h.seam().notices().size(), 1u) << "a complete leg asks nothing";
+    EXPECT_FALSE(m_window->isLoaded());
+    EXPECT_EQ(stored("FRSZ"), QStringList{"XYZ-789"});
+    EXPECT_EQ(stored("ÖsszesenKM"), QStringList{"42"}) << "the group total of the leg as stored";
+}
+
+// Copy 1 only looks at a leg, which shows the group's km total; copy 2 changes the leg's
+// distance and total and stores them. Copy 1's move off the leg, its "Vissza" and copy 2's next
+// store all go through: the total copy 1 worked out is not defended against copy 2's.
+TEST_F(TripRegisterTest, AComputedTotalThatAnotherCopyOvertookHoldsNobody) {
+    leg(kColumns, "'G', 45358, 8, 'AAA-111', 10");
+    leg(kColumns, "'G', 45359, 8, 'BBB-222', 20");
+    SecondCopy copy2([](Recordset& set) {
+        return storeLastLeg(set,
+                            {{"TávolságKm", Value::real(25)}, {"ÖsszesenKM", Value::real(35)}});
+    });
+    ASSERT_TRUE(copy2.started());
+    open();
+    ASSERT_EQ(current("FRSZ"), "BBB-222");
+    ASSERT_EQ(h.find<QLabel>("Label14")->text(), "30");
+    ASSERT_EQ(copy2.run(), 'S');
+
+    auto* grid = h.find<ui::DataGrid>("DBGrid1");
+    const int other = trips()->currentIndex() == 0 ? 1 : 0;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(other, 0)).center());
+    h.settle();
+    EXPECT_TRUE(h.seam().notices().empty());
+    EXPECT_EQ(current("FRSZ"), "AAA-111") << "the move went through";
+    EXPECT_EQ(stored("ÖsszesenKM", "where FRSZ = 'BBB-222'"), QStringList{"35"});
+    EXPECT_EQ(copy2.run(), 'S') << "copy 1 holds no lock";
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(1 - other, 0)).center());
+    h.settle();
+    EXPECT_EQ(h.find<QLineEdit>("Text6")->text(), "25") << "copy 2's distance is shown";
+    EXPECT_EQ(h.find<QLabel>("Label14")->text(), "35");
+    h.trigger("Kilepes");
+    EXPECT_TRUE(h.seam().notices().empty());
+    EXPECT_FALSE(m_window->isLoaded());
+}
+
+// Copy 2 adds a leg to the group (an empty date sorts it first) and holds it; copy 1's "Új út"
+// then stands on its own new leg, not on copy 2's, and every move and a second "Új út" go on.
+TEST_F(TripRegisterTest, NewLegCommandsStandOnTheirOwnLegBesideAnotherCopysNewLeg) {
+    leg(kColumns, "'G', 45358, 8, 'ABC-123', 10");
+    SecondCopy copy2([](Recordset& set) {
+        if (set.addNew() && set.setField("CsoportAzonositó", Value::text("G")) && set.update() &&
+            set.moveLast() && set.edit())
+            return true; // held until copy 2 ends
+        return false;
+    });
+    ASSERT_TRUE(copy2.started());
+    open();
+    ASSERT_EQ(copy2.run(), 'S');
+    const long long othersLeg = newestLeg();
+
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        h.trigger("UjUt");
+        EXPECT_TRUE(h.seam().notices().empty());
+        EXPECT_EQ(trips()->recordCount(), 3 + i) << "the group view";
+        EXPECT_NE(trips()->rowId(), othersLeg);
+        EXPECT_EQ(trips()->rowId(), newestLeg()) << "the leg just added";
+        EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), "ABC-123");
+    }
+    auto* grid = h.find<ui::DataGrid>("DBGrid1");
+    for (int row : {0, 1}) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, 0)).center());
+        h.settle();
+        EXPECT_EQ(trips()->currentIndex(), row);
+    }
+    EXPECT_TRUE(h.seam().notices().empty());
+    EXPECT_EQ(stored("FRSZ", "where CsoportAzonositó = 'G'"),
+              (QStringList{"ABC-123", "", "ABC-123", "ABC-123"}));
+}
+
+// Copy 2 stores a designation while copy 1 still shows the leg without one: copy 1's pick from
+// the designation list is taken back with the layer's word, the box and the list show copy 2's
+// designation, and copy 2 finds the leg free.
+TEST_F(TripRegisterTest, ADesignationPickOverAnotherCopysIsTakenBack) {
+    execRaw("INSERT INTO MegnevezesTorzs (Megnevezés) VALUES ('Raklap'), ('Tégla');");
+    leg(kColumns, "'G', 45358, 8, 'ABC-123', 10");
+    SecondCopy copy2([](Recordset& set) {
+        return storeLastLeg(set, {{"Megnevezés", Value::text("Tégla")}});
+    });
+    ASSERT_TRUE(copy2.started());
+    open();
+    ASSERT_EQ(copy2.run(), 'S');
+
+    auto* list = h.find<QComboBox>("Combo1");
+    const int raklap = list->findText("Raklap");
+    ASSERT_GE(raklap, 0);
+    h.seam().answer(NoticeAnswer::Ok);
+    list->setCurrentIndex(raklap);
+    emit list->activated(raklap);
+    ASSERT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_EQ(h.seam().notices()[0].text,
+              "Az adatot időközben egy másik felhasználó megváltoztatta. (3197)");
+    EXPECT_EQ(h.find<QLineEdit>("Text9")->text(), "Tégla");
+    EXPECT_EQ(list->currentText(), "Tégla") << "the list shows the designation as stored";
+    EXPECT_EQ(copy2.run(), 'S') << "the leg is free for copy 2";
+    h.trigger("Kilepes");
+    EXPECT_EQ(stored("Megnevezés"), QStringList{"Tégla"});
+}
+
+} // namespace
+} // namespace vantor::trips::test
