@@ -202,6 +202,10 @@ void scrollClientArea(QWidget* window) {
     // A dialog's controls sit on the dialog itself: they move onto a page of its size.
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("vantorScreenFitPage"));
+    // The page shows the dialog's own ground (a print page's white), not the scroll area's.
+    page->setPalette(window->palette());
+    page->setBackgroundRole(window->backgroundRole());
+    page->setAutoFillBackground(true);
     page->setMinimumSize(window->size());
     for (QObject* object : window->children()) {
         auto* child = qobject_cast<QWidget*>(object);
@@ -297,7 +301,7 @@ bool fitToScreenArea(QWidget* window, const QRect& area) {
         window->setMaximumSize(designed);
     } else if (main) {
         window->setMinimumSize(0, 0);
-    } else {
+    } else if (!window->layout()) {
         return false;
     }
     window->setMinimumSize(std::min(room.width(), 320), std::min(room.height(), 240));
