@@ -43,13 +43,6 @@ QString cellText(const Recordset& rows, int row, const Column& column) {
     return reportFieldText(rows, row, column.position, column.decimals);
 }
 
-bool holdsData(const Recordset& rows, int count, const Column& column) {
-    for (int row = 0; row < count; ++row)
-        if (!cellText(rows, row, column).isEmpty())
-            return true;
-    return false;
-}
-
 QFont boldOf(QFont font) {
     font.setBold(true);
     return font;
@@ -148,11 +141,10 @@ void BoundReportPages::measureColumns(double pageWidth) {
     const std::size_t count = m_columns.size();
     std::vector<double> least(count);
     std::vector<double> longest(count);
-    for (std::size_t c = 0; c < count; ++c)
-        least[c] = longest[c] = textWidth(m_columns[c].heading, m_columns[c].heading.size()) + extra;
-    for (int row = 0; row < m_rowCount; ++row)
-        for (std::size_t c = 0; c < count; ++c)
-            longest[c] = std::max(longest[c], textWidth(text(row, c), 0) + extra);
+    for (std::size_t c = 0; c < count; ++c) {
+        least[c] = textWidth(m_columns[c].heading, m_columns[c].heading.size()) + extra;
+        longest[c] = std::max(least[c], textWidth(m_columns[c].longest, 0) + extra);
+    }
 
     const double wanted = std::accumulate(longest.begin(), longest.end(), 0.0);
     const double leastTotal = std::accumulate(least.begin(), least.end(), 0.0);
@@ -186,6 +178,8 @@ bool BoundReportPages::wraps(const QString& text, std::size_t column) const {
 }
 
 double BoundReportPages::rowHeight(int row) const {
+    if (m_oneLinePerRow)
+        return m_lineHeight + 2 * m_pad;
     int lines = 1;
     for (std::size_t c = 0; c < m_columns.size(); ++c) {
         const QString shown = text(row, c);
@@ -274,10 +268,34 @@ BoundReport::BoundReport(const Recordset* rows, QString title, const BoundReport
         if (decimals != options.decimals.end())
             column.decimals = decimals->second;
     }
+    // One pass over the rows, a row at a time as the set reads them: the longest value of
+    // each column, and which columns hold any value.
     const int count = rowCountOf(rows);
-    if (options.dataColumnsOnly && count > 0)
-        std::erase_if(m_columns,
-                      [&](const Column& column) { return !holdsData(*rows, count, column); });
+    const QFont regular = QGuiApplication::font();
+    const RoughWidths widths(regular, boldOf(regular), nullptr);
+    std::vector<double> longest(m_columns.size(), 0);
+    std::vector<bool> holdsData(m_columns.size(), false);
+    for (int row = 0; row < count; ++row)
+        for (std::size_t c = 0; c < m_columns.size(); ++c) {
+            QString text = cellText(*rows, row, m_columns[c]);
+            if (text.isEmpty())
+                continue;
+            holdsData[c] = true;
+            double width = widths.width(text);
+            if (width < 0)
+                width = QFontMetricsF(regular).horizontalAdvance(text);
+            if (width > longest[c]) {
+                longest[c] = width;
+                m_columns[c].longest = std::move(text);
+            }
+        }
+    if (options.dataColumnsOnly && count > 0) {
+        std::vector<Column> kept;
+        for (std::size_t c = 0; c < m_columns.size(); ++c)
+            if (holdsData[c])
+                kept.push_back(std::move(m_columns[c]));
+        m_columns = std::move(kept);
+    }
 }
 
 BoundReport::~BoundReport() = default;

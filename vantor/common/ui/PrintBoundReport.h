@@ -53,6 +53,9 @@ public:
         int position = -1;
         bool numeric = false;
         int decimals = -1;
+        // The value that takes the most room in the program's type; the column is made as
+        // wide as it on each device.
+        QString longest;
     };
 
 private:

@@ -67,7 +67,9 @@ RoughWidths::RoughWidths(const QFont& regular, const QFont& bold, QPaintDevice* 
 double RoughWidths::advance(QChar c, bool bold) const {
     double& known = m_advances[bold ? 1 : 0][c.unicode()];
     if (known < 0)
-        known = QFontMetricsF(m_fonts[bold ? 1 : 0], m_device).horizontalAdvance(c);
+        known = (m_device ? QFontMetricsF(m_fonts[bold ? 1 : 0], m_device)
+                          : QFontMetricsF(m_fonts[bold ? 1 : 0]))
+                    .horizontalAdvance(c);
     return known;
 }
 

@@ -28,7 +28,7 @@ QString reportFieldText(const Recordset& rows, int row, int position, int decima
 // The width of a text on one line in a report's type, as the sum of its characters' advances
 // (the report's type is drawn without kerning), the first `boldLength` characters bold: most
 // values are measured without laying them out. -1 when the text has a character outside the
-// table of advances kept.
+// table of advances kept. Without a device, the type is measured at the screen's resolution.
 class RoughWidths {
 public:
     RoughWidths(const QFont& regular, const QFont& bold, QPaintDevice* device);
