@@ -56,6 +56,13 @@ private:
     ui::PrintModalHook m_hook;
 };
 
+// The page's foot holds its number alone.
+void expectPageNumber(const test::RecordedPage& page, std::size_t number) {
+    const auto footer = page.textsBetween(page.body.bottom(), page.size.height());
+    ASSERT_EQ(footer.size(), 1u);
+    EXPECT_EQ(footer[0].text, QString::number(number)) << "page numbers run through the report";
+}
+
 class PrintReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -250,9 +257,7 @@ TEST_F(PrintReportTest, LongDataReportIsOneJobPagedThroughWithWholeBlocks) {
     for (std::size_t i = 0; i < pages.size(); ++i) {
         SCOPED_TRACE(i);
         const test::RecordedPage& page = pages[i];
-        const auto footer = page.textsBetween(page.body.bottom(), page.size.height());
-        ASSERT_EQ(footer.size(), 1u);
-        EXPECT_EQ(footer[0].text, QString::number(i + 1)) << "page numbers run through the report";
+        expectPageNumber(page, i + 1);
 
         // The page header's rule stands on every page above the first block.
         const std::vector<QLineF> rules = page.horizontalLines();
@@ -462,9 +467,7 @@ TEST_F(PrintReportTest, LongTableReportOpensAtOnceAndPrintsAsOneJobPagedThrough)
     for (std::size_t i = 0; i < pages.size(); ++i) {
         SCOPED_TRACE(i);
         const test::RecordedPage& page = pages[i];
-        const auto footer = page.textsBetween(page.body.bottom(), page.size.height());
-        ASSERT_EQ(footer.size(), 1u);
-        EXPECT_EQ(footer[0].text, QString::number(i + 1)) << "page numbers run through the report";
+        expectPageNumber(page, i + 1);
         EXPECT_FALSE(page.find(QStringLiteral("BerNev")).text.isEmpty()) << "headings on every page";
 
         double lastRow = 0;

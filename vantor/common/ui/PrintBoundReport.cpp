@@ -50,16 +50,11 @@ QFont boldOf(QFont font) {
 
 // The pages of a table report on one device. The columns are measured over every row once;
 // of the pages only where each starts is kept, and a page's rows are read again to paint it.
-class BoundReportPages : public PagedReport {
+class BoundReportPages : public StartedPages<int> {
 public:
     BoundReportPages(const Recordset* rows, const QString& title,
                      const std::vector<Column>& columns, bool oneLinePerRow, QPaintDevice* device,
                      const QSizeF& pageSize);
-
-    int pagesLaidOut() const override {
-        return static_cast<int>(m_starts.size()) - (m_whole ? 0 : 1);
-    }
-    bool laidOutWhole() const override { return m_whole; }
 
 protected:
     void layOutNextPage() override;
@@ -94,14 +89,12 @@ private:
     double m_scale = 1;
     QRectF m_area; // the body in the coordinates the table is drawn in (page / m_scale)
     std::vector<double> m_edges; // the left edge of each column, then the right edge
-    std::vector<int> m_starts;
-    bool m_whole = false;
 };
 
 BoundReportPages::BoundReportPages(const Recordset* rows, const QString& title,
                                    const std::vector<Column>& columns, bool oneLinePerRow,
                                    QPaintDevice* device, const QSizeF& pageSize)
-    : PagedReport(device, pageSize, PageFooter{}, QGuiApplication::font()), m_rows(rows),
+    : StartedPages(device, pageSize, PageFooter{}, QGuiApplication::font()), m_rows(rows),
       m_title(title), m_columns(columns), m_oneLinePerRow(oneLinePerRow), m_device(device),
       m_rowCount(columns.empty() ? 0 : rowCountOf(rows)), m_regular(QGuiApplication::font()),
       m_bold(boldOf(m_regular)), m_widths(m_regular, m_bold, device) {
@@ -120,7 +113,6 @@ BoundReportPages::BoundReportPages(const Recordset* rows, const QString& title,
                              QFontMetricsF(m_titleFont, device).height());
         m_titleHeight = layout->boundingRect().height() + m_lineHeight;
     }
-    m_starts.push_back(0);
     m_whole = m_rowCount == 0;
 }
 

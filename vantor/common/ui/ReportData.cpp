@@ -68,15 +68,10 @@ int rowCountOf(const Recordset* rows) {
 
 // The pages of a designer report on one device. Only where each page starts is kept; a page
 // is measured again when it is painted.
-class DataReportPages : public PagedReport {
+class DataReportPages : public StartedPages<Place> {
 public:
     DataReportPages(const Recordset* rows, const DataReportLayout& layout, const QString& title,
                     QPaintDevice* device, const QSizeF& pageSize);
-
-    int pagesLaidOut() const override {
-        return static_cast<int>(m_starts.size()) - (m_whole ? 0 : 1);
-    }
-    bool laidOutWhole() const override { return m_whole; }
 
 protected:
     void layOutNextPage() override;
@@ -124,13 +119,11 @@ private:
     double m_header = 0;
     std::vector<double> m_columns; // the left edge of each column, then the right edge
     RoughWidths m_widths;
-    std::vector<Place> m_starts;
-    bool m_whole = false;
 };
 
 DataReportPages::DataReportPages(const Recordset* rows, const DataReportLayout& layout,
                                  const QString& title, QPaintDevice* device, const QSizeF& pageSize)
-    : PagedReport(device, pageSize, layout.footer, QGuiApplication::font()), m_rows(rows),
+    : StartedPages(device, pageSize, layout.footer, QGuiApplication::font()), m_rows(rows),
       m_layout(layout), m_title(title), m_device(device), m_rowCount(rowCountOf(rows)),
       m_regular(QGuiApplication::font()), m_bold(boldOf(m_regular)),
       m_widths(m_regular, m_bold, device) {
@@ -153,7 +146,6 @@ DataReportPages::DataReportPages(const Recordset* rows, const DataReportLayout& 
     }
     m_columns.push_back(area.right());
     m_header = headerHeight(nullptr);
-    m_starts.push_back(Place{});
     m_whole = m_rowCount == 0;
 }
 

@@ -121,6 +121,23 @@ private:
     QString m_date;
 };
 
+// A report laid out a page at a time that keeps only where each page starts (a `Start` of its
+// own kind): the pages laid out so far, and the start of the next page until the whole is.
+template <class Start>
+class StartedPages : public PagedReport {
+public:
+    int pagesLaidOut() const override {
+        return static_cast<int>(m_starts.size()) - (m_whole ? 0 : 1);
+    }
+    bool laidOutWhole() const override { return m_whole; }
+
+protected:
+    using PagedReport::PagedReport;
+
+    std::vector<Start> m_starts{Start{}};
+    bool m_whole = false;
+};
+
 // A formatted document laid out on pages: a copy of the document flowed into the body. A
 // document wider than the body (a table whose cells do not wrap) is scaled down to the body's
 // width, so nothing runs off the paper.
