@@ -202,10 +202,6 @@ void scrollClientArea(QWidget* window) {
     // A dialog's controls sit on the dialog itself: they move onto a page of its size.
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("vantorScreenFitPage"));
-    // The page shows the dialog's own ground (a print page's white), not the scroll area's.
-    page->setPalette(window->palette());
-    page->setBackgroundRole(window->backgroundRole());
-    page->setAutoFillBackground(true);
     page->setMinimumSize(window->size());
     for (QObject* object : window->children()) {
         auto* child = qobject_cast<QWidget*>(object);
@@ -218,6 +214,11 @@ void scrollClientArea(QWidget* window) {
         child->setHidden(hidden);
     }
     scroll->setWidget(page);
+    // The page and the scroll area are see-through (setWidget() made the page opaque): the
+    // dialog's own ground (a print page's white, from its palette or its style sheet) shows
+    // behind the controls.
+    page->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
