@@ -61,13 +61,15 @@ TEST(DecimalSumTest, TotalsStoredDecimalsAsTheirDecimalSum) {
 TEST(DecimalSumTest, SqlTotalsGiveTheDecimalSum) {
     test::DataFolder folder;
     Status status;
-    const std::shared_ptr<Database> database = Database::open(QStringLiteral("Vantor.nlb"), &status);
+    const std::shared_ptr<Database> database =
+        Database::open(QStringLiteral("Vantor.nlb"), &status);
     ASSERT_TRUE(database) << status.text().toStdString();
     db::DbError error;
     ASSERT_TRUE(database->connection().exec(
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
-                       "INSERT INTO Utak (\"CsoportAzonositó\", \"TávolságKm\", \"FogyasztottLiter\") "
-                       "SELECT 'G1', 310, 19.88 FROM n"),
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+            "INSERT INTO Utak (\"CsoportAzonositó\", \"TávolságKm\", \"FogyasztottLiter\") "
+            "SELECT 'G1', 310, 19.88 FROM n"),
         &error))
         << error.message.toStdString();
 
@@ -86,7 +88,8 @@ TEST(DecimalSumTest, SqlTotalsGiveTheDecimalSum) {
 
     // The queries window's totals line reads the engine's totals directly.
     db::Statement line = database->connection().prepare(
-        QStringLiteral("SELECT jet_total(\"FogyasztottLiter\"), jet_total(\"Dátum\") FROM Utak"), &error);
+        QStringLiteral("SELECT jet_total(\"FogyasztottLiter\"), jet_total(\"Dátum\") FROM Utak"),
+        &error);
     ASSERT_TRUE(line.valid()) << error.message.toStdString();
     ASSERT_EQ(line.step(), db::Statement::Step::Row);
     EXPECT_EQ(formatNumber(line.columnDouble(0)), QStringLiteral("1988"));

@@ -23,14 +23,17 @@ std::vector<Column> reportColumns(const Recordset* rows, const QStringList& name
         if (!rows)
             return columns;
         for (int position = 0; position < rows->fieldCount(); ++position)
-            columns.push_back(
-                {rows->fieldName(position), position, isNumericType(rows->fieldType(position))});
+            columns.push_back({rows->fieldName(position),
+                               position,
+                               isNumericType(rows->fieldType(position)),
+                               -1,
+                               {}});
         return columns;
     }
     for (const QString& name : names) {
         const int position = rows ? rows->fieldIndex(name) : -1;
         columns.push_back(
-            {name, position, position >= 0 && isNumericType(rows->fieldType(position))});
+            {name, position, position >= 0 && isNumericType(rows->fieldType(position)), -1, {}});
     }
     return columns;
 }
@@ -66,7 +69,9 @@ private:
     double textWidth(const QString& text, qsizetype boldLength) const;
     QString text(int row, std::size_t column) const;
     bool wraps(const QString& text, std::size_t column) const;
-    double cellWidth(std::size_t column) const { return m_edges[column + 1] - m_edges[column] - 2 * m_pad; }
+    double cellWidth(std::size_t column) const {
+        return m_edges[column + 1] - m_edges[column] - 2 * m_pad;
+    }
     double rowHeight(int row) const;
     // The top of the table on a page: under the title on the first.
     double tableTop(int page) const { return m_area.top() + (page == 0 ? m_titleHeight : 0); }
@@ -102,8 +107,8 @@ BoundReportPages::BoundReportPages(const Recordset* rows, const QString& title,
     m_titleFont.setPointSizeF(14);
     const double dot = device->logicalDpiY() / 96.0;
     m_pad = 3 * dot;
-    m_lineHeight = std::max(QFontMetricsF(m_regular, device).height(),
-                            QFontMetricsF(m_bold, device).height());
+    m_lineHeight =
+        std::max(QFontMetricsF(m_regular, device).height(), QFontMetricsF(m_bold, device).height());
     measureColumns(body().width());
     const QRectF page = body();
     m_area = QRectF(page.topLeft() / m_scale, page.size() / m_scale);
@@ -153,8 +158,8 @@ void BoundReportPages::measureColumns(double pageWidth) {
     } else {
         // The headings keep their width; what is left goes to the longer values.
         for (std::size_t c = 0; c < count; ++c)
-            widths[c] = least[c] + (pageWidth - leastTotal) * (longest[c] - least[c]) /
-                                       (wanted - leastTotal);
+            widths[c] = least[c] +
+                        (pageWidth - leastTotal) * (longest[c] - least[c]) / (wanted - leastTotal);
     }
     m_scale = count > 0 && drawn > pageWidth ? pageWidth / drawn : 1;
     double x = body().left() / m_scale;
@@ -207,9 +212,9 @@ void BoundReportPages::drawCell(QPainter& painter, const QString& text, std::siz
                                 double top, const QFont& font, bool wrap) const {
     if (text.isEmpty())
         return;
-    const auto layout = reportTextLayout(
-        text, font, m_device, cellWidth(column),
-        m_columns[column].numeric ? Qt::AlignRight : Qt::AlignLeft, wrap, m_lineHeight);
+    const auto layout = reportTextLayout(text, font, m_device, cellWidth(column),
+                                         m_columns[column].numeric ? Qt::AlignRight : Qt::AlignLeft,
+                                         wrap, m_lineHeight);
     layout->draw(&painter, QPointF(m_edges[column] + m_pad, top + m_pad));
 }
 
