@@ -489,6 +489,38 @@ TEST_F(PrintReportTest, LongTableReportOpensAtOnceAndPrintsAsOneJobPagedThrough)
     EXPECT_EQ(expected, rows + 1) << "every row once";
 }
 
+TEST_F(PrintReportTest, TableReportWrapsOnlyTheValuesTooLongForThePage) {
+    fillPartners(*m_database, 30);
+    db::DbError error;
+    const QString address = QStringLiteral(
+        "Szeged, Szabadkai út 14., hátsó kapu, 3. rámpa, a portán jelentkezni, ott a "
+        "raktárvezetőnél kell leadni a szállítólevelet és a számlát két példányban");
+    ASSERT_TRUE(m_database->connection().exec(
+        QStringLiteral("UPDATE beraktar SET \"BerCim\" = '%1' WHERE recordID % 5 = 0").arg(address),
+        &error));
+    DataSource source;
+    source.setDatabaseName(QStringLiteral("Vantor.nlb"));
+    source.setRecordSource(QStringLiteral("select * from beraktar order by recordID"));
+    ASSERT_TRUE(source.refresh().ok());
+    ui::BoundReportOptions options;
+    options.columns = {QStringLiteral("recordID"), QStringLiteral("BerNev"), QStringLiteral("BerCim")};
+
+    const auto pages = test::recordReportPages(ui::BoundReport(source.recordset(), QStringLiteral("P"), options));
+    ASSERT_EQ(pages.size(), 1u);
+    const test::RecordedPage& page = pages[0];
+    for (int row = 1; row <= 30; ++row)
+        EXPECT_FALSE(page.find(QStringLiteral("Partner %1").arg(row)).text.isEmpty())
+            << "a short value stays whole on its line: " << row;
+    int addressLines = 0;
+    for (const auto& text : page.texts) {
+        EXPECT_LE(text.box.right(), page.body.right() + 1) << text.text.toStdString();
+        if (address.contains(text.text.trimmed()) && text.text.trimmed().size() > 10)
+            ++addressLines;
+    }
+    EXPECT_EQ(addressLines, 2 * 6) << "each long address wraps onto a second line";
+    EXPECT_FALSE(page.textsOverlap());
+}
+
 TEST_F(PrintReportTest, PreviewPagesByButtonsAndKeysAndShowsTheFootAsItPrints) {
     fillPartners(*m_database, 400);
     DataSource source;

@@ -156,10 +156,35 @@ void BoundReportPages::measureColumns(double pageWidth) {
         widths = least;
         drawn = leastTotal;
     } else {
-        // The headings keep their width; what is left goes to the longer values.
+        // A column whose values fit a fair share of the page keeps them on one line; what is
+        // left goes to the longer ones, in proportion to their values, never below their
+        // headings.
+        std::vector<bool> open(count, true);
+        double room = pageWidth;
+        for (std::size_t left = count; left > 0;) {
+            const double share = room / static_cast<double>(left);
+            bool fixed = false;
+            for (std::size_t c = 0; c < count; ++c)
+                if (open[c] && longest[c] <= share) {
+                    open[c] = false;
+                    room -= longest[c];
+                    --left;
+                    fixed = true;
+                }
+            if (!fixed)
+                break;
+        }
+        double openWanted = 0;
         for (std::size_t c = 0; c < count; ++c)
-            widths[c] = least[c] +
-                        (pageWidth - leastTotal) * (longest[c] - least[c]) / (wanted - leastTotal);
+            if (open[c])
+                openWanted += longest[c];
+        drawn = 0;
+        for (std::size_t c = 0; c < count; ++c) {
+            if (open[c])
+                widths[c] = std::max(least[c], room * longest[c] / openWanted);
+            drawn += widths[c];
+        }
+        drawn = std::max(drawn, pageWidth);
     }
     m_scale = count > 0 && drawn > pageWidth ? pageWidth / drawn : 1;
     double x = body().left() / m_scale;
