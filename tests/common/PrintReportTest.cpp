@@ -438,16 +438,24 @@ void fillPartners(Database& database, int rows) {
         << error.message.toStdString();
 }
 
+void openPartnersByNumber(DataSource& source) {
+    source.setDatabaseName(QStringLiteral("Vantor.nlb"));
+    source.setRecordSource(QStringLiteral("select * from beraktar order by recordID"));
+    ASSERT_TRUE(source.refresh().ok());
+}
+
+ui::BoundReportOptions partnerColumns() {
+    ui::BoundReportOptions options;
+    options.columns = {QStringLiteral("recordID"), QStringLiteral("BerNev"), QStringLiteral("BerCim")};
+    return options;
+}
+
 TEST_F(PrintReportTest, LongTableReportOpensAtOnceAndPrintsAsOneJobPagedThrough) {
     const int rows = 3000;
     fillPartners(*m_database, rows);
     DataSource source;
-    source.setDatabaseName(QStringLiteral("Vantor.nlb"));
-    source.setRecordSource(QStringLiteral("select * from beraktar order by recordID"));
-    ASSERT_TRUE(source.refresh().ok());
-
-    ui::BoundReportOptions options;
-    options.columns = {QStringLiteral("recordID"), QStringLiteral("BerNev"), QStringLiteral("BerCim")};
+    ASSERT_NO_FATAL_FAILURE(openPartnersByNumber(source));
+    const ui::BoundReportOptions options = partnerColumns();
     int laidOutWhenShown = 0;
     bool wholeWhenShown = true;
     ui::PrintModalHook hook([&](QDialog& dialog) {
@@ -499,11 +507,8 @@ TEST_F(PrintReportTest, TableReportWrapsOnlyTheValuesTooLongForThePage) {
         QStringLiteral("UPDATE beraktar SET \"BerCim\" = '%1' WHERE recordID % 5 = 0").arg(address),
         &error));
     DataSource source;
-    source.setDatabaseName(QStringLiteral("Vantor.nlb"));
-    source.setRecordSource(QStringLiteral("select * from beraktar order by recordID"));
-    ASSERT_TRUE(source.refresh().ok());
-    ui::BoundReportOptions options;
-    options.columns = {QStringLiteral("recordID"), QStringLiteral("BerNev"), QStringLiteral("BerCim")};
+    ASSERT_NO_FATAL_FAILURE(openPartnersByNumber(source));
+    const ui::BoundReportOptions options = partnerColumns();
 
     const auto pages = test::recordReportPages(ui::BoundReport(source.recordset(), QStringLiteral("P"), options));
     ASSERT_EQ(pages.size(), 1u);
