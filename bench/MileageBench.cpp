@@ -6,7 +6,10 @@
 //   - the kilometre report over 100,000 readings: up to its preview's first page, paging to
 //     its last page, and printing it whole as one job into a PDF file (time and memory);
 // and the queries window over 1,000,000 trips: opening, the right-hand query, the per-diem
-// statement and "Részletek" (copying and emptying 10,000 legs, the preview left out).
+// statement and "Részletek" (copying and emptying 10,000 legs, the preview left out); over
+// 100,000 legs found by the right-hand query, "Feldolgozott adat" up to its preview's first
+// page beside "Részletek" up to its own, and "Feldolgozott adat" printed whole as one job into
+// a PDF file (time and memory).
 
 #include "BenchFolder.h"
 #include "BenchSeam.h"
@@ -540,6 +543,80 @@ void BM_QueriesDetails(benchmark::State& state) {
     state.counters["ratio"] = ourTotal / rawTotal;
 }
 
+// Runs the right-hand query over every leg of the folder's trips (all of them fall between
+// the dates).
+void queryEveryLeg(OpenRegister& window) {
+    window.child<vantor::ui::BoundDatePicker>("DTPicker2")->setValue(vantor::Value::date(45000));
+    window.child<vantor::ui::BoundDatePicker>("DTPicker3")->setValue(vantor::Value::date(45700));
+    window.child<QComboBox>("Combo1")->setEditText(QString());
+    window.child<QComboBox>("Combo2")->setEditText(QString());
+    window.queries().rightHandQuery();
+}
+
+// "Feldolgozott adat" over the legs of the right-hand query: from the menu command until the
+// preview has painted its first page; beside it "Részletek" over the same legs, from its
+// command until its preview has painted its first page (the copy into the work table
+// included).
+void BM_QueriesProcessedFirstPage(benchmark::State& state) {
+    const QString folder = tripsFolder(static_cast<int>(state.range(0)));
+    OpenRegister window(folder, QStringLiteral("LekerdezesFormX"));
+    Clock::time_point start;
+    double firstPage = 0;
+    int legs = 0;
+    vantor::ui::PrintModalHook hook([&](QDialog& dialog) {
+        dialog.resize(900, 760);
+        (void)dialog.findChild<QWidget*>(QStringLiteral("Preview"))->grab();
+        firstPage = seconds(Clock::now() - start);
+        dialog.reject();
+    });
+    double details = 0;
+    double processed = 0;
+    for (auto _ : state) {
+        queryEveryLeg(window);
+        legs = window.child<vantor::ui::DataControl>("FeldData")->dataSource().recordset()->recordCount();
+        start = Clock::now();
+        window.queries().printDetails();
+        details += firstPage;
+
+        queryEveryLeg(window);
+        start = Clock::now();
+        window.queries().printProcessedData();
+        state.SetIterationTime(firstPage);
+        processed += firstPage;
+    }
+    state.counters["legs"] = legs;
+    state.counters["details_first_page_ms"] = details * 1000 / static_cast<double>(state.iterations());
+    state.counters["ratio_to_details"] = processed / details;
+}
+
+// "Feldolgozott adat" over the legs of the right-hand query printed from its preview as one
+// job into a PDF file: the time of the print and the growth of the peak resident memory
+// while it runs.
+void BM_QueriesProcessedPrint(benchmark::State& state) {
+    const QString folder = tripsFolder(static_cast<int>(state.range(0)));
+    OpenRegister window(folder, QStringLiteral("LekerdezesFormX"));
+    const QString pdf = QDir(folder).filePath(QStringLiteral("processed.pdf"));
+    PdfSeam seam(pdf);
+    vantor::ui::Seam* previous = vantor::ui::Seam::setCurrent(&seam);
+    long before = 0;
+    int pages = 0;
+    vantor::ui::PrintModalHook hook([&](QDialog& dialog) {
+        pages = static_cast<vantor::ui::ReportPreviewDialog&>(dialog).pages().pageCount();
+        resetPeak();
+        before = residentKb();
+        dialog.findChild<QAbstractButton*>(QStringLiteral("PrintButton"))->click();
+    });
+    for (auto _ : state) {
+        queryEveryLeg(window);
+        window.queries().printProcessedData();
+        state.SetIterationTime(seam.printSeconds);
+        state.counters["peak_growth_MB"] = static_cast<double>(peakKb() - before) / 1024;
+        state.counters["pages"] = pages;
+        state.counters["pdf_MB"] = static_cast<double>(QFile(pdf).size()) / (1024 * 1024);
+    }
+    vantor::ui::Seam::setCurrent(previous);
+}
+
 } // namespace
 
 BENCHMARK(BM_QueryOn)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -551,6 +628,8 @@ BENCHMARK(BM_QueriesOpen)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMilli
 BENCHMARK(BM_QueriesRightHand)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_QueriesStatement)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_QueriesDetails)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_QueriesProcessedFirstPage)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_QueriesProcessedPrint)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

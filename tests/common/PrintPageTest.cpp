@@ -9,6 +9,7 @@
 #include "ui/PrintModal.h"
 #include "ui/PrintPageWindow.h"
 #include "ui/PrintPlainText.h"
+#include "ui/ProgramLook.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -130,6 +131,24 @@ TEST_F(PrintPageTest, PrintHidesTheButtonsOnPaperAndKeepsThePageOpen) {
     EXPECT_EQ(programValues().PrintCancelled, 0);
 }
 
+TEST_F(PrintPageTest, PagePrintsOnWhiteWhateverItsGroundAndTheScreen) {
+    for (const bool smallScreen : {false, true}) {
+        SCOPED_TRACE(smallScreen ? "scrolled on a small screen" : "whole");
+        TestPage page(3);
+        page.setPalette(QApplication::palette());
+        if (smallScreen)
+            ui::fitToScreenArea(&page, QRect(0, 0, 300, 100));
+        ui::PrintModalHook hook([&](QDialog&) {
+            page.button(2)->click();
+            page.button(3)->click();
+        });
+        page.showModal();
+        ASSERT_FALSE(m_seam.m_image.isNull());
+        for (const QPoint blank : {QPoint(390, 50), QPoint(5, 100), QPoint(390, 110)})
+            EXPECT_EQ(m_seam.m_image.pixelColor(blank), QColor(Qt::white)) << blank.x() << "," << blank.y();
+    }
+}
+
 TEST_F(PrintPageTest, PrinterNotReadyShowsTheNoticeAndThePageStays) {
     TestPage page(1);
     page.setPrinterNoticeIcon(NoticeIcon::Exclamation);
@@ -179,7 +198,7 @@ TEST_F(PrintPageTest, CancelSetsPrintCancelledUntilTheNextPageLoads) {
     }
 }
 
-TEST_F(PrintPageTest, NeighbouringLabelsOfALineKeepABlankBetweenThem) {
+TEST_F(PrintPageTest, NeighbouringLabelsOfALineKeepTwoBlanksBetweenThem) {
     struct Case {
         const char* name;
         int gap; // pixels between the end of the first text and the second label
@@ -190,7 +209,8 @@ TEST_F(PrintPageTest, NeighbouringLabelsOfALineKeepABlankBetweenThem) {
     const Case cases[] = {
         {"touching", 0, true},
         {"a pixel apart", 1, true},
-        {"a blank apart", blank, false},
+        {"a blank apart", blank, true},
+        {"two blanks apart", 2 * blank, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,8 +225,8 @@ TEST_F(PrintPageTest, NeighbouringLabelsOfALineKeepABlankBetweenThem) {
 
         page.fitLabels();
         EXPECT_EQ(seat->text(), QStringLiteral("Balatonfüred-Arácsi Üdülőterület, Kishegy"));
-        EXPECT_LE(seat->geometry().right() + 1 + blank, address->x())
-            << "a blank's width stays between the texts";
+        EXPECT_LE(seat->geometry().right() + 1 + 2 * blank, address->x())
+            << "two blanks' width stays between the texts";
         EXPECT_EQ(seat->geometry() != natural, c.fitted);
         if (seat->wordWrap())
             EXPECT_LE(

@@ -1,5 +1,6 @@
 #include "DataFolder.h"
 #include "PageRecorder.h"
+#include "Legibility.h"
 #include "ScriptedSeam.h"
 
 #include "core/HungarianFormat.h"
@@ -9,14 +10,17 @@
 #include "recordset/Recordset.h"
 #include "ui/PrintBoundReport.h"
 #include "ui/PrintModal.h"
+#include "ui/ProgramLook.h"
 #include "ui/ReportData.h"
 #include "ui/ReportPages.h"
 #include "ui/ReportPreview.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDate>
 #include <QDialog>
 #include <QLabel>
+#include <QTest>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -24,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <utility>
 
 namespace vantor {
@@ -50,6 +55,13 @@ public:
 private:
     ui::PrintModalHook m_hook;
 };
+
+// The page's foot holds its number alone.
+void expectPageNumber(const test::RecordedPage& page, std::size_t number) {
+    const auto footer = page.textsBetween(page.body.bottom(), page.size.height());
+    ASSERT_EQ(footer.size(), 1u);
+    EXPECT_EQ(footer[0].text, QString::number(number)) << "page numbers run through the report";
+}
 
 class PrintReportTest : public ::testing::Test {
 protected:
@@ -141,8 +153,7 @@ TEST_F(PrintReportTest, BoundReportColumnsAndAFailedOrSkippedPrint) {
 
     ui::BoundReportOptions columns;
     columns.columns = {QStringLiteral("BerCim"), QStringLiteral("BerNev")};
-    const auto document = ui::boundReportDocument(source.recordset(), QStringLiteral("T"), columns);
-    const QString text = document->toPlainText();
+    const QString text = ui::BoundReport(source.recordset(), QStringLiteral("T"), columns).plainText();
     EXPECT_FALSE(text.contains(QStringLiteral("BerFax")));
     EXPECT_LT(text.indexOf(QStringLiteral("Kő utca")), text.indexOf(QStringLiteral("Alfa")))
         << "the given column order";
@@ -246,9 +257,7 @@ TEST_F(PrintReportTest, LongDataReportIsOneJobPagedThroughWithWholeBlocks) {
     for (std::size_t i = 0; i < pages.size(); ++i) {
         SCOPED_TRACE(i);
         const test::RecordedPage& page = pages[i];
-        const auto footer = page.textsBetween(page.body.bottom(), page.size.height());
-        ASSERT_EQ(footer.size(), 1u);
-        EXPECT_EQ(footer[0].text, QString::number(i + 1)) << "page numbers run through the report";
+        expectPageNumber(page, i + 1);
 
         // The page header's rule stands on every page above the first block.
         const std::vector<QLineF> rules = page.horizontalLines();
@@ -392,8 +401,8 @@ TEST_F(PrintReportTest, BoundReportKeepsTitleBlanksAndAWideTableOnThePage) {
     options.oneLinePerRow = true;
     options.decimals[QStringLiteral("IndulásIdeje")] = 2;
     const QString title = QStringLiteral("Cikkszám: A-1     2024.03.05.");
-    const auto document = ui::boundReportDocument(source.recordset(), title, options);
-    const std::vector<test::RecordedPage> pages = test::recordReportPages(*document, true);
+    const std::vector<test::RecordedPage> pages =
+        test::recordReportPages(ui::BoundReport(source.recordset(), title, options), true);
     ASSERT_EQ(pages.size(), 1u);
     const test::RecordedPage& page = pages[0];
     EXPECT_EQ(page.find(QStringLiteral("Cikkszám")).text, title) << "the title keeps its blanks";
@@ -409,14 +418,180 @@ TEST_F(PrintReportTest, BoundReportKeepsTitleBlanksAndAWideTableOnThePage) {
 
     // Wider than the page: drawn smaller, still inside the margins.
     options.dataColumnsOnly = false;
-    const auto wide = ui::boundReportDocument(source.recordset(), title, options);
-    QImage device(1123, 794, QImage::Format_RGB32);
-    const ui::ReportPages laidOut(*wide, &device, QSizeF(device.size()));
-    EXPECT_LT(laidOut.scale(), 1);
-    const test::RecordedPage widePage = test::recordReportPages(*wide, true)[0];
+    const test::RecordedPage widePage =
+        test::recordReportPages(ui::BoundReport(source.recordset(), title, options), true)[0];
     EXPECT_FALSE(widePage.find(QStringLiteral("CsoportAzonositó")).text.isEmpty());
     for (const auto& text : widePage.texts)
         EXPECT_LE(text.box.right(), widePage.body.right() + 1) << text.text.toStdString();
+}
+
+
+// A partners table of `rows` rows "Partner 1".. with their numbers as recordID.
+void fillPartners(Database& database, int rows) {
+    db::DbError error;
+    ASSERT_TRUE(database.connection().exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO beraktar (\"BerNev\", \"BerCim\", \"recordID\") "
+                       "SELECT 'Partner ' || i, 'Fő utca ' || i || '.', i FROM n")
+            .arg(rows),
+        &error))
+        << error.message.toStdString();
+}
+
+void openPartnersByNumber(DataSource& source) {
+    source.setDatabaseName(QStringLiteral("Vantor.nlb"));
+    source.setRecordSource(QStringLiteral("select * from beraktar order by recordID"));
+    ASSERT_TRUE(source.refresh().ok());
+}
+
+ui::BoundReportOptions partnerColumns() {
+    ui::BoundReportOptions options;
+    options.columns = {QStringLiteral("recordID"), QStringLiteral("BerNev"), QStringLiteral("BerCim")};
+    return options;
+}
+
+TEST_F(PrintReportTest, LongTableReportOpensAtOnceAndPrintsAsOneJobPagedThrough) {
+    const int rows = 3000;
+    fillPartners(*m_database, rows);
+    DataSource source;
+    ASSERT_NO_FATAL_FAILURE(openPartnersByNumber(source));
+    const ui::BoundReportOptions options = partnerColumns();
+    int laidOutWhenShown = 0;
+    bool wholeWhenShown = true;
+    ui::PrintModalHook hook([&](QDialog& dialog) {
+        auto& preview = static_cast<ui::ReportPreviewDialog&>(dialog);
+        laidOutWhenShown = preview.pages().pagesLaidOut();
+        wholeWhenShown = preview.pages().laidOutWhole();
+        preview.findChild<QAbstractButton*>(QStringLiteral("PrintButton"))->click();
+    });
+    EXPECT_TRUE(ui::PrintBoundReport(source, QStringLiteral("PARTNEREK"), options));
+    EXPECT_FALSE(wholeWhenShown) << "the preview shows the first page before the rest is laid out";
+    EXPECT_LE(laidOutWhenShown, 2);
+
+    ASSERT_EQ(m_seam.printed().size(), 1) << "one report, one print job";
+    const std::vector<test::RecordedPage>& pages = m_seam.printedPages()[0];
+    ASSERT_GT(pages.size(), 20u);
+    int expected = 1;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        const test::RecordedPage& page = pages[i];
+        expectPageNumber(page, i + 1);
+        EXPECT_FALSE(page.find(QStringLiteral("BerNev")).text.isEmpty()) << "headings on every page";
+
+        double lastRow = 0;
+        for (const auto& text : page.texts) {
+            if (!text.text.startsWith(QStringLiteral("Partner ")))
+                continue;
+            EXPECT_EQ(text.text, QStringLiteral("Partner %1").arg(expected++)) << "the rows in order";
+            EXPECT_LE(text.box.bottom(), page.body.bottom() + 1);
+            lastRow = std::max(lastRow, text.box.bottom());
+        }
+        ASSERT_GT(lastRow, 0);
+        // The table's part on the page is closed under its last row.
+        double lowestRule = 0;
+        for (const QLineF& rule : page.horizontalLines())
+            lowestRule = std::max(lowestRule, rule.y1());
+        EXPECT_GT(lowestRule, lastRow);
+        EXPECT_LT(lowestRule, lastRow + 20);
+    }
+    EXPECT_EQ(expected, rows + 1) << "every row once";
+}
+
+TEST_F(PrintReportTest, TableReportWrapsOnlyTheValuesTooLongForThePage) {
+    fillPartners(*m_database, 30);
+    db::DbError error;
+    const QString address = QStringLiteral(
+        "Szeged, Szabadkai út 14., hátsó kapu, 3. rámpa, a portán jelentkezni, ott a "
+        "raktárvezetőnél kell leadni a szállítólevelet és a számlát két példányban");
+    ASSERT_TRUE(m_database->connection().exec(
+        QStringLiteral("UPDATE beraktar SET \"BerCim\" = '%1' WHERE recordID % 5 = 0").arg(address),
+        &error));
+    DataSource source;
+    ASSERT_NO_FATAL_FAILURE(openPartnersByNumber(source));
+    const ui::BoundReportOptions options = partnerColumns();
+
+    const auto pages = test::recordReportPages(ui::BoundReport(source.recordset(), QStringLiteral("P"), options));
+    ASSERT_EQ(pages.size(), 1u);
+    const test::RecordedPage& page = pages[0];
+    for (int row = 1; row <= 30; ++row)
+        EXPECT_FALSE(page.find(QStringLiteral("Partner %1").arg(row)).text.isEmpty())
+            << "a short value stays whole on its line: " << row;
+    int addressLines = 0;
+    for (const auto& text : page.texts) {
+        EXPECT_LE(text.box.right(), page.body.right() + 1) << text.text.toStdString();
+        if (address.contains(text.text.trimmed()) && text.text.trimmed().size() > 10)
+            ++addressLines;
+    }
+    EXPECT_EQ(addressLines, 2 * 6) << "each long address wraps onto a second line";
+    EXPECT_FALSE(page.textsOverlap());
+}
+
+TEST_F(PrintReportTest, PreviewPagesByButtonsAndKeysAndShowsTheFootAsItPrints) {
+    fillPartners(*m_database, 400);
+    DataSource source;
+    source.setDatabaseName(QStringLiteral("Vantor.nlb"));
+    source.setRecordSource(QStringLiteral("beraktar"));
+    ASSERT_TRUE(source.refresh().ok());
+    ui::BoundReportOptions options;
+    options.columns = {QStringLiteral("recordID"), QStringLiteral("BerNev")};
+    const ui::BoundReport report(source.recordset(), QStringLiteral("PARTNEREK"), options);
+
+    ui::ReportPreviewDialog preview(report, QStringLiteral("Partnerek"), ui::PageOrientation::Portrait);
+    preview.show();
+    QApplication::processEvents();
+    const QStringList faults = test::legibilityFaults(&preview);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+
+    QWidget* view = preview.findChild<QWidget*>(QStringLiteral("Preview"));
+    ASSERT_TRUE(view);
+    const int last = preview.pages().pageCount() - 1;
+    ASSERT_GT(last, 3);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int page;
+    };
+    auto key = [view](Qt::Key k) { return [view, k] { QTest::keyClick(view, k); }; };
+    auto click = [&preview](const char* button) {
+        return [&preview, button] {
+            preview.findChild<QAbstractButton*>(QString::fromLatin1(button))->click();
+        };
+    };
+    const Step steps[] = {
+        {"End shows the last page", key(Qt::Key_End), last},
+        {"PageDown past the last page stays", key(Qt::Key_PageDown), last},
+        {"PageUp goes back one", key(Qt::Key_PageUp), last - 1},
+        {"Home shows the first page", key(Qt::Key_Home), 0},
+        {"PageDown goes on one", key(Qt::Key_PageDown), 1},
+        {"Utolsó", click("LastButton"), last},
+        {"Első", click("FirstButton"), 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(preview.currentPage(), step.page);
+    }
+    EXPECT_EQ(preview.findChild<QLabel*>(QStringLiteral("PageLabel"))->text(),
+              QStringLiteral("1. / %1").arg(last + 1));
+
+    // The page number under the body reads as large as the body's own type.
+    const test::RecordedPage shown = test::recordWidget(*view);
+    const auto row = shown.find(QStringLiteral("Partner 1"));
+    ASSERT_FALSE(row.text.isEmpty());
+    test::RecordedPage::Text foot;
+    for (const auto& text : shown.texts)
+        if (text.text == QStringLiteral("1"))
+            foot = text;
+    ASSERT_FALSE(foot.text.isEmpty());
+    EXPECT_GT(foot.box.top(), row.box.bottom());
+    EXPECT_GT(foot.box.height(), 0.8 * row.box.height());
+    EXPECT_LT(foot.box.height(), 1.25 * row.box.height());
+
+    // On a 1024x768 screen the preview fits whole.
+    const QRect small(0, 0, 1024, 738);
+    ui::fitToScreenArea(&preview, small);
+    EXPECT_LE(preview.frameGeometry().height(), small.height() + 1);
+    EXPECT_LE(preview.frameGeometry().width(), small.width() + 1);
 }
 
 } // namespace

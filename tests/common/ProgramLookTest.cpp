@@ -155,6 +155,8 @@ TEST(ProgramLook, WindowLargerThanTheScreenOpensFittedWithItsControlsScrolledTo)
     main.menuBar()->addMenu(QStringLiteral("&Vissza"));
     main.setCentralWidget(new QWidget);
     QDialog dialog;
+    dialog.setObjectName(QStringLiteral("Lap"));
+    dialog.setStyleSheet(QStringLiteral("QDialog#Lap { background-color: white; }"));
     for (QWidget* window : {static_cast<QWidget*>(&main), static_cast<QWidget*>(&dialog)}) {
         SCOPED_TRACE(window == &main ? "main window" : "dialog");
         QWidget* corner = build(*window, window == &main ? main.centralWidget() : &dialog);
@@ -170,6 +172,9 @@ TEST(ProgramLook, WindowLargerThanTheScreenOpensFittedWithItsControlsScrolledTo)
         ASSERT_NE(scroll, nullptr);
         scroll->ensureWidgetVisible(corner);
         EXPECT_FALSE(corner->visibleRegion().isEmpty()) << "the corner can be scrolled to";
+        if (window == &dialog)
+            EXPECT_EQ(window->grab().toImage().pixelColor(200, 200), QColor(Qt::white))
+                << "the dialog's own ground shows behind its scrolled controls";
         EXPECT_FALSE(ui::fitToScreenArea(window, QRect(0, 0, 1920, 1080)));
     }
     QMainWindow small;

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <QTextItem>
+#include <QWidget>
 
 #include <algorithm>
 #include <climits>
@@ -182,6 +183,14 @@ std::vector<RecordedPage> recordReportPages(const QTextDocument& document, bool 
 
 std::vector<RecordedPage> recordPreviewPages(QDialog& preview, bool landscape) {
     return recordReportPages(static_cast<ui::ReportPreviewDialog&>(preview).report(), landscape);
+}
+
+RecordedPage recordWidget(QWidget& widget) {
+    RecordedPage recorded;
+    recorded.size = QSizeF(widget.size());
+    RecordingDevice device(widget.size(), &recorded);
+    widget.render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    return recorded;
 }
 
 std::vector<QImage> renderReportPages(const ui::Report& report, bool landscape) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QDialog;
+class QWidget;
 class QTextDocument;
 
 namespace vantor::ui {
@@ -47,6 +48,8 @@ std::vector<RecordedPage> recordReportPages(const ui::Report& report, bool lands
 std::vector<RecordedPage> recordReportPages(const QTextDocument& document, bool landscape = false);
 // The pages of the report a report preview (ui::ReportPreviewDialog) shows.
 std::vector<RecordedPage> recordPreviewPages(QDialog& preview, bool landscape = false);
+// What a widget paints, in its own pixels (a preview's page as the user sees it).
+RecordedPage recordWidget(QWidget& widget);
 // Renders the same pages to images (to look at while writing a test).
 std::vector<QImage> renderReportPages(const ui::Report& report, bool landscape = false);
 

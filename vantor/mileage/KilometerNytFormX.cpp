@@ -5,6 +5,7 @@
 #include "RegisterSupport.h"
 
 #include "core/Funcs.h"
+#include "core/DecimalSum.h"
 #include "core/HungarianFormat.h"
 #include "recordset/Database.h"
 #include "recordset/Recordset.h"
@@ -144,14 +145,15 @@ KmTotals computeKmTotals(const QString& databaseName, const KmFilter& filter) {
     if (!status || vehicles.empty())
         return totals;
 
-    double km = 0;
+    DecimalSum kms;
     for (const VehicleReadings& vehicle : vehicles) {
         if (vehicle.lowest <= 0 || vehicle.highest <= 0) {
             totals.km = kError;
             return totals;
         }
-        km += vehicle.highest - vehicle.lowest;
+        kms.add(vehicle.highest - vehicle.lowest);
     }
+    const double km = kms.total();
     totals.km = formatNumber(km);
     if (!(km > 0) || database->recordCount(QStringLiteral("Jarmuvek")) <= 0)
         return totals;
@@ -162,7 +164,7 @@ KmTotals computeKmTotals(const QString& databaseName, const KmFilter& filter) {
         &error);
     if (!norm.valid())
         return totals;
-    double fuel = 0;
+    DecimalSum fuel;
     bool complete = true;
     for (const VehicleReadings& vehicle : vehicles) {
         const double driven = vehicle.highest - vehicle.lowest;
@@ -186,10 +188,10 @@ KmTotals computeKmTotals(const QString& databaseName, const KmFilter& filter) {
             continue;
         }
         // The km as the label shows them, read back, as a single vehicle's total is computed.
-        fuel += parseNumber(formatNumber(driven)).value_or(driven) / 100 * litres;
+        fuel.add(parseNumber(formatNumber(driven)).value_or(driven) / 100 * litres);
     }
     if (complete)
-        totals.fuel = formatNumber(fuel);
+        totals.fuel = formatNumber(fuel.total());
     return totals;
 }
 

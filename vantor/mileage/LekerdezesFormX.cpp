@@ -6,6 +6,7 @@
 #include "TripRules.h"
 
 #include "core/Funcs.h"
+#include "core/DecimalSum.h"
 #include "core/HungarianFormat.h"
 #include "core/ProgramValues.h"
 #include "recordset/Database.h"
@@ -89,7 +90,7 @@ double sumOver(Database& database, const QString& recordSource, const QString& f
         recordSource, [&database](const QString& name) { return database.table(name); }, &error);
     if (!plan)
         return 0;
-    QString text = QStringLiteral("SELECT total(%1) FROM %2").arg(db::quoteIdentifier(field), plan->from);
+    QString text = QStringLiteral("SELECT jet_total(%1) FROM %2").arg(db::quoteIdentifier(field), plan->from);
     if (!plan->where.empty())
         text += QStringLiteral(" WHERE ") + plan->where.sql;
     db::DbError dbError;
@@ -135,7 +136,9 @@ Status copyDetails(const Recordset& legs, Database& database, double* distance, 
         &error);
     if (!insert.valid())
         return Status(ErrEngine, error.message);
-    *distance = *litres = *cost = 0;
+    DecimalSum distances;
+    DecimalSum fuels;
+    DecimalSum costs;
     for (int row = 0; row < legs.recordCount(); ++row) {
         const Value rowKm = NullToZero(fieldValue(legs, row, km));
         const Value rowLitres = NullToZero(fieldValue(legs, row, fuel));
@@ -148,10 +151,13 @@ Status copyDetails(const Recordset& legs, Database& database, double* distance, 
         insert.reset();
         if (!insert.bindAll(values) || insert.step() != db::Statement::Step::Done)
             return Status(ErrEngine, insert.error().message);
-        *distance += rowKm.toNumber().value_or(0);
-        *litres += rowLitres.toNumber().value_or(0);
-        *cost += rowCost.toNumber().value_or(0);
+        distances.add(rowKm.toNumber().value_or(0));
+        fuels.add(rowLitres.toNumber().value_or(0));
+        costs.add(rowCost.toNumber().value_or(0));
     }
+    *distance = distances.total();
+    *litres = fuels.total();
+    *cost = costs.total();
     return transaction.commit();
 }
 
@@ -393,8 +399,8 @@ void LekerdezesFormX::ComputeTripTotals() {
     // One aggregate over every trip (a Null adds 0, as NullToZero gives it).
     db::DbError error;
     db::Statement totals = trips->database()->connection().prepare(
-        QStringLiteral("SELECT count(*), total(\"TávolságKm\"), total(\"KezdöZáró\"), "
-                       "total(\"FogyasztottLiter\"), total(\"Üzemanyagköltség\") FROM \"Utak\""),
+        QStringLiteral("SELECT count(*), jet_total(\"TávolságKm\"), jet_total(\"KezdöZáró\"), "
+                       "jet_total(\"FogyasztottLiter\"), jet_total(\"Üzemanyagköltség\") FROM \"Utak\""),
         &error);
     if (!totals.valid() || totals.step() != db::Statement::Step::Row || totals.columnInt64(0) == 0)
         return;

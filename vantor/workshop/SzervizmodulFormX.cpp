@@ -4,6 +4,7 @@
 
 #include "WorkshopSupport.h"
 
+#include "core/DecimalSum.h"
 #include "core/Funcs.h"
 #include "core/HungarianFormat.h"
 #include "core/ProgramValues.h"
@@ -289,7 +290,10 @@ void SzervizmodulFormX::ComputeLabourTotals() {
     const double hours = boxNumber(u.Text7->text());
     u.Text9->setText(formatNumber(rate * hours));
     u.Text8->setText(formatNumber(hours * overheadRate));
-    u.Label13->setText(formatNumber(boxNumber(u.Text9->text()) + boxNumber(u.Text8->text())));
+    DecimalSum total;
+    total.add(boxNumber(u.Text9->text()));
+    total.add(boxNumber(u.Text8->text()));
+    u.Label13->setText(formatNumber(total.total()));
 }
 
 void SzervizmodulFormX::saveCommand() {

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace vantor {
 
@@ -118,11 +119,26 @@ std::optional<double> parseNumber(const QString& text) {
 }
 
 QString formatDate(double serial, bool withTime) {
-    const QDateTime dt = dateTimeFromSerial(serial);
-    QString text = dt.date().toString(QStringLiteral("yyyy.MM.dd."));
-    if (withTime || dt.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + dt.time().toString(QStringLiteral("H:mm:ss"));
-    return text;
+    // The day and the time of day apart, as dateTimeFromSerial() splits them: a report
+    // formats a date a row, and a local date-time would consult the time zone each time.
+    double days = std::floor(serial);
+    long long seconds = std::llround((serial - days) * 86400.0);
+    if (seconds >= 86400) {
+        days += 1;
+        seconds -= 86400;
+    }
+    const QDate date =
+        std::isfinite(days) ? kEpoch.addDays(static_cast<qint64>(days)) : QDate();
+    if (!date.isValid())
+        return QString();
+    char text[48];
+    int length = std::snprintf(text, sizeof text, "%04d.%02d.%02d.", date.year(), date.month(),
+                               date.day());
+    if (withTime || seconds != 0)
+        length += std::snprintf(text + length, sizeof text - static_cast<size_t>(length),
+                                " %lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
+                                seconds % 60);
+    return QString::fromLatin1(text, length);
 }
 
 std::optional<double> parseDate(const QString& text) {

@@ -1,5 +1,6 @@
 #include "DialectFunctions.h"
 
+#include "core/DecimalSum.h"
 #include "core/HungarianFormat.h"
 
 #include <QByteArray>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 namespace vantor::sql {
 
@@ -383,6 +385,50 @@ void jetFormat(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_error(ctx, "unsupported format pattern", -1);
 }
 
+// The state of a jet_sum or jet_total: whole numbers are summed exactly while they are all
+// there is; a decimal value turns the total into the decimal sum of DecimalSum. Zeroed memory
+// is the empty state.
+struct SumState {
+    DecimalSum decimals;
+    long long whole;
+    bool any;
+    bool inexact; // a decimal value, or whole numbers past the 64-bit range
+};
+
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* state = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    if (!state)
+        return;
+    const int type = sqlite3_value_numeric_type(argv[0]);
+    if (type == SQLITE_NULL)
+        return;
+    state->any = true;
+    if (type == SQLITE_INTEGER) {
+        const long long value = sqlite3_value_int64(argv[0]);
+        state->decimals.add(static_cast<double>(value));
+        if (!state->inexact && __builtin_add_overflow(state->whole, value, &state->whole))
+            state->inexact = true;
+        return;
+    }
+    state->decimals.add(sqlite3_value_double(argv[0]));
+    state->inexact = true;
+}
+
+template <bool Total>
+void sumFinal(sqlite3_context* ctx) {
+    const auto* state = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!state || !state->any) {
+        if (Total)
+            sqlite3_result_double(ctx, 0);
+        else
+            sqlite3_result_null(ctx);
+    } else if (!state->inexact && !Total) {
+        sqlite3_result_int64(ctx, state->whole);
+    } else {
+        sqlite3_result_double(ctx, state->decimals.total());
+    }
+}
+
 struct FunctionEntry {
     const char* name;
     int arity;
@@ -411,6 +457,11 @@ bool registerDialectFunctions(sqlite3* db) {
         ucol_close(collator);
         return false;
     }
+    for (const auto& [name, final] : {std::pair{"jet_sum", &sumFinal<false>},
+                                        std::pair{"jet_total", &sumFinal<true>}})
+        if (sqlite3_create_function_v2(db, name, 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr,
+                                       nullptr, &sumStep, final, nullptr) != SQLITE_OK)
+            return false;
     for (const FunctionEntry& f : kFunctions) {
         if (sqlite3_create_function_v2(db, f.name, f.arity,
                                        SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,

@@ -379,7 +379,7 @@ public:
             r.type = (t == FieldType::Date || t == FieldType::Currency || t == FieldType::Single)
                          ? t
                          : FieldType::Double;
-            r.sql = QStringLiteral("sum(%1)").arg(argSql[0]);
+            r.sql = QStringLiteral("jet_sum(%1)").arg(argSql[0]);
             r.aggregate = true;
             r.bareField = false;
             return r;

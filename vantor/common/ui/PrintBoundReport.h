@@ -2,6 +2,7 @@
 
 #include "recordset/DataSource.h"
 #include "recordset/Recordset.h"
+#include "ui/ReportPages.h"
 #include "ui/Seam.h"
 
 #include <QString>
@@ -9,8 +10,7 @@
 
 #include <map>
 #include <memory>
-
-class QTextDocument;
+#include <vector>
 
 namespace vantor::ui {
 
@@ -30,11 +30,40 @@ struct BoundReportOptions {
 };
 
 // The printout of a report control: the title as written (its blanks kept), then a table with
-// one column per field (headed by the field's name, never broken) and one line per row of the
-// set, every row in the set's present order. Numbers stand right-aligned; a Null field gives
-// an empty cell, a field the set lacks an empty column. The current row does not move.
-std::unique_ptr<QTextDocument> boundReportDocument(const Recordset* rows, const QString& title,
-                                                   const BoundReportOptions& options = {});
+// one column per field (headed by the field's name, never broken; the heading again on every
+// page) and one line per row of the set, every row in the set's present order. Numbers stand
+// right-aligned; a Null field gives an empty cell, a field the set lacks an empty column. The
+// columns are as wide as their longest values; a table wider than the page wraps its values,
+// or, with oneLinePerRow, is drawn smaller. Each page's part of the table is closed with its
+// own border. The pages are laid out as they are shown or printed, so that a report of any
+// length opens at once and takes no more memory than a page. The set must stay open while the
+// report is laid out, and its current row does not move.
+class BoundReport : public Report {
+public:
+    BoundReport(const Recordset* rows, QString title, const BoundReportOptions& options = {});
+    ~BoundReport() override;
+
+    std::unique_ptr<PagedReport> layOut(QPaintDevice* device,
+                                        const QSizeF& pageSize) const override;
+    // The title, the headings and one line a row, the cells parted by tabs.
+    QString plainText() const override;
+
+    struct Column {
+        QString heading;
+        int position = -1;
+        bool numeric = false;
+        int decimals = -1;
+        // The value that takes the most room in the program's type; the column is made as
+        // wide as it on each device.
+        QString longest;
+    };
+
+private:
+    const Recordset* m_rows;
+    QString m_title;
+    std::vector<Column> m_columns;
+    bool m_oneLinePerRow = false;
+};
 
 // The report control bound to a data source: lays out the title and the rows of its set
 // (no set: the title alone), shows them in a modal preview from which the user prints on the

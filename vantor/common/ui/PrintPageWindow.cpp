@@ -151,8 +151,9 @@ void PrintPageWindow::fitLabels() {
             if (other.box.left() > box.left() && sameLine(box, other.box))
                 right = std::min(right, other.box.left());
         // A text that touches the next one would read as one with it ("Kishegy Szent István
-        // király körút"): at least a blank's width of its own type stays between them.
-        const int gap = QFontMetrics(placed.label->font()).horizontalAdvance(QLatin1Char(' '));
+        // király körút"), and a single blank reads as a word break: at least two blanks' width
+        // of its own type stays between them.
+        const int gap = 2 * QFontMetrics(placed.label->font()).horizontalAdvance(QLatin1Char(' '));
         if (box.left() + box.width() + gap <= right)
             continue;
         const int room = right - box.left() - gap;
@@ -171,7 +172,16 @@ QImage PrintPageWindow::pageImage() {
     fitLabels();
     const bool shown = m_buttonsShown;
     setButtonsVisible(false);
-    QImage image = clientArea(this)->grab().toImage();
+    // The page prints on white paper whatever ground the window has on the screen; labels
+    // with a colour of their own keep it.
+    QWidget* client = clientArea(this);
+    const bool ownPalette = client->testAttribute(Qt::WA_SetPalette);
+    const QPalette screen = client->palette();
+    QPalette paper = screen;
+    paper.setColor(QPalette::Window, Qt::white);
+    client->setPalette(paper);
+    QImage image = client->grab().toImage();
+    client->setPalette(ownPalette ? screen : QPalette());
     if (shown)
         setButtonsVisible(true);
     return image;

@@ -214,6 +214,11 @@ void scrollClientArea(QWidget* window) {
         child->setHidden(hidden);
     }
     scroll->setWidget(page);
+    // The page and the scroll area are see-through (setWidget() made the page opaque): the
+    // dialog's own ground (a print page's white, from its palette or its style sheet) shows
+    // behind the controls.
+    page->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
@@ -297,7 +302,7 @@ bool fitToScreenArea(QWidget* window, const QRect& area) {
         window->setMaximumSize(designed);
     } else if (main) {
         window->setMinimumSize(0, 0);
-    } else {
+    } else if (!window->layout()) {
         return false;
     }
     window->setMinimumSize(std::min(room.width(), 320), std::min(room.height(), 240));

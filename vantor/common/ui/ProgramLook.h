@@ -28,7 +28,8 @@ void fitLayout(QWidget* root);
 // Makes a window larger than a screen area (a laptop's screen) fit it, its frame included:
 // the client area goes into a scroll area that fills the window, the controls keep their
 // places, and the window opens at the size the area allows and can be made as large as its
-// layout. A window that fits is left as it is. True when the window was changed.
+// layout; a dialog with a layout of its own is only made smaller. A window that fits is left as
+// it is. True when the window was changed.
 bool fitToScreenArea(QWidget* window, const QRect& area);
 // The widget that holds a window's controls: the main window's central widget, or the page
 // inside the scroll area that fitToScreenArea() made.

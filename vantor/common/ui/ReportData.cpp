@@ -57,21 +57,21 @@ ItemText itemText(const Recordset* rows, int row, const ReportItem& item) {
     return shown;
 }
 
+QFont boldOf(QFont font) {
+    font.setBold(true);
+    return font;
+}
+
 int rowCountOf(const Recordset* rows) {
     return rows && rows->isOpen() ? rows->recordCount() : 0;
 }
 
 // The pages of a designer report on one device. Only where each page starts is kept; a page
 // is measured again when it is painted.
-class DataReportPages : public PagedReport {
+class DataReportPages : public StartedPages<Place> {
 public:
     DataReportPages(const Recordset* rows, const DataReportLayout& layout, const QString& title,
                     QPaintDevice* device, const QSizeF& pageSize);
-
-    int pagesLaidOut() const override {
-        return static_cast<int>(m_starts.size()) - (m_whole ? 0 : 1);
-    }
-    bool laidOutWhole() const override { return m_whole; }
 
 protected:
     void layOutNextPage() override;
@@ -96,10 +96,6 @@ private:
     int itemCount(const std::vector<ReportItem>& line) const;
     // The lines a text takes in a cell of that width.
     int linesOf(const ItemText& text, double width) const;
-    // The sum of the text's characters' widths: its width on one line in the program's type,
-    // which is drawn without kerning; -1 for a character outside the table.
-    double roughWidth(const ItemText& text) const;
-    double advance(QChar c, bool bold) const;
     Cell cell(const std::vector<ReportItem>& line, int item) const;
     std::unique_ptr<QTextLayout> textLayout(const ItemText& text, const QFont& font, double width,
                                             Qt::Alignment alignment, bool wrap) const;
@@ -122,20 +118,15 @@ private:
     double m_slack = 0;
     double m_header = 0;
     std::vector<double> m_columns; // the left edge of each column, then the right edge
-    mutable std::vector<double> m_advances[2];
-    std::vector<Place> m_starts;
-    bool m_whole = false;
+    RoughWidths m_widths;
 };
-
-constexpr int kTabledCharacters = 0x250;
 
 DataReportPages::DataReportPages(const Recordset* rows, const DataReportLayout& layout,
                                  const QString& title, QPaintDevice* device, const QSizeF& pageSize)
-    : PagedReport(device, pageSize, layout.footer, QGuiApplication::font()), m_rows(rows),
+    : StartedPages(device, pageSize, layout.footer, QGuiApplication::font()), m_rows(rows),
       m_layout(layout), m_title(title), m_device(device), m_rowCount(rowCountOf(rows)),
-      m_regular(QGuiApplication::font()) {
-    m_bold = m_regular;
-    m_bold.setBold(true);
+      m_regular(QGuiApplication::font()), m_bold(boldOf(m_regular)),
+      m_widths(m_regular, m_bold, device) {
     m_headingFont = m_bold;
     m_headingFont.setPointSizeF(13);
     m_titleFont = m_bold;
@@ -154,10 +145,7 @@ DataReportPages::DataReportPages(const Recordset* rows, const DataReportLayout& 
         x += area.width() * share / 100.0;
     }
     m_columns.push_back(area.right());
-    for (auto& table : m_advances)
-        table.assign(kTabledCharacters, -1);
     m_header = headerHeight(nullptr);
-    m_starts.push_back(Place{});
     m_whole = m_rowCount == 0;
 }
 
@@ -170,28 +158,10 @@ double DataReportPages::blocksTop(int page) const {
     return top;
 }
 
-double DataReportPages::advance(QChar c, bool bold) const {
-    double& known = m_advances[bold ? 1 : 0][c.unicode()];
-    if (known < 0)
-        known = QFontMetricsF(bold ? m_bold : m_regular, m_device).horizontalAdvance(c);
-    return known;
-}
-
-double DataReportPages::roughWidth(const ItemText& text) const {
-    double width = 0;
-    for (qsizetype i = 0; i < text.text.size(); ++i) {
-        const QChar c = text.text.at(i);
-        if (c.unicode() >= kTabledCharacters)
-            return -1;
-        width += advance(c, i < text.boldLength);
-    }
-    return width;
-}
-
 int DataReportPages::linesOf(const ItemText& text, double width) const {
     // Most values are far shorter than their cell: the sum of their characters' widths tells
     // so without laying the text out.
-    const double rough = roughWidth(text);
+    const double rough = m_widths.width(text.text, text.boldLength);
     if (rough >= 0 && rough + m_slack <= width)
         return 1;
     return std::max(1, textLayout(text, m_regular, width, Qt::AlignLeft, true)->lineCount());
@@ -212,25 +182,9 @@ DataReportPages::Cell DataReportPages::cell(const std::vector<ReportItem>& line,
 std::unique_ptr<QTextLayout> DataReportPages::textLayout(const ItemText& text, const QFont& font,
                                                          double width, Qt::Alignment alignment,
                                                          bool wrap) const {
-    auto layout = std::make_unique<QTextLayout>(text.text, font, m_device);
-    QTextOption option(alignment);
-    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    layout->setTextOption(option);
-    if (text.boldLength > 0) {
-        QTextCharFormat bold;
-        bold.setFontWeight(QFont::Bold);
-        layout->setFormats({QTextLayout::FormatRange{0, text.boldLength, bold}});
-    }
     const double lineHeight = std::max(m_lineHeight, QFontMetricsF(font, m_device).height());
-    layout->beginLayout();
-    double y = 0;
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += lineHeight;
-    }
-    layout->endLayout();
-    return layout;
+    return reportTextLayout(text.text, font, m_device, width, alignment, wrap, lineHeight,
+                            text.boldLength);
 }
 
 double DataReportPages::lineHeight(int row, const std::vector<ReportItem>& line,

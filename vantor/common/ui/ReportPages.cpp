@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,58 @@ QString reportFieldText(const Recordset& rows, int row, int position, int decima
     return value.toDisplayText();
 }
 
+constexpr int kTabledCharacters = 0x250;
+
+RoughWidths::RoughWidths(const QFont& regular, const QFont& bold, QPaintDevice* device)
+    : m_fonts{regular, bold}, m_device(device) {
+    for (auto& table : m_advances)
+        table.assign(kTabledCharacters, -1);
+}
+
+double RoughWidths::advance(QChar c, bool bold) const {
+    double& known = m_advances[bold ? 1 : 0][c.unicode()];
+    if (known < 0)
+        known = (m_device ? QFontMetricsF(m_fonts[bold ? 1 : 0], m_device)
+                          : QFontMetricsF(m_fonts[bold ? 1 : 0]))
+                    .horizontalAdvance(c);
+    return known;
+}
+
+double RoughWidths::width(const QString& text, qsizetype boldLength) const {
+    double width = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() >= kTabledCharacters)
+            return -1;
+        width += advance(c, i < boldLength);
+    }
+    return width;
+}
+
+std::unique_ptr<QTextLayout> reportTextLayout(const QString& text, const QFont& font,
+                                              QPaintDevice* device, double width,
+                                              Qt::Alignment alignment, bool wrap,
+                                              double lineHeight, qsizetype boldLength) {
+    auto layout = std::make_unique<QTextLayout>(text, font, device);
+    QTextOption option(alignment);
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout->setTextOption(option);
+    if (boldLength > 0) {
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        layout->setFormats({QTextLayout::FormatRange{0, static_cast<int>(boldLength), bold}});
+    }
+    layout->beginLayout();
+    double y = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += lineHeight;
+    }
+    layout->endLayout();
+    return layout;
+}
+
 void setPageFooter(QTextDocument& document, const PageFooter& footer) {
     const int flags =
         (footer.pageNumber ? 1 : 0) | (footer.printDate ? 2 : 0) | (footer.framed ? 4 : 0);
@@ -71,7 +124,7 @@ PageFooter pageFooter(const QTextDocument& document) {
 
 PagedReport::PagedReport(QPaintDevice* device, const QSizeF& pageSize, const PageFooter& footer,
                          const QFont& footerFont)
-    : m_footer(footer), m_pageSize(pageSize), m_footerFont(footerFont) {
+    : m_device(device), m_footer(footer), m_pageSize(pageSize), m_footerFont(footerFont) {
     m_margin = kMarginInches * device->logicalDpiY();
     if (m_footer.pageNumber || m_footer.printDate || m_footer.framed) {
         const QFontMetricsF metrics(m_footerFont, device);
@@ -132,12 +185,21 @@ void PagedReport::paintPage(QPainter& painter, int page) {
     painter.restore();
 
     painter.save();
-    painter.setFont(m_footerFont);
-    painter.setPen(Qt::black);
+    QPen pen(Qt::black);
+    pen.setWidthF(std::max(1.0, m_device->logicalDpiY() / 96.0));
+    painter.setPen(pen);
     if (m_footer.framed)
         painter.drawRect(m_footerBox);
-    for (const FooterText& text : footerTexts(page))
-        painter.drawText(text.box, text.alignment, text.text);
+    // Laid out on the report's device, as the body is: a painter scaled down for the preview
+    // then draws the foot at the size it prints.
+    const double lineHeight = QFontMetricsF(m_footerFont, m_device).height();
+    for (const FooterText& text : footerTexts(page)) {
+        const auto layout = reportTextLayout(text.text, m_footerFont, m_device, text.box.width(),
+                                             Qt::Alignment(text.alignment) & Qt::AlignHorizontal_Mask,
+                                             false, lineHeight);
+        const double top = text.box.top() + (text.box.height() - lineHeight) / 2;
+        layout->draw(&painter, QPointF(text.box.left(), top));
+    }
     painter.restore();
 }
 

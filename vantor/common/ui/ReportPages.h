@@ -13,6 +13,7 @@ class QPainter;
 class QPaintDevice;
 class QPrinter;
 class QTextDocument;
+class QTextLayout;
 
 namespace vantor {
 class Recordset;
@@ -23,6 +24,30 @@ namespace vantor::ui {
 // A field of a row as a report prints it: as the program shows it, a number with `decimals`
 // decimals when that is not -1 ("7,40"); the empty text for Null or a missing field (-1).
 QString reportFieldText(const Recordset& rows, int row, int position, int decimals = -1);
+
+// The width of a text on one line in a report's type, as the sum of its characters' advances
+// (the report's type is drawn without kerning), the first `boldLength` characters bold: most
+// values are measured without laying them out. -1 when the text has a character outside the
+// table of advances kept. Without a device, the type is measured at the screen's resolution.
+class RoughWidths {
+public:
+    RoughWidths(const QFont& regular, const QFont& bold, QPaintDevice* device);
+    double width(const QString& text, qsizetype boldLength = 0) const;
+
+private:
+    double advance(QChar c, bool bold) const;
+
+    QFont m_fonts[2];
+    QPaintDevice* m_device;
+    mutable std::vector<double> m_advances[2];
+};
+
+// A text laid out for drawing on a report's device: lines `lineHeight` apart, wrapped to
+// `width` when `wrap` (else on one line), the first `boldLength` characters bold.
+std::unique_ptr<QTextLayout> reportTextLayout(const QString& text, const QFont& font,
+                                              QPaintDevice* device, double width,
+                                              Qt::Alignment alignment, bool wrap,
+                                              double lineHeight, qsizetype boldLength = 0);
 
 // What stands at the foot of every page of a report.
 struct PageFooter {
@@ -87,12 +112,30 @@ protected:
     double margin() const { return m_margin; }
 
 private:
+    QPaintDevice* m_device;
     PageFooter m_footer;
     QSizeF m_pageSize;
     double m_margin = 0;
     QRectF m_footerBox;
     QFont m_footerFont;
     QString m_date;
+};
+
+// A report laid out a page at a time that keeps only where each page starts (a `Start` of its
+// own kind): the pages laid out so far, and the start of the next page until the whole is.
+template <class Start>
+class StartedPages : public PagedReport {
+public:
+    int pagesLaidOut() const override {
+        return static_cast<int>(m_starts.size()) - (m_whole ? 0 : 1);
+    }
+    bool laidOutWhole() const override { return m_whole; }
+
+protected:
+    using PagedReport::PagedReport;
+
+    std::vector<Start> m_starts{Start{}};
+    bool m_whole = false;
 };
 
 // A formatted document laid out on pages: a copy of the document flowed into the body. A

@@ -3,10 +3,12 @@
 #include "ui/BusyPointer.h"
 #include "ui/PrintModal.h"
 #include "ui/PrintPlainText.h"
+#include "ui/ProgramLook.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPainter>
@@ -18,6 +20,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace vantor::ui {
 
 // One page of a report as the preview shows it: as wide as the preview, on a grey ground.
@@ -28,7 +32,11 @@ public:
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
         setAutoFillBackground(false);
+        setFocusPolicy(Qt::StrongFocus);
     }
+
+    // Home, End, PageUp and PageDown ask for the first, last, previous and next page.
+    std::function<void(int key)> onPageKey;
 
     void setPage(PagedReport* pages, int page) {
         m_pages = pages;
@@ -62,6 +70,21 @@ protected:
         m_pages->paintPage(painter, m_page);
     }
 
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            if (onPageKey)
+                onPageKey(event->key());
+            event->accept();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+        }
+    }
+
 private:
     static constexpr int kBorder = 12;
     PagedReport* m_pages = nullptr;
@@ -85,8 +108,12 @@ ReportPreviewDialog::ReportPreviewDialog(const Report& report, const QString& ca
     m_previewPrinter->setPageOrientation(m_orientation == PageOrientation::Landscape
                                              ? QPageLayout::Landscape
                                              : QPageLayout::Portrait);
-    m_pages = m_report.layOut(m_previewPrinter.get(),
-                              QSizeF(m_previewPrinter->width(), m_previewPrinter->height()));
+    {
+        const BusyPointer busy;
+        m_pages = m_report.layOut(m_previewPrinter.get(),
+                                  QSizeF(m_previewPrinter->width(), m_previewPrinter->height()));
+        m_pages->hasPage(0);
+    }
 
     auto* printButton = new QPushButton(QStringLiteral("Nyomtat"), this);
     printButton->setObjectName(QStringLiteral("PrintButton"));
@@ -100,6 +127,12 @@ ReportPreviewDialog::ReportPreviewDialog(const Report& report, const QString& ca
     auto* next = new QPushButton(QStringLiteral("Következő"), this);
     next->setObjectName(QStringLiteral("NextButton"));
     connect(next, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
+    auto* first = new QPushButton(QStringLiteral("Első"), this);
+    first->setObjectName(QStringLiteral("FirstButton"));
+    connect(first, &QPushButton::clicked, this, [this] { showPage(0); });
+    auto* last = new QPushButton(QStringLiteral("Utolsó"), this);
+    last->setObjectName(QStringLiteral("LastButton"));
+    connect(last, &QPushButton::clicked, this, &ReportPreviewDialog::showLastPage);
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("PageLabel"));
 
@@ -107,13 +140,30 @@ ReportPreviewDialog::ReportPreviewDialog(const Report& report, const QString& ca
     buttons->addWidget(printButton);
     buttons->addWidget(closeButton);
     buttons->addSpacing(24);
+    buttons->addWidget(first);
     buttons->addWidget(previous);
     buttons->addWidget(m_pageLabel);
     buttons->addWidget(next);
+    buttons->addWidget(last);
     buttons->addStretch();
 
     m_view = new ReportPageView(this);
     m_view->setObjectName(QStringLiteral("Preview"));
+    m_view->onPageKey = [this](int key) {
+        switch (key) {
+        case Qt::Key_Home:
+            showPage(0);
+            break;
+        case Qt::Key_End:
+            showLastPage();
+            break;
+        case Qt::Key_PageUp:
+            showPage(m_page - 1);
+            break;
+        default:
+            showPage(m_page + 1);
+        }
+    };
     m_scroll = new QScrollArea(this);
     m_scroll->setWidget(m_view);
     m_scroll->setWidgetResizable(true);
@@ -124,7 +174,9 @@ ReportPreviewDialog::ReportPreviewDialog(const Report& report, const QString& ca
     layout->addLayout(buttons);
     layout->addWidget(m_scroll, 1);
     resize(900, 760);
+    placeWindow(this, parent);
     printButton->setDefault(true);
+    m_view->setFocus();
 
     // The page count shows once the whole report is laid out; that goes on in slices while
     // the preview waits for the user.
@@ -145,6 +197,13 @@ void ReportPreviewDialog::showPage(int page) {
     m_view->setPage(m_pages.get(), page);
     m_scroll->verticalScrollBar()->setValue(0);
     updatePageLabel();
+}
+
+void ReportPreviewDialog::showLastPage() {
+    // The last page is known once the whole report is laid out.
+    const BusyPointer busy;
+    showPage(m_pages->pageCount() - 1);
+    layOutMore();
 }
 
 void ReportPreviewDialog::layOutMore() {

@@ -19,8 +19,8 @@ namespace vantor::ui {
 
 class ReportPageView;
 
-// The modal preview of a report: its pages as they will print, one at a time ("Előző",
-// "Következő"), with "Nyomtat" (prints the whole report as one job on the default printer
+// The modal preview of a report: its pages as they will print, one at a time ("Első", "Előző",
+// "Következő", "Utolsó"; Home, PageUp, PageDown and End on the page), with "Nyomtat" (prints the whole report as one job on the default printer
 // through the seam and closes; a printer that is not ready gives "A nyomtató nincs
 // készenlétben!" and the preview stays) and "Bezár" (closes without printing). The first page
 // shows at once; the rest of a long report is laid out while the preview waits for the user.
@@ -39,6 +39,8 @@ public:
     int currentPage() const { return m_page; }
     // Shows another page (0 for the first); a page the report does not reach does nothing.
     void showPage(int page);
+    // Shows the last page, laying out the rest of the report first.
+    void showLastPage();
     // "Nyomtat"; returns whether it printed.
     bool print();
     // Whether the user printed from the preview.
