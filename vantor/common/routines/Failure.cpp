@@ -5,7 +5,7 @@
 namespace vantor {
 
 void showFailure(const Status& status) {
-    if (status.ok())
+    if (status.ok() || status.reported())
         return;
     const QString text = status.number() == ErrRowLocked
                              ? QStringLiteral("Az adat jelenleg zárolt! Próbálja újra!")
@@ -15,6 +15,8 @@ void showFailure(const Status& status) {
 }
 
 void showMoveFailure(const Status& status) {
+    if (status.reported())
+        return;
     if (status.number() == ErrRowLocked)
         showFailure(status);
     else if (!status.ok())
