@@ -481,7 +481,7 @@ TEST_F(DataSourceTest, PendingEditIsWrittenByMovesAndByRefresh) {
 // again: the set, its row and the edit stay, the row is not left locked, and the user is told
 // once. Once the other user is done, the same re-read stores the edit.
 TEST_F(DataSourceTest, ReReadingStoresThePendingEditFirstOrIsRefused) {
-    enum class Other { None, HoldsTheRow, ChangedTheRow };
+    enum class Other { None, HoldsTheRow, ChangedTheRow, DeletedTheRow };
     enum class Reread { Refresh, NewRecordSource, Requery, ReplacedSet };
     struct Case {
         const char* name;
@@ -503,6 +503,10 @@ TEST_F(DataSourceTest, ReReadingStoresThePendingEditFirstOrIsRefused) {
          ErrDataChanged},
         {"requery after another user's store", Reread::Requery, Other::ChangedTheRow,
          ErrDataChanged},
+        {"refresh after another user's delete goes on", Reread::Refresh, Other::DeletedTheRow,
+         ErrRecordDeleted},
+        {"requery after another user's delete goes on", Reread::Requery, Other::DeletedTheRow,
+         ErrRecordDeleted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -516,8 +520,10 @@ TEST_F(DataSourceTest, ReReadingStoresThePendingEditFirstOrIsRefused) {
 
         auto other = open("MegnevezesTorzs");
         ASSERT_TRUE(other->moveNext().ok());
-        if (c.other != Other::None)
+        if (c.other == Other::HoldsTheRow || c.other == Other::ChangedTheRow)
             ASSERT_TRUE(other->edit().ok());
+        if (c.other == Other::DeletedTheRow)
+            ASSERT_TRUE(other->deleteRow().ok());
         if (c.other == Other::ChangedTheRow) {
             ASSERT_TRUE(other->setField("Megnevezés", Value::text(QString("másik ") + c.name)).ok());
             ASSERT_TRUE(other->update().ok());
@@ -540,7 +546,16 @@ TEST_F(DataSourceTest, ReReadingStoresThePendingEditFirstOrIsRefused) {
             }
             return Status();
         };
+        const int rowsBefore = m_source.recordset()->recordCount();
         const Status status = reread();
+        if (c.error == ErrRecordDeleted) {
+            // The edit has no row left to go to: the user hears so and the list is read again.
+            EXPECT_TRUE(status.ok()) << status.text().toStdString();
+            EXPECT_EQ(told, std::vector<QString>{"A rekordot törölték."});
+            EXPECT_FALSE(m_source.hasPendingEdit());
+            EXPECT_EQ(m_source.recordset()->recordCount(), rowsBefore - 1);
+            continue;
+        }
         if (c.error == NoError) {
             ASSERT_TRUE(status.ok()) << status.text().toStdString();
             EXPECT_TRUE(told.empty());

@@ -33,7 +33,8 @@ public:
 
     // Stores the pending edit, closes the set and opens a new one from the file and the record
     // source, on its first row. When the pending edit cannot be stored nothing is re-read: the
-    // set, its current row and the edit stay, and the user is told (setRefusalReporter()).
+    // set, its current row and the edit stay, and the user is told (setRefusalReporter()). A
+    // current row another user deleted is told of, and the re-read goes on without the edit.
     // When the new set cannot be opened the data source holds no set.
     Status refresh();
     // The set it holds now, or nullptr.

@@ -995,7 +995,9 @@ Status Recordset::requery() {
     if (Status s = leaveRowForMove(); !s) {
         if (m_rereadRefused && m_rereadRefused(s))
             s.setReported();
-        return s;
+        // A row another user deleted keeps nothing that waiting could save.
+        if (s.number() != ErrRecordDeleted)
+            return s;
     }
     dropEdit();
     if (m_pending)

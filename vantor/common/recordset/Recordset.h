@@ -114,7 +114,8 @@ public:
     Status deleteRow();
     // Runs the record source again: the first row becomes current; bookmarks become invalid.
     // The bound controls' pending edit is stored first, as a move stores it; when that fails
-    // nothing is run again, the set stays as it was and the holder is told (attach()).
+    // nothing is run again, the set stays as it was and the holder is told (attach()). A
+    // current row that another user deleted is told of and run again all the same.
     Status requery();
     // Stores the bound controls' pending edit into the current row as a move does before it
     // leaves the row (the listeners are not told) and ends the row's edit. A failure keeps
