@@ -24,6 +24,7 @@ bool DataSource::tellRefusal(const Status& status) {
     if (!m_refusalReporter)
         return false;
     m_refusalReporter(status);
+    m_lastError.setReported();
     return true;
 }
 
