@@ -525,7 +525,8 @@ TEST_F(DataSourceTest, ReReadingStoresThePendingEditFirstOrIsRefused) {
         if (c.other == Other::DeletedTheRow)
             ASSERT_TRUE(other->deleteRow().ok());
         if (c.other == Other::ChangedTheRow) {
-            ASSERT_TRUE(other->setField("Megnevezés", Value::text(QString("másik ") + c.name)).ok());
+            ASSERT_TRUE(
+                other->setField("Megnevezés", Value::text(QString("másik ") + c.name)).ok());
             ASSERT_TRUE(other->update().ok());
         }
         const auto reread = [&] {

@@ -15,8 +15,9 @@ DataSource::~DataSource() {
 void DataSource::adopt(std::unique_ptr<Recordset> set) {
     m_set = std::move(set);
     if (m_set)
-        m_set->attach(&m_pending, [this] { notify(); },
-                      [this](const Status& status) { return tellRefusal(status); });
+        m_set->attach(
+            &m_pending, [this] { notify(); },
+            [this](const Status& status) { return tellRefusal(status); });
 }
 
 bool DataSource::tellRefusal(const Status& status) {

@@ -78,7 +78,8 @@ void FieldBinding::bind(DataControl* control, const QString& field, QObject* con
     // An edit of the field made elsewhere (a grid cell, another control) shows here at once;
     // the control whose own edit it is keeps what is being typed into it.
     m_pendingListener = control->dataSource().addPendingEditListener([this](const QString& field) {
-        if (!m_editing && !m_beginning && !showing() && (field.isEmpty() || sameName(field, m_field)))
+        if (!m_editing && !m_beginning && !showing() &&
+            (field.isEmpty() || sameName(field, m_field)))
             m_show();
     });
     QObject::connect(control, &DataControl::detaching, context, [this] { detach(); });
