@@ -520,10 +520,12 @@ TEST_F(DataSourceTest, ReReadingStoresThePendingEditFirstOrIsRefused) {
 
         auto other = open("MegnevezesTorzs");
         ASSERT_TRUE(other->moveNext().ok());
-        if (c.other == Other::HoldsTheRow || c.other == Other::ChangedTheRow)
+        if (c.other == Other::HoldsTheRow || c.other == Other::ChangedTheRow) {
             ASSERT_TRUE(other->edit().ok());
-        if (c.other == Other::DeletedTheRow)
+        }
+        if (c.other == Other::DeletedTheRow) {
             ASSERT_TRUE(other->deleteRow().ok());
+        }
         if (c.other == Other::ChangedTheRow) {
             ASSERT_TRUE(
                 other->setField("Megnevezés", Value::text(QString("másik ") + c.name)).ok());
