@@ -410,12 +410,17 @@ TEST_F(ArticleTariffTest, AnEmptyArticleListGetsAStoredRowBeforeThePickOrTheTari
     EXPECT_EQ(h.rows(QStringLiteral("betarol.mdb"), QStringLiteral("Cikkszám")).size(), 1u);
     EXPECT_EQ(h.find<QLineEdit>(QStringLiteral("Text6"))->text(), QStringLiteral("8421"));
 
+    // The picked tariff waits in the boxes for the store; another user deletes the article
+    // meanwhile: the re-read says so, and goes on.
     h.focus(QStringLiteral("Text32"));
+    h.seam().answer(NoticeAnswer::Ok);
     emptyList();
+    ASSERT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_EQ(h.seam().notices()[0].text, QStringLiteral("A rekordot törölték."));
     h.focus(QStringLiteral("Text6"));
     EXPECT_EQ(shown().size(), 1);
     EXPECT_EQ(h.rows(QStringLiteral("betarol.mdb"), QStringLiteral("Cikkszám")).size(), 1u);
-    EXPECT_TRUE(h.seam().notices().empty());
+    EXPECT_EQ(h.seam().notices().size(), 1u);
     h.trigger(QStringLiteral("Kilepes"));
 }
 

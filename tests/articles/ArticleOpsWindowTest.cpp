@@ -188,6 +188,8 @@ TEST_F(ArticleOpsWindowTest, VatRewriteBesideAnArticleAnotherUserHoldsChangesNot
     h.trigger(QStringLiteral("AFAMod"));
     EXPECT_EQ(stored("AFA"), QStringList({"27", "5", "27", "27", "27"}));
     EXPECT_EQ(stored("BRUTTO"), QStringList({"254", "420", "127", "635", "381"}));
+    EXPECT_EQ(stored("MEGJEGYZES").at(0), QStringLiteral("x"))
+        << "the remark typed before the rewrite is stored by its re-read";
     h.trigger(QStringLiteral("Kilepes"));
 }
 

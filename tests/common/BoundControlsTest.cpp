@@ -5,6 +5,7 @@
 #include "core/HungarianFormat.h"
 #include "recordset/Database.h"
 #include "recordset/Recordset.h"
+#include "routines/Failure.h"
 #include "ui/BoundControls.h"
 #include "ui/Colors.h"
 #include "ui/DataControl.h"
@@ -145,7 +146,7 @@ TEST_F(BoundControlsTest, ChangeNotificationOncePerShownRowAndNavigationStopsAtT
     EXPECT_EQ(changes.count(), 4);
 }
 
-TEST_F(BoundControlsTest, EditsAreWrittenByTheMoveAndDroppedByRefresh) {
+TEST_F(BoundControlsTest, EditsAreWrittenByTheMoveAndByRefresh) {
     h.type("Text2", "12,5"); // selected on entry: the typing replaces the value
     control<BoundTextBox>("Text1")->setText("XYZ999");
     control<BoundComboBox>("Combo1")->setText("Suzuki");
@@ -158,9 +159,41 @@ TEST_F(BoundControlsTest, EditsAreWrittenByTheMoveAndDroppedByRefresh) {
     EXPECT_EQ(stored(1, "GkTipus").toDisplayText(), "Suzuki");
     EXPECT_TRUE(stored(1, "GkForgalombahelyezve").isNull());
 
-    control<BoundTextBox>("Text1")->setText("LOST");
+    control<BoundTextBox>("Text1")->setText("KEPT");
     ASSERT_TRUE(data->refresh());
-    EXPECT_EQ(stored(2, "GkFrsz").toDisplayText(), "BBB222");
+    EXPECT_EQ(stored(2, "GkFrsz").toDisplayText(), "KEPT");
+}
+
+// A filter or a command that reads the set again while another user holds the row being typed
+// into: the user is told once (also when the command shows its failures), the window stays on
+// the row with the typing, and the next re-read stores it.
+TEST_F(BoundControlsTest, RefusedReReadTellsTheUserOnceAndKeepsTheTyping) {
+    auto* box = control<BoundTextBox>("Text1");
+    auto other = otherUser();
+    ASSERT_TRUE(other->edit());
+    box->setText("ÚJ999"); // set as code sets it: no lock is taken before the store
+    h.seam().answer(ui::NoticeAnswer::Ok);
+    h.seam().answer(ui::NoticeAnswer::Ok);
+
+    data->setRecordSource("select * from Jarmuvek where GkFrsz = 'BBB222'");
+    const Status refused = data->refresh();
+    showFailure(refused); // what a command does with a failure it does not handle itself
+    const Status requery = data->recordset()->requery();
+    showFailure(requery);
+
+    EXPECT_EQ(refused.number(), ErrRowLocked);
+    EXPECT_EQ(requery.number(), ErrRowLocked);
+    ASSERT_EQ(h.seam().notices().size(), 2u) << "once for each re-read";
+    EXPECT_EQ(h.seam().notices()[0].text, "Az adat jelenleg zárolt! Próbálja újra!");
+    EXPECT_EQ(box->text(), "ÚJ999");
+    EXPECT_EQ(data->recordset()->recordCount(), 3) << "the list is as it was";
+    EXPECT_EQ(stored(1, "GkFrsz").toDisplayText(), "AAA111");
+
+    other->cancelEdit();
+    ASSERT_TRUE(data->refresh());
+    EXPECT_EQ(stored(1, "GkFrsz").toDisplayText(), "ÚJ999");
+    EXPECT_EQ(data->recordset()->recordCount(), 1) << "the new record source is read";
+    EXPECT_EQ(h.seam().notices().size(), 2u);
 }
 
 TEST_F(BoundControlsTest, ClosingTheWindowWritesThePendingEdit) {

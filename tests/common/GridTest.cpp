@@ -4,6 +4,8 @@
 #include "recordset/DataSource.h"
 #include "recordset/Database.h"
 #include "recordset/Recordset.h"
+#include "ui/BoundControls.h"
+#include "ui/DataControl.h"
 #include "ui/DataGrid.h"
 
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -427,6 +430,113 @@ TEST_F(GridTest, CellsLookAsTheStyleDrawsThem) {
     const QImage general = m_grid.viewport()->grab().toImage();
     m_grid.setItemDelegate(delegate);
     EXPECT_EQ(own, general);
+}
+
+// A route-distance grid beside a box bound to the same data control's "Hova": one pending
+// edit, one picture.
+class GridAndBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        execRaw("DELETE FROM UtakTavolsag;"
+                "INSERT INTO UtakTavolsag (Honnan, Hova, \"TávolságKm\") VALUES "
+                "('Budapest', 'Győr', 121.5), ('Szeged', 'Pécs', 188);");
+        m_control = new ui::DataControl(&m_form);
+        m_control->setObjectName("TavData");
+        m_control->setDatabaseName("Vantor.nlb");
+        m_control->setRecordSource("UtakTavolsag");
+        ASSERT_TRUE(m_control->refresh().ok());
+        m_grid = new DataGrid(&m_form);
+        m_grid->setColumnSpecs({"Honnan|Honnan|1500|1", "Hova||1500|1"});
+        m_grid->setDataSource(&m_control->dataSource());
+        m_box = new ui::BoundTextBox(&m_form);
+        m_box->bindDataSource(m_control, "Hova");
+        auto* layout = new QVBoxLayout(&m_form);
+        layout->addWidget(m_control);
+        layout->addWidget(m_grid);
+        layout->addWidget(m_box);
+        m_form.resize(420, 320);
+        m_form.show();
+        m_form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_form));
+    }
+
+    QString cell(int row, int column) {
+        return m_grid->model()->index(row, column).data().toString();
+    }
+    QString stored(int row) {
+        Status status;
+        auto other = Database::open("Vantor.nlb", &status)->openRecordset("UtakTavolsag", &status);
+        Value value;
+        EXPECT_TRUE(other->fieldAt(row, other->fieldIndex("Hova"), &value).ok());
+        return value.toDisplayText();
+    }
+    // Opens the editor on the current row's "Hova" cell, the cursor after its text.
+    QLineEdit* openCellEditor() {
+        m_grid->setFocus();
+        m_grid->setCurrentColumn(1);
+        m_grid->edit(m_grid->currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (editor)
+            editor->end(false);
+        return editor;
+    }
+
+    test::DataFolder m_folder;
+    test::ScriptedSeam m_seam;
+    QWidget m_form;
+    ui::DataControl* m_control = nullptr;
+    DataGrid* m_grid = nullptr;
+    ui::BoundTextBox* m_box = nullptr;
+};
+
+TEST_F(GridAndBoxTest, TypingIntoACellShowsInTheBoxAtOnceAndTheEditorKeepsItsCursor) {
+    QLineEdit* editor = openCellEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, 'Q');
+    EXPECT_EQ(m_box->text(), "GyőrQ");
+    editor->setCursorPosition(0);
+    QTest::keyClick(editor, 'X');
+    EXPECT_EQ(m_box->text(), "XGyőrQ") << "every key, not only the first";
+    ASSERT_TRUE(m_grid->isEditing());
+    EXPECT_EQ(editor->text(), "XGyőrQ");
+    EXPECT_EQ(editor->cursorPosition(), 1) << "the typing goes on where it was";
+
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(m_box->text(), "Győr") << "the typing taken back shows as stored";
+    EXPECT_FALSE(m_control->dataSource().hasPendingEdit());
+
+    // The box goes on from the cell's text: what the user sees is what is stored.
+    editor = openCellEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, 'Q');
+    QTest::keyClick(editor, Qt::Key_Return);
+    m_box->setFocus();
+    m_box->end(false);
+    QTest::keyClick(m_box, 'R');
+    EXPECT_EQ(cell(0, 1), "GyőrQR");
+    ASSERT_TRUE(m_control->recordset()->moveNext().ok());
+    EXPECT_EQ(stored(0), "GyőrQR");
+    EXPECT_TRUE(m_seam.notices().empty());
+}
+
+TEST_F(GridAndBoxTest, TypingIntoTheBoxShowsInTheGridRowAtOnceAndTheBoxKeepsItsCursor) {
+    m_box->setFocus();
+    m_box->end(false);
+    QTest::keyClick(m_box, 'Q');
+    EXPECT_EQ(cell(0, 1), "GyőrQ");
+    m_box->setCursorPosition(0);
+    QTest::keyClick(m_box, 'X');
+    EXPECT_EQ(cell(0, 1), "XGyőrQ");
+    EXPECT_EQ(m_box->text(), "XGyőrQ");
+    EXPECT_EQ(m_box->cursorPosition(), 1) << "the box is not set again while typed into";
+    EXPECT_EQ(cell(1, 1), "Pécs") << "other rows show what is stored";
+
+    m_box->setText("Tata"); // code sets the box as the user's commands do
+    EXPECT_EQ(cell(0, 1), "Tata");
+    ASSERT_TRUE(m_control->recordset()->moveNext().ok());
+    EXPECT_EQ(stored(0), "Tata");
+    EXPECT_EQ(cell(0, 1), "Tata");
+    EXPECT_EQ(m_box->text(), "Pécs");
 }
 
 } // namespace

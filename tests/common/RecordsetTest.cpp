@@ -463,16 +463,137 @@ protected:
     DataSource m_source{"VezetoData"};
 };
 
-TEST_F(DataSourceTest, PendingEditIsWrittenByMovesAndDroppedByRefresh) {
+TEST_F(DataSourceTest, PendingEditIsWrittenByMovesAndByRefresh) {
     Recordset* set = m_source.recordset();
     m_source.setPendingValue("Megnevezés", Value::text("A!"));
     ASSERT_TRUE(set->moveLast().ok());
     ASSERT_TRUE(set->moveFirst().ok());
     EXPECT_EQ(text(*set, "Megnevezés"), "A!");
 
-    m_source.setPendingValue("Megnevezés", Value::text("elveszik"));
+    m_source.setPendingValue("Megnevezés", Value::text("megmarad"));
     ASSERT_TRUE(m_source.refresh().ok());
-    EXPECT_EQ(text(*m_source.recordset(), "Megnevezés"), "A!");
+    EXPECT_FALSE(m_source.hasPendingEdit());
+    EXPECT_EQ(text(*m_source.recordset(), "Megnevezés"), "megmarad");
+}
+
+// Every way of reading the set again stores what the controls hold for the current row first;
+// when another user holds the row or has stored another value in the field, nothing is read
+// again: the set, its row and the edit stay, the row is not left locked, and the user is told
+// once. Once the other user is done, the same re-read stores the edit.
+TEST_F(DataSourceTest, ReReadingStoresThePendingEditFirstOrIsRefused) {
+    enum class Other { None, HoldsTheRow, ChangedTheRow, DeletedTheRow };
+    enum class Reread { Refresh, NewRecordSource, Requery, ReplacedSet };
+    struct Case {
+        const char* name;
+        Reread reread;
+        Other other;
+        int error;
+    };
+    const Case cases[] = {
+        {"refresh stores", Reread::Refresh, Other::None, NoError},
+        {"a new record source stores", Reread::NewRecordSource, Other::None, NoError},
+        {"requery stores", Reread::Requery, Other::None, NoError},
+        {"a sorted set stores", Reread::ReplacedSet, Other::None, NoError},
+        {"refresh beside a held row", Reread::Refresh, Other::HoldsTheRow, ErrRowLocked},
+        {"new record source beside a held row", Reread::NewRecordSource, Other::HoldsTheRow,
+         ErrRowLocked},
+        {"requery beside a held row", Reread::Requery, Other::HoldsTheRow, ErrRowLocked},
+        {"sorted set beside a held row", Reread::ReplacedSet, Other::HoldsTheRow, ErrRowLocked},
+        {"refresh after another user's store", Reread::Refresh, Other::ChangedTheRow,
+         ErrDataChanged},
+        {"requery after another user's store", Reread::Requery, Other::ChangedTheRow,
+         ErrDataChanged},
+        {"refresh after another user's delete goes on", Reread::Refresh, Other::DeletedTheRow,
+         ErrRecordDeleted},
+        {"requery after another user's delete goes on", Reread::Requery, Other::DeletedTheRow,
+         ErrRecordDeleted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_source.setRecordSource("MegnevezesTorzs");
+        ASSERT_TRUE(m_source.refresh().ok());
+        std::vector<QString> told;
+        m_source.setRefusalReporter([&](const Status& s) { told.push_back(s.text()); });
+        Recordset* set = m_source.recordset();
+        ASSERT_TRUE(set->moveNext().ok());
+        m_source.setPendingValue("Megnevezés", Value::text(QString("gépelt ") + c.name));
+
+        auto other = open("MegnevezesTorzs");
+        ASSERT_TRUE(other->moveNext().ok());
+        if (c.other == Other::HoldsTheRow || c.other == Other::ChangedTheRow) {
+            ASSERT_TRUE(other->edit().ok());
+        }
+        if (c.other == Other::DeletedTheRow) {
+            ASSERT_TRUE(other->deleteRow().ok());
+        }
+        if (c.other == Other::ChangedTheRow) {
+            ASSERT_TRUE(
+                other->setField("Megnevezés", Value::text(QString("másik ") + c.name)).ok());
+            ASSERT_TRUE(other->update().ok());
+        }
+        const auto reread = [&] {
+            switch (c.reread) {
+            case Reread::Refresh:
+                return m_source.refresh();
+            case Reread::NewRecordSource:
+                m_source.setRecordSource("select * from MegnevezesTorzs order by Megnevezés desc");
+                return m_source.refresh();
+            case Reread::Requery:
+                return m_source.recordset()->requery();
+            case Reread::ReplacedSet: {
+                Status status;
+                m_source.recordset()->setSort("Megnevezés DESC");
+                auto sorted = m_source.recordset()->openRecordset(&status);
+                return sorted ? m_source.setRecordset(std::move(sorted)) : status;
+            }
+            }
+            return Status();
+        };
+        const int rowsBefore = m_source.recordset()->recordCount();
+        const Status status = reread();
+        if (c.error == ErrRecordDeleted) {
+            // The edit has no row left to go to: the user hears so and the list is read again.
+            EXPECT_TRUE(status.ok()) << status.text().toStdString();
+            EXPECT_EQ(told, std::vector<QString>{"A rekordot törölték."});
+            EXPECT_FALSE(m_source.hasPendingEdit());
+            EXPECT_EQ(m_source.recordset()->recordCount(), rowsBefore - 1);
+            continue;
+        }
+        if (c.error == NoError) {
+            ASSERT_TRUE(status.ok()) << status.text().toStdString();
+            EXPECT_TRUE(told.empty());
+            EXPECT_FALSE(m_source.hasPendingEdit());
+            auto check = open(QString("select * from MegnevezesTorzs where Megnevezés = '%1'")
+                                  .arg(QString("gépelt ") + c.name));
+            EXPECT_EQ(check->recordCount(), 1) << "the edit is stored";
+            continue;
+        }
+        EXPECT_EQ(status.number(), c.error);
+        EXPECT_TRUE(status.reported()) << "a caller showing it would tell it twice";
+        EXPECT_EQ(told.size(), 1u);
+        EXPECT_EQ(m_source.recordset(), set) << "the set is not read again";
+        EXPECT_EQ(set->currentIndex(), 1);
+        ASSERT_TRUE(m_source.pendingEdit().find("Megnevezés"));
+        EXPECT_EQ(m_source.pendingEdit().find("Megnevezés")->toDisplayText(),
+                  QString("gépelt ") + c.name);
+        if (c.other == Other::HoldsTheRow) {
+            ASSERT_TRUE(other->update().ok()) << "the other user goes on";
+            const Status again = reread();
+            ASSERT_TRUE(again.ok()) << again.text().toStdString();
+            EXPECT_FALSE(m_source.hasPendingEdit());
+            auto check = open("MegnevezesTorzs");
+            ASSERT_TRUE(check->moveNext().ok());
+            EXPECT_EQ(text(*check, "Megnevezés"), QString("gépelt ") + c.name);
+        } else {
+            auto check = open("MegnevezesTorzs");
+            ASSERT_TRUE(check->moveNext().ok());
+            EXPECT_EQ(text(*check, "Megnevezés"), QString("másik ") + c.name)
+                << "the other user's store stays";
+            EXPECT_TRUE(check->edit().ok()) << "the refused store left no lock";
+            check->cancelEdit();
+            m_source.dropPendingEdit();
+        }
+    }
 }
 
 TEST_F(DataSourceTest, FailedWriteBlocksTheMoveAndKeepsTheEdit) {

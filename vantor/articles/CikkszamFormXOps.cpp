@@ -116,9 +116,17 @@ void CikkszamFormX::rewriteVat() {
         askYes(QStringLiteral("Biztosan készített az adatokról külső mentést?\r\nKéri a 25% ÁFA átírását 27%-ra?"),
                QStringLiteral("FIGYELEM! Az átírás nem vonható vissza!"));
     if (asked) {
+        const QString shown = m_ui->Cikkszam->recordSource();
         m_ui->Cikkszam->setRecordSource(QStringLiteral("select * from cikkszám where AFA = 25"));
-        m_ui->Cikkszam->refresh();
+        const Status listed = m_ui->Cikkszam->refresh();
         refreshArticleGrid();
+        if (listed.reported()) {
+            // The article being edited could not be stored (the user has been told why): nothing
+            // is rewritten beside it, and the list stays as it is until it is stored.
+            m_ui->Cikkszam->setRecordSource(shown);
+            ui::showArrow();
+            return;
+        }
         if (!hasArticles()) {
             seam().showNotice(QStringLiteral("Nincs adat 25% ÁFA-ra a törzsben!"), ui::NoticeIcon::Exclamation,
                               ui::NoticeButtons::Ok, kAttention);
@@ -290,7 +298,8 @@ void CikkszamFormX::changeWindowThenSave(const QString& className) {
         };
         // The list is read again for the stored article; the edits the window did not
         // overrule are typed back, under the article's lock, and every bound control shows
-        // them.
+        // them. The edit is not stored by the re-read: it would overwrite the window's values.
+        articles().dropPendingEdit();
         set->requery();
         if (const int index = set->indexOfRowId(rowId); index >= 0)
             set->moveTo(index);

@@ -7,6 +7,7 @@ DataSource::DataSource(QString name) : m_name(std::move(name)) {}
 DataSource::~DataSource() {
     // The listeners belong to controls and models that may be gone already.
     m_listeners.clear();
+    m_pendingListeners.clear();
     if (m_set)
         close(true);
 }
@@ -14,10 +15,35 @@ DataSource::~DataSource() {
 void DataSource::adopt(std::unique_ptr<Recordset> set) {
     m_set = std::move(set);
     if (m_set)
-        m_set->attach(&m_pending, [this] { notify(); });
+        m_set->attach(
+            &m_pending, [this] { notify(); },
+            [this](const Status& status) { return tellRefusal(status); });
+}
+
+bool DataSource::tellRefusal(const Status& status) {
+    m_lastError = status;
+    if (!m_refusalReporter)
+        return false;
+    m_refusalReporter(status);
+    m_lastError.setReported();
+    return true;
+}
+
+// A re-read replaces the rows the controls show: what they hold for the current row is
+// stored first, as a move off the row stores it, and a row that cannot take it is not left.
+// A row another user deleted keeps nothing: the user hears that and the re-read goes on.
+Status DataSource::storeBeforeReread() {
+    if (!m_set || !m_set->isOpen() || m_pending.empty())
+        return {};
+    Status status = m_set->storePendingEdit();
+    if (!status && tellRefusal(status))
+        status.setReported();
+    return status.number() == ErrRecordDeleted ? Status() : status;
 }
 
 Status DataSource::refresh() {
+    if (Status s = storeBeforeReread(); !s)
+        return s;
     m_pending.clear();
     if (m_set) {
         m_set->attach(nullptr, nullptr);
@@ -38,6 +64,8 @@ Status DataSource::refresh() {
 Status DataSource::setRecordset(std::unique_ptr<Recordset> set) {
     if (!set)
         return Status(ErrNoRecordset, QStringLiteral("Nincs rekordhalmaz."));
+    if (Status s = storeBeforeReread(); !s)
+        return s;
     m_pending.clear();
     if (m_set) {
         m_set->attach(nullptr, nullptr);
@@ -69,9 +97,12 @@ Status DataSource::close(bool force) {
 }
 
 void DataSource::dropPendingEdit() {
+    const bool had = !m_pending.empty();
     m_pending.clear();
     if (m_set)
         m_set->cancelEdit();
+    if (had)
+        notifyPending(QString());
 }
 
 void DataSource::endEdit() {
@@ -89,11 +120,20 @@ void DataSource::noteBase(const QString& field) {
 void DataSource::setPendingValue(const QString& field, const Value& value) {
     noteBase(field);
     m_pending.set(field, value);
+    notifyPending(field);
+}
+
+void DataSource::erasePendingValue(const QString& field) {
+    if (!m_pending.find(field))
+        return;
+    m_pending.erase(field);
+    notifyPending(field);
 }
 
 void DataSource::setComputedValue(const QString& field, const Value& value) {
     noteBase(field);
     m_pending.setComputed(field, value);
+    notifyPending(field);
 }
 
 void DataSource::restorePendingEdit(const PendingEdit& edit) {
@@ -133,8 +173,14 @@ int DataSource::addCurrentChangedListener(std::function<void()> listener) {
     return m_nextListener++;
 }
 
+int DataSource::addPendingEditListener(std::function<void(const QString&)> listener) {
+    m_pendingListeners.emplace_back(m_nextListener, std::move(listener));
+    return m_nextListener++;
+}
+
 void DataSource::removeListener(int id) {
     std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
+    std::erase_if(m_pendingListeners, [id](const auto& entry) { return entry.first == id; });
 }
 
 DataSource::QuietMoves::~QuietMoves() {
@@ -152,6 +198,16 @@ void DataSource::notify() {
     const auto listeners = m_listeners;
     for (const auto& entry : listeners)
         entry.second();
+}
+
+void DataSource::notifyPending(const QString& field) {
+    if (m_quiet) {
+        m_missedNotice = true;
+        return;
+    }
+    const auto listeners = m_pendingListeners;
+    for (const auto& entry : listeners)
+        entry.second(field);
 }
 
 } // namespace vantor

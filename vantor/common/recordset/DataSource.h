@@ -31,13 +31,22 @@ public:
     const QString& caption() const { return m_caption; }
     void setCaption(const QString& caption) { m_caption = caption; }
 
-    // Closes the set (dropping the pending edit) and opens a new one from the file and the
-    // record source, on its first row. On failure the data source holds no set.
+    // Stores the pending edit, closes the set and opens a new one from the file and the record
+    // source, on its first row. When the pending edit cannot be stored nothing is re-read: the
+    // set, its current row and the edit stay, and the user is told (setRefusalReporter()). A
+    // current row another user deleted is told of, and the re-read goes on without the edit.
+    // When the new set cannot be opened the data source holds no set.
     Status refresh();
     // The set it holds now, or nullptr.
     Recordset* recordset() const { return m_set.get(); }
-    // Replaces the set (from this data source's database) and shows it from its first row.
+    // Replaces the set (from this data source's database) and shows it from its first row; the
+    // pending edit is stored first, and refused as refresh() refuses it.
     Status setRecordset(std::unique_ptr<Recordset> set);
+    // Tells the user why a re-read (refresh(), setRecordset() or the set's requery()) was refused:
+    // the pending edit could not be stored. The failure then comes back marked as reported.
+    void setRefusalReporter(std::function<void(const Status&)> reporter) {
+        m_refusalReporter = std::move(reporter);
+    }
     // The open database of the set; nullptr without a set.
     std::shared_ptr<Database> database() const;
     // Writes the pending edit and closes the set; a set whose edit cannot be written is
@@ -47,6 +56,7 @@ public:
     // An edit of a bound control: kept until the current row is left. The first edit of a
     // field notes the value stored in the current row as this copy reads it, which the store
     // checks is still there.
+    // The pending-edit listeners hear of the field.
     void setPendingValue(const QString& field, const Value& value);
     // An edit that code makes by itself (a value the window computes, not a change the user
     // asked for): kept as setPendingValue() keeps it, but a store drops it rather than defend
@@ -62,7 +72,7 @@ public:
     // with setPendingValue(), which tells nobody.
     void showPendingEdit() { notify(); }
     // Takes back the edit of one field (a change the user was refused).
-    void erasePendingValue(const QString& field) { m_pending.erase(field); }
+    void erasePendingValue(const QString& field);
     bool hasPendingEdit() const { return !m_pending.empty(); }
     // The edits of bound controls not yet written, for controls that show them.
     const PendingEdit& pendingEdit() const { return m_pending; }
@@ -86,6 +96,10 @@ public:
     // Listeners told after every change of the current row or of the set itself; a data source
     // being destroyed tells none of them.
     int addCurrentChangedListener(std::function<void()> listener);
+    // Listeners told when the pending edit of one field changes (its name), or of every field
+    // (an empty name), without a change of the row: so that a grid and the bound controls
+    // show one edit alike. Quiet moves hold them back with the others.
+    int addPendingEditListener(std::function<void(const QString& field)> listener);
     void removeListener(int id);
 
     // While one is held, changes of the current row tell no listener; when the last one goes,
@@ -113,7 +127,11 @@ private:
     void notify();
     // Notes the stored value of a field before its first edit, which the store checks.
     void noteBase(const QString& field);
+    void notifyPending(const QString& field);
     void adopt(std::unique_ptr<Recordset> set);
+    // Stores the pending edit before the set is read again; on failure the user is told.
+    Status storeBeforeReread();
+    bool tellRefusal(const Status& status);
 
     QString m_name;
     QString m_databaseName;
@@ -122,6 +140,8 @@ private:
     std::unique_ptr<Recordset> m_set;
     PendingEdit m_pending;
     std::vector<std::pair<int, std::function<void()>>> m_listeners;
+    std::vector<std::pair<int, std::function<void(const QString&)>>> m_pendingListeners;
+    std::function<void(const Status&)> m_refusalReporter;
     int m_nextListener = 1;
     int m_quiet = 0;
     bool m_missedNotice = false;

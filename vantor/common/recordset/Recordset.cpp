@@ -164,9 +164,11 @@ void Recordset::afterRollback(uint64_t transaction) {
     notifyCurrentChanged();
 }
 
-void Recordset::attach(PendingEdit* pending, std::function<void()> currentChanged) {
+void Recordset::attach(PendingEdit* pending, std::function<void()> currentChanged,
+                       std::function<bool(const Status&)> rereadRefused) {
     m_pending = pending;
     m_currentChanged = std::move(currentChanged);
+    m_rereadRefused = std::move(rereadRefused);
 }
 
 Status Recordset::load(const RowVisit* visit) {
@@ -1036,6 +1038,13 @@ Status Recordset::deleteRow() {
 Status Recordset::requery() {
     if (Status s = checkOpen(); !s)
         return s;
+    if (Status s = leaveRowForMove(); !s) {
+        if (m_rereadRefused && m_rereadRefused(s))
+            s.setReported();
+        // A row another user deleted keeps nothing that waiting could save.
+        if (s.number() != ErrRecordDeleted)
+            return s;
+    }
     dropEdit();
     if (m_pending)
         m_pending->clear();

@@ -128,7 +128,14 @@ public:
     // gone from the file fails with ErrRecordDeleted and goes from the set all the same.
     Status deleteRow();
     // Runs the record source again: the first row becomes current; bookmarks become invalid.
+    // The bound controls' pending edit is stored first, as a move stores it; when that fails
+    // nothing is run again, the set stays as it was and the holder is told (attach()). A
+    // current row that another user deleted is told of and run again all the same.
     Status requery();
+    // Stores the bound controls' pending edit into the current row as a move does before it
+    // leaves the row (the listeners are not told) and ends the row's edit. A failure keeps
+    // the edit. For a re-read of the set, which must not drop what the controls hold.
+    Status storePendingEdit() { return leaveRowForMove(); }
     // Writes a pending edit and closes the set; every later operation fails.
     Status close();
     bool isOpen() const { return m_open; }
@@ -203,9 +210,11 @@ public:
     const std::shared_ptr<Database>& database() const { return m_database; }
 
     // Set by the data source that holds this set: its pending edit, written before the
-    // current row is left and stored by update(); and the listener told after every change
-    // of the current row.
-    void attach(PendingEdit* pending, std::function<void()> currentChanged);
+    // current row is left and stored by update(); the listener told after every change
+    // of the current row; and the one that tells the user why a requery() was refused,
+    // returning whether it did.
+    void attach(PendingEdit* pending, std::function<void()> currentChanged,
+                std::function<bool(const Status&)> rereadRefused = {});
 
 private:
     friend class Database;
@@ -292,6 +301,7 @@ private:
     std::vector<Value> m_storeParams;
     PendingEdit* m_pending = nullptr;
     std::function<void()> m_currentChanged;
+    std::function<bool(const Status&)> m_rereadRefused;
     mutable std::vector<bool> m_usedColumns;
     mutable int m_columnMisses = 0;
     mutable db::Statement m_pointQuery;

@@ -37,10 +37,15 @@ public:
     explicit operator bool() const { return ok(); }
     int number() const { return m_number; }
     const QString& text() const { return m_text; }
+    // Whether the user has been told of this failure already: the layer tells of a re-read it
+    // refused itself, and the caller that shows its failures must not tell it twice.
+    bool reported() const { return m_reported; }
+    void setReported() { m_reported = true; }
 
 private:
     int m_number = 0;
     QString m_text;
+    bool m_reported = false;
 };
 
 // The layer's failure for a row that another holder has locked.

@@ -5,7 +5,7 @@
 namespace vantor {
 
 void showFailure(const Status& status) {
-    if (status.ok())
+    if (status.ok() || status.reported())
         return;
     const QString text = status.number() == ErrRowLocked
                              ? QStringLiteral("Az adat jelenleg zárolt! Próbálja újra!")

@@ -13,10 +13,10 @@ bool HeaderClickSort::click(DataSource& source, const QString& field,
                             const std::function<void()>& refreshGrid) {
     if (++m_counter >= kClicksPerReread) {
         m_counter = 0;
-        // A set whose pending edit cannot be written refuses to close; the grid keeps its order.
-        if (!source.close())
+        // A set whose pending edit cannot be written is not read again (the user is told); the
+        // grid keeps its order.
+        if (!source.refresh())
             return false;
-        source.refresh();
     }
     Recordset* set = source.recordset();
     if (!set || field.isEmpty())
@@ -32,8 +32,10 @@ bool HeaderClickSort::click(DataSource& source, const QString& field,
         return false;
     }
     sorted->setSort(sort);
-    if (!source.setRecordset(std::move(sorted)))
+    if (!source.setRecordset(std::move(sorted))) {
+        set->setSort(previous);
         return false;
+    }
     if (refreshGrid)
         refreshGrid();
     return true;

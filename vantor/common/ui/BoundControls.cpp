@@ -1,6 +1,7 @@
 #include "BoundControls.h"
 
 #include "core/HungarianFormat.h"
+#include "core/Names.h"
 #include "recordset/DataSource.h"
 #include "routines/Failure.h"
 #include "ui/DataControl.h"
@@ -19,6 +20,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -97,6 +99,13 @@ void FieldBinding::bind(DataControl* control, const QString& field, QObject* con
         if (!m_beginning)
             m_show();
     });
+    // An edit of the field made elsewhere (a grid cell, another control) shows here at once;
+    // the control whose own edit it is keeps what is being typed into it.
+    m_pendingListener = control->dataSource().addPendingEditListener([this](const QString& field) {
+        if (!m_editing && !m_beginning && !showing() &&
+            (field.isEmpty() || sameName(field, m_field)))
+            m_show();
+    });
     QObject::connect(control, &DataControl::detaching, context, [this] { detach(); });
     m_show();
 }
@@ -104,7 +113,10 @@ void FieldBinding::bind(DataControl* control, const QString& field, QObject* con
 void FieldBinding::detach() {
     if (m_control && m_listener)
         m_control->dataSource().removeListener(m_listener);
+    if (m_control && m_pendingListener)
+        m_control->dataSource().removeListener(m_pendingListener);
     m_listener = 0;
+    m_pendingListener = 0;
     m_control = nullptr;
 }
 
@@ -129,6 +141,7 @@ void FieldBinding::edit(const Value& value) {
     const Value* before = source.pendingEdit().find(m_field);
     m_beforeEdit = before ? std::optional<Value>(*before) : std::nullopt;
     m_unconfirmed = true;
+    const QScopedValueRollback editing(m_editing, true);
     source.setComputedValue(m_field, value);
 }
 

@@ -84,7 +84,9 @@ private:
     QString m_field;
     std::function<void()> m_show;
     int m_listener = 0;
+    int m_pendingListener = 0;
     int m_showing = 0;
+    bool m_editing = false;            // the control's own edit is becoming the pending edit
     bool m_beginning = false;          // the row's edit is beginning: the control keeps its text
     bool m_unconfirmed = false;        // edit() ran and no user's edit has confirmed it yet
     std::optional<Value> m_beforeEdit; // the field's pending value before that edit

@@ -88,6 +88,9 @@ vantor::DataSource& DataControl::dataSource() {
         m_source->setDatabaseName(m_databaseName);
         m_source->setRecordSource(m_recordSource);
         m_source->setCaption(m_caption);
+        // A filter, a reset or a command that re-reads the set while the user's edit cannot be
+        // stored leaves the window as it was: the user hears why, as after a refused move.
+        m_source->setRefusalReporter([](const Status& status) { showFailure(status); });
     }
     return *m_source;
 }

@@ -782,7 +782,7 @@ void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
         if (m_pendingBeforeEdit)
             m_model->stageEdit(m_editIndex, m_editStartText);
         else
-            m_model->dropEdits(true);
+            m_model->dropEdits();
     }
     if (editor == m_editor)
         m_editIndex = QPersistentModelIndex();

@@ -5,6 +5,8 @@
 #include "recordset/Database.h"
 #include "recordset/Recordset.h"
 
+#include <QScopedValueRollback>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -14,18 +16,33 @@ namespace vantor::ui {
 RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 RecordsetModel::~RecordsetModel() {
-    if (m_dataSource)
+    if (m_dataSource) {
         m_dataSource->removeListener(m_listener);
+        m_dataSource->removeListener(m_pendingListener);
+    }
 }
 
 void RecordsetModel::setDataSource(DataSource* dataSource) {
     if (dataSource == m_dataSource)
         return;
-    if (m_dataSource)
+    if (m_dataSource) {
         m_dataSource->removeListener(m_listener);
+        m_dataSource->removeListener(m_pendingListener);
+    }
     m_dataSource = dataSource;
     m_listener = m_dataSource ? m_dataSource->addCurrentChangedListener([this] { follow(); }) : 0;
+    m_pendingListener = m_dataSource ? m_dataSource->addPendingEditListener(
+                                           [this](const QString&) { showCurrentRowAgain(); })
+                                     : 0;
     refresh();
+}
+
+// An edit of a bound control (or one dropped) shows in the current row's cells at once. The
+// cell being typed into is left alone: its editor shows the text, cursor and all.
+void RecordsetModel::showCurrentRowAgain() {
+    if (m_staging || m_currentRow < 0 || m_currentRow >= m_rowCount || m_columns.empty())
+        return;
+    emit dataChanged(index(m_currentRow, 0), index(m_currentRow, columnCount() - 1));
 }
 
 void RecordsetModel::setColumns(std::vector<GridColumn> columns) {
@@ -61,8 +78,6 @@ void RecordsetModel::refresh() {
     m_source = m_set ? m_set->recordSource() : QString();
     m_rowCount = m_set ? m_set->recordCount() : 0;
     m_currentRow = m_set && m_set->hasCurrentRow() ? m_set->currentIndex() : -1;
-    if (!m_dataSource || !m_dataSource->hasPendingEdit())
-        m_edited.clear();
     resolveColumns();
     endResetModel();
     emit currentRowChanged(m_currentRow);
@@ -76,14 +91,11 @@ void RecordsetModel::follow() {
     Recordset* set = openSet();
     const int count = set ? set->recordCount() : 0;
     const int current = set && set->hasCurrentRow() ? set->currentIndex() : -1;
-    if (!m_dataSource->hasPendingEdit())
-        m_edited.clear();
     if (set != m_set || (set && set->recordSource() != m_source)) {
         beginResetModel();
         m_set = set;
         m_source = set ? set->recordSource() : QString();
         m_rowCount = count;
-        m_edited.clear();
         resolveColumns();
         endResetModel();
     } else if (count > m_rowCount) {
@@ -155,11 +167,8 @@ QString RecordsetModel::cellText(int row, int column) const {
     const int position = fieldPosition(column);
     if (!m_set || position < 0 || row < 0 || row >= m_rowCount)
         return QString();
-    if (row == m_currentRow) {
-        auto it = m_edited.find(position);
-        if (it != m_edited.end())
-            return it->second.toDisplayText();
-    }
+    if (const Value* pending = pendingValue(row, position))
+        return pending->toDisplayText();
     ++m_stats.fieldReads;
     m_stats.lowestRow = m_stats.lowestRow < 0 ? row : std::min(m_stats.lowestRow, row);
     m_stats.highestRow = std::max(m_stats.highestRow, row);
@@ -237,19 +246,23 @@ bool RecordsetModel::stageEdit(const QModelIndex& index, const QString& text) {
     if (text == cellText(index.row(), index.column()))
         return true;
     const int position = fieldPosition(index.column());
+    const QScopedValueRollback staging(m_staging, true);
     m_dataSource->setPendingValue(m_set->fieldName(position), Value::text(text));
-    m_edited[position] = Value::text(text);
     return true;
 }
 
-void RecordsetModel::dropEdits(bool dropPending) {
-    if (dropPending && m_dataSource)
+void RecordsetModel::dropEdits() {
+    if (m_dataSource)
         m_dataSource->dropPendingEdit();
-    if (m_edited.empty())
-        return;
-    m_edited.clear();
-    if (m_currentRow >= 0 && !m_columns.empty())
-        emit dataChanged(index(m_currentRow, 0), index(m_currentRow, columnCount() - 1));
+}
+
+// The pending edit belongs to the current row, except while a new row is being added (the
+// bound controls show that one, the grid the rows stored).
+const Value* RecordsetModel::pendingValue(int row, int position) const {
+    if (row != m_currentRow || !m_dataSource || !m_dataSource->hasPendingEdit() ||
+        m_set->editMode() == Recordset::EditMode::Adding)
+        return nullptr;
+    return m_dataSource->pendingEdit().find(m_set->fieldName(position));
 }
 
 } // namespace vantor::ui

@@ -29,7 +29,8 @@ struct GridColumn {
 // The rows of a data source's current set as a table, in the columns of a layout. Rows are
 // read on demand (only the cells a view asks for), values are shown as text, and the model
 // follows every change of the data source's set and current row. Edits of cells become the
-// data source's pending edit of the current row, written by the next move as the layer does.
+// data source's pending edit of the current row, written by the next move as the layer does;
+// the cells of the current row show that edit, whoever made it.
 // The data source must outlive the model, or be detached with setDataSource(nullptr) first.
 class RecordsetModel : public QAbstractTableModel {
     Q_OBJECT
@@ -85,11 +86,11 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     // Keeps the text of a cell editor that is still open as the pending edit, as setData()
-    // does, without telling the views (the editor shows it).
+    // does; the bound controls show it, the views are not told (the editor shows it).
     bool stageEdit(const QModelIndex& index, const QString& text);
-    // Forgets the cell edits of the current row; with dropPending the data source's pending
-    // edit goes too (when only the grid had made one).
-    void dropEdits(bool dropPending);
+    // Drops the data source's pending edit (only the grid had made one); the row shows as
+    // stored.
+    void dropEdits();
 
 signals:
     // The data source's current row after any change of the set or of the row (-1: none);
@@ -102,9 +103,14 @@ private:
     static long long writeCount(const Recordset* set);
     void resolveColumns();
     Recordset* openSet() const;
+    void showCurrentRowAgain();
+    // The pending edit of a field as the cell of that row shows it; nullptr when none.
+    const Value* pendingValue(int row, int position) const;
 
     DataSource* m_dataSource = nullptr;
     int m_listener = 0;
+    int m_pendingListener = 0;
+    bool m_staging = false; // a cell editor's text is becoming the pending edit
     std::vector<GridColumn> m_columns;
     std::vector<int> m_positions;
     Recordset* m_set = nullptr;
@@ -119,7 +125,6 @@ private:
     QString m_source;
     int m_rowCount = 0;
     int m_currentRow = -1;
-    std::map<int, Value> m_edited; // field position -> text typed into the current row
     mutable ReadStats m_stats;
     bool m_removingRows = false;
 };
