@@ -416,7 +416,7 @@ TEST_F(ArticleTariffTest, AnEmptyArticleListGetsAStoredRowBeforeThePickOrTheTari
     h.seam().answer(NoticeAnswer::Ok);
     emptyList();
     ASSERT_EQ(h.seam().notices().size(), 1u);
-    EXPECT_EQ(h.seam().notices()[0].text, QStringLiteral("A rekordot törölték."));
+    EXPECT_EQ(h.seam().notices()[0].text, QStringLiteral("A rekordot törölték. (3167)"));
     h.focus(QStringLiteral("Text6"));
     EXPECT_EQ(shown().size(), 1);
     EXPECT_EQ(h.rows(QStringLiteral("betarol.mdb"), QStringLiteral("Cikkszám")).size(), 1u);

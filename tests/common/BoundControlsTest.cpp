@@ -171,7 +171,9 @@ TEST_F(BoundControlsTest, RefusedReReadTellsTheUserOnceAndKeepsTheTyping) {
     auto* box = control<BoundTextBox>("Text1");
     auto other = otherUser();
     ASSERT_TRUE(other->edit());
-    box->setText("ÚJ999"); // set as code sets it: no lock is taken before the store
+    // What the user typed is pending while the row is held elsewhere (a sibling program took
+    // the row after the user's edit was made). The box shows it as it stands.
+    data->dataSource().setPendingValue("GkFrsz", Value::text("ÚJ999"));
     h.seam().answer(ui::NoticeAnswer::Ok);
     h.seam().answer(ui::NoticeAnswer::Ok);
 
