@@ -226,6 +226,26 @@ TEST_F(FuelInvoiceTest, OkOnALineLockedElsewhereKeepsTheTypedValues) {
     h.trigger("Kilepes");
 }
 
+// A new line that cannot be stored is told, and the boxes are not offered for typing as if
+// there were a new line.
+TEST_F(FuelInvoiceTest, ANewLineThatCannotBeStoredIsToldAndAddsNothing) {
+    execRaw("Vantor.nlb", "CREATE TRIGGER refuse BEFORE INSERT ON SZAMLA "
+                          "BEGIN SELECT RAISE(ABORT, 'a lemez megtelt'); END;");
+    open();
+    h.seam().answer(ui::NoticeAnswer::Ok);
+    h.trigger("UjSzamla");
+    ASSERT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_TRUE(h.seam().notices()[0].text.contains("a lemez megtelt"));
+    EXPECT_FALSE(frameShown());
+    EXPECT_TRUE(h.rows("Vantor.nlb", kLines).empty());
+
+    execRaw("Vantor.nlb", "DROP TRIGGER refuse;");
+    h.trigger("UjSzamla");
+    EXPECT_TRUE(frameShown());
+    EXPECT_EQ(h.rows("Vantor.nlb", kLines).size(), 1u);
+    h.trigger("Kilepes");
+}
+
 TEST_F(FuelInvoiceTest, RecentInvoiceDatesAreAccepted) {
     lines("('1', 1)");
     open();

@@ -134,7 +134,13 @@ void UzemanyagSzamlaFormX::newLineCommand() {
                         ui::NoticeButtons::Ok, QStringLiteral("FIGYELEM! Meghatározhatatlan hiba (244)!"));
         return;
     }
-    (void)lines->update();
+    if (Status s = lines->update(); !s) {
+        // No line was added: the boxes must not go on to show, for typing, the line that was
+        // last before.
+        (void)lines->cancelUpdate();
+        showFailure(s);
+        return;
+    }
     (void)lines->moveLast();
     ui().DBGrid3->refresh();
     ui().Frame1->setVisible(true);
