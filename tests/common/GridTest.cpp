@@ -447,7 +447,7 @@ protected:
         ASSERT_TRUE(m_control->refresh().ok());
         m_grid = new DataGrid(&m_form);
         m_grid->setColumnSpecs({"Honnan|Honnan|1500|1", "Hova||1500|1"});
-        m_grid->setDataSource(&m_control->dataSource());
+        m_grid->bindDataSource(m_control, QString());
         m_box = new ui::BoundTextBox(&m_form);
         m_box->bindDataSource(m_control, "Hova");
         auto* layout = new QVBoxLayout(&m_form);
