@@ -155,13 +155,18 @@ bool renameFile(const QString& source, const QString& target, QString* error) {
     return true;
 }
 
-// Gives a file or folder the owner, group and mode bits of another, as far as this process may:
-// only root may give a file to another user, and root refreshing a user's folder must.
+// Gives a file or folder the owner and group of another, as far as this process may: only
+// root may give a file to another user, and root refreshing a user's folder must.
+void takeOwner(const QString& path, const struct stat& from) {
+    [[maybe_unused]] const int given =
+        ::chown(QFile::encodeName(path).constData(), from.st_uid, from.st_gid);
+}
+
+// The same with the mode bits.
 void takeOwnerAndMode(const QString& path, const struct stat& from) {
-    const QByteArray name = QFile::encodeName(path);
     // Before the mode: a change of owner clears the set-id bits.
-    [[maybe_unused]] const int given = ::chown(name.constData(), from.st_uid, from.st_gid);
-    ::chmod(name.constData(), from.st_mode & 07777);
+    takeOwner(path, from);
+    ::chmod(QFile::encodeName(path).constData(), from.st_mode & 07777);
 }
 
 // The entry's text after its last "\" (or "/").
@@ -496,8 +501,7 @@ private:
             takeOwnerAndMode(assembly, originalStatus);
         } else if (struct stat folder {};
                    ::stat(QFile::encodeName(m_dataFolder).constData(), &folder) == 0) {
-            [[maybe_unused]] const int given =
-                ::chown(QFile::encodeName(assembly).constData(), folder.st_uid, folder.st_gid);
+            takeOwner(assembly, folder);
         }
         const QString resolved =
             original.isEmpty() ? QString() : QFileInfo(original).canonicalFilePath();
@@ -1287,12 +1291,11 @@ QString RunReport::closingText() const {
         else
             text += withCause(QStringLiteral("%1: a másolás nem sikerült").arg(where), loss.reason);
     }
-    // A file that was not refreshed is where it was; only the others left rows in the backup.
-    const bool inBackup = rowsLeftOut;
     const bool damaged = std::any_of(losses.begin(), losses.end(), [](const Loss& loss) {
         return loss.kind == Loss::Kind::Unreadable;
     });
-    if (!backupFolder.isEmpty() && inBackup)
+    // A file that was not refreshed is where it was; only the others left rows in the backup.
+    if (!backupFolder.isEmpty() && rowsLeftOut)
         text += (damaged ? QStringLiteral("\n\nA sérült eredeti fájl és a többi régi adat "
                                           "változatlanul megvan a mentési könyvtárban:\n%1")
                          : QStringLiteral("\n\nA régi adatok megmaradtak a mentési "

@@ -30,9 +30,7 @@ Status storePendingEdit(DataSource& source) {
         return {};
     if (set->editMode() == Recordset::EditMode::None) {
         if (Status s = set->edit(); !s) {
-            // Values the program computed by itself never keep the user from going on while
-            // another user holds the row: they are worked out again when it is shown.
-            if (s.number() == ErrRowLocked && !source.pendingEdit().hasUserEdit()) {
+            if (source.pendingEdit().givesWayTo(s)) {
                 source.dropPendingEdit();
                 return {};
             }

@@ -16,6 +16,22 @@ namespace {
 // dates computed while other files' statics are initialised count from it too.
 constexpr QDate kEpoch = QDate::fromJulianDay(2415019);
 
+// A serial date as its day and the seconds into it, the time rounded to the second.
+struct SerialDay {
+    QDate date; // invalid for a serial that is no number
+    long long seconds = 0;
+};
+
+SerialDay splitSerial(double serial) {
+    double days = std::floor(serial);
+    long long seconds = std::llround((serial - days) * 86400.0);
+    if (seconds >= 86400) {
+        days += 1;
+        seconds -= 86400;
+    }
+    return {std::isfinite(days) ? kEpoch.addDays(static_cast<qint64>(days)) : QDate(), seconds};
+}
+
 } // namespace
 
 double dateSerial(const QDate& date, const QTime& time) {
@@ -27,14 +43,8 @@ double dateSerial(const QDate& date, const QTime& time) {
 double todaySerial() { return dateSerial(clockNow().date()); }
 
 QDateTime dateTimeFromSerial(double serial) {
-    double days = std::floor(serial);
-    long long seconds = std::llround((serial - days) * 86400.0);
-    if (seconds >= 86400) {
-        days += 1;
-        seconds -= 86400;
-    }
-    return QDateTime(kEpoch.addDays(static_cast<qint64>(days)),
-                     QTime(0, 0).addSecs(static_cast<int>(seconds)));
+    const SerialDay day = splitSerial(serial);
+    return QDateTime(day.date, QTime(0, 0).addSecs(static_cast<int>(day.seconds)));
 }
 
 QString formatNumber(double value) {
@@ -119,16 +129,9 @@ std::optional<double> parseNumber(const QString& text) {
 }
 
 QString formatDate(double serial, bool withTime) {
-    // The day and the time of day apart, as dateTimeFromSerial() splits them: a report
-    // formats a date a row, and a local date-time would consult the time zone each time.
-    double days = std::floor(serial);
-    long long seconds = std::llround((serial - days) * 86400.0);
-    if (seconds >= 86400) {
-        days += 1;
-        seconds -= 86400;
-    }
-    const QDate date =
-        std::isfinite(days) ? kEpoch.addDays(static_cast<qint64>(days)) : QDate();
+    // The day and the time of day apart: a report formats a date a row, and a local date-time
+    // would consult the time zone each time.
+    const auto [date, seconds] = splitSerial(serial);
     if (!date.isValid())
         return QString();
     char text[48];

@@ -31,14 +31,10 @@ bool DataSource::tellRefusal(const Status& status) {
 
 // A re-read replaces the rows the controls show: what they hold for the current row is
 // stored first, as a move off the row stores it, and a row that cannot take it is not left.
-// A row another user deleted keeps nothing: the user hears that and the re-read goes on.
 Status DataSource::storeBeforeReread() {
     if (!m_set || !m_set->isOpen() || m_pending.empty())
         return {};
-    Status status = m_set->storePendingEdit();
-    if (!status && tellRefusal(status))
-        status.setReported();
-    return status.number() == ErrRecordDeleted ? Status() : status;
+    return m_set->storeBeforeReread();
 }
 
 Status DataSource::refresh() {

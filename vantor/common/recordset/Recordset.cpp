@@ -85,13 +85,13 @@ void PendingEdit::set(const QString& field, const Value& value) {
 }
 
 void PendingEdit::setComputed(const QString& field, const Value& value) {
-    const bool users = find(field) && !computed(field);
-    if (auto* entry = entryOf(m_values, field))
+    // A field already edited keeps its kind: the user's stays the user's.
+    if (auto* entry = entryOf(m_values, field)) {
         entry->second = value;
-    else
-        m_values.emplace_back(field, value);
-    if (!users && !computed(field))
-        m_computed.push_back(field);
+        return;
+    }
+    m_values.emplace_back(field, value);
+    m_computed.push_back(field);
 }
 
 void PendingEdit::markUser(const QString& field) {
@@ -331,9 +331,7 @@ Status Recordset::writePending() {
         if (!hasCurrentRow())
             return {};
         if (Status s = edit(); !s) {
-            // Values the program computed by itself never hold a user on a row that another
-            // user is editing: they are worked out again when the row is shown.
-            if (s.number() == ErrRowLocked && !m_pending->hasUserEdit()) {
+            if (m_pending->givesWayTo(s)) {
                 m_pending->clear();
                 return {};
             }
@@ -1035,16 +1033,20 @@ Status Recordset::deleteRow() {
     return gone ? recordDeleted() : Status();
 }
 
+Status Recordset::storeBeforeReread() {
+    Status status = leaveRowForMove();
+    if (status)
+        return status;
+    if (m_rereadRefused && m_rereadRefused(status))
+        status.setReported();
+    return status.number() == ErrRecordDeleted ? Status() : status;
+}
+
 Status Recordset::requery() {
     if (Status s = checkOpen(); !s)
         return s;
-    if (Status s = leaveRowForMove(); !s) {
-        if (m_rereadRefused && m_rereadRefused(s))
-            s.setReported();
-        // A row another user deleted keeps nothing that waiting could save.
-        if (s.number() != ErrRecordDeleted)
-            return s;
-    }
+    if (Status s = storeBeforeReread(); !s)
+        return s;
     dropEdit();
     if (m_pending)
         m_pending->clear();

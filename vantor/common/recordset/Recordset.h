@@ -38,6 +38,12 @@ public:
     bool computed(const QString& field) const;
     // Whether any edited field is the user's.
     bool hasUserEdit() const;
+    // Whether the edit gives way to a row that could not be locked for storing it: values the
+    // program computed by itself never hold a user on a row another user is editing; they are
+    // worked out again when the row is shown.
+    bool givesWayTo(const Status& lockFailure) const {
+        return lockFailure.number() == ErrRowLocked && !hasUserEdit();
+    }
     // The value edited into a field (names matched as the set matches them); nullptr if none.
     const Value* find(const QString& field) const;
     // Sets the base of an edited field; a field keeps the base of its first edit.
@@ -133,9 +139,11 @@ public:
     // current row that another user deleted is told of and run again all the same.
     Status requery();
     // Stores the bound controls' pending edit into the current row as a move does before it
-    // leaves the row (the listeners are not told) and ends the row's edit. A failure keeps
-    // the edit. For a re-read of the set, which must not drop what the controls hold.
-    Status storePendingEdit() { return leaveRowForMove(); }
+    // leaves the row (the listeners are not told) and ends the row's edit, for a re-read of the
+    // set, which must not drop what the controls hold. A failure keeps the edit and is told to
+    // the holder (attach()); a current row another user deleted keeps nothing that waiting
+    // could save, and the re-read goes on (success).
+    Status storeBeforeReread();
     // Writes a pending edit and closes the set; every later operation fails.
     Status close();
     bool isOpen() const { return m_open; }

@@ -38,17 +38,8 @@ std::vector<Column> reportColumns(const Recordset* rows, const QStringList& name
     return columns;
 }
 
-int rowCountOf(const Recordset* rows) {
-    return rows && rows->isOpen() ? rows->recordCount() : 0;
-}
-
 QString cellText(const Recordset& rows, int row, const Column& column) {
     return reportFieldText(rows, row, column.position, column.decimals);
-}
-
-QFont boldOf(QFont font) {
-    font.setBold(true);
-    return font;
 }
 
 // The pages of a table report on one device. The columns are measured over every row once;
@@ -66,7 +57,6 @@ protected:
 private:
     // The widths of the columns: their longest values, spread over the page or shrunk to it.
     void measureColumns(double pageWidth);
-    double textWidth(const QString& text, qsizetype boldLength) const;
     QString text(int row, std::size_t column) const;
     bool wraps(const QString& text, std::size_t column) const;
     double cellWidth(std::size_t column) const {
@@ -101,8 +91,8 @@ BoundReportPages::BoundReportPages(const Recordset* rows, const QString& title,
                                    QPaintDevice* device, const QSizeF& pageSize)
     : StartedPages(device, pageSize, PageFooter{}, QGuiApplication::font()), m_rows(rows),
       m_title(title), m_columns(columns), m_oneLinePerRow(oneLinePerRow), m_device(device),
-      m_rowCount(columns.empty() ? 0 : rowCountOf(rows)), m_regular(QGuiApplication::font()),
-      m_bold(boldOf(m_regular)), m_widths(m_regular, m_bold, device) {
+      m_rowCount(columns.empty() ? 0 : reportRowCount(rows)), m_regular(QGuiApplication::font()),
+      m_bold(boldFont(m_regular)), m_widths(m_regular, m_bold, device) {
     m_titleFont = m_bold;
     m_titleFont.setPointSizeF(14);
     const double dot = device->logicalDpiY() / 96.0;
@@ -121,13 +111,6 @@ BoundReportPages::BoundReportPages(const Recordset* rows, const QString& title,
     m_whole = m_rowCount == 0;
 }
 
-double BoundReportPages::textWidth(const QString& text, qsizetype boldLength) const {
-    const double rough = m_widths.width(text, boldLength);
-    if (rough >= 0)
-        return rough;
-    return QFontMetricsF(boldLength > 0 ? m_bold : m_regular, m_device).horizontalAdvance(text);
-}
-
 QString BoundReportPages::text(int row, std::size_t column) const {
     return cellText(*m_rows, row, m_columns[column]);
 }
@@ -139,8 +122,8 @@ void BoundReportPages::measureColumns(double pageWidth) {
     std::vector<double> least(count);
     std::vector<double> longest(count);
     for (std::size_t c = 0; c < count; ++c) {
-        least[c] = textWidth(m_columns[c].heading, m_columns[c].heading.size()) + extra;
-        longest[c] = std::max(least[c], textWidth(m_columns[c].longest, 0) + extra);
+        least[c] = m_widths.measure(m_columns[c].heading, m_columns[c].heading.size()) + extra;
+        longest[c] = std::max(least[c], m_widths.measure(m_columns[c].longest) + extra);
     }
 
     const double wanted = std::accumulate(longest.begin(), longest.end(), 0.0);
@@ -196,7 +179,7 @@ void BoundReportPages::measureColumns(double pageWidth) {
 }
 
 bool BoundReportPages::wraps(const QString& text, std::size_t column) const {
-    return !m_oneLinePerRow && textWidth(text, 0) > cellWidth(column);
+    return !m_oneLinePerRow && m_widths.measure(text) > cellWidth(column);
 }
 
 double BoundReportPages::rowHeight(int row) const {
@@ -292,9 +275,9 @@ BoundReport::BoundReport(const Recordset* rows, QString title, const BoundReport
     }
     // One pass over the rows, a row at a time as the set reads them: the longest value of
     // each column, and which columns hold any value.
-    const int count = rowCountOf(rows);
+    const int count = reportRowCount(rows);
     const QFont regular = QGuiApplication::font();
-    const RoughWidths widths(regular, boldOf(regular), nullptr);
+    const RoughWidths widths(regular, boldFont(regular), nullptr);
     std::vector<double> longest(m_columns.size(), 0);
     std::vector<bool> holdsData(m_columns.size(), false);
     for (int row = 0; row < count; ++row)
@@ -303,9 +286,7 @@ BoundReport::BoundReport(const Recordset* rows, QString title, const BoundReport
             if (text.isEmpty())
                 continue;
             holdsData[c] = true;
-            double width = widths.width(text);
-            if (width < 0)
-                width = QFontMetricsF(regular).horizontalAdvance(text);
+            const double width = widths.measure(text);
             if (width > longest[c]) {
                 longest[c] = width;
                 m_columns[c].longest = std::move(text);
@@ -336,7 +317,7 @@ QString BoundReport::plainText() const {
     for (const Column& column : m_columns)
         cells << column.heading;
     lines << cells.join(QLatin1Char('\t'));
-    const int count = rowCountOf(m_rows);
+    const int count = reportRowCount(m_rows);
     for (int row = 0; row < count; ++row) {
         cells.clear();
         for (const Column& column : m_columns)

@@ -57,15 +57,6 @@ ItemText itemText(const Recordset* rows, int row, const ReportItem& item) {
     return shown;
 }
 
-QFont boldOf(QFont font) {
-    font.setBold(true);
-    return font;
-}
-
-int rowCountOf(const Recordset* rows) {
-    return rows && rows->isOpen() ? rows->recordCount() : 0;
-}
-
 // The pages of a designer report on one device. Only where each page starts is kept; a page
 // is measured again when it is painted.
 class DataReportPages : public StartedPages<Place> {
@@ -124,8 +115,8 @@ private:
 DataReportPages::DataReportPages(const Recordset* rows, const DataReportLayout& layout,
                                  const QString& title, QPaintDevice* device, const QSizeF& pageSize)
     : StartedPages(device, pageSize, layout.footer, QGuiApplication::font()), m_rows(rows),
-      m_layout(layout), m_title(title), m_device(device), m_rowCount(rowCountOf(rows)),
-      m_regular(QGuiApplication::font()), m_bold(boldOf(m_regular)),
+      m_layout(layout), m_title(title), m_device(device), m_rowCount(reportRowCount(rows)),
+      m_regular(QGuiApplication::font()), m_bold(boldFont(m_regular)),
       m_widths(m_regular, m_bold, device) {
     m_headingFont = m_bold;
     m_headingFont.setPointSizeF(13);
@@ -383,7 +374,7 @@ QString DataReport::plainText() const {
     if (m_layout.printDate)
         lines << formatDate(todaySerial());
     lines << m_title;
-    const int count = rowCountOf(m_rows);
+    const int count = reportRowCount(m_rows);
     for (int row = 0; row < count; ++row)
         for (const auto& line : m_layout.detail)
             for (const ReportItem& item : line)

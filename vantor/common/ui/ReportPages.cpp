@@ -56,6 +56,15 @@ QString reportFieldText(const Recordset& rows, int row, int position, int decima
     return value.toDisplayText();
 }
 
+int reportRowCount(const Recordset* rows) {
+    return rows && rows->isOpen() ? rows->recordCount() : 0;
+}
+
+QFont boldFont(QFont font) {
+    font.setBold(true);
+    return font;
+}
+
 constexpr int kTabledCharacters = 0x250;
 
 RoughWidths::RoughWidths(const QFont& regular, const QFont& bold, QPaintDevice* device)
@@ -64,13 +73,21 @@ RoughWidths::RoughWidths(const QFont& regular, const QFont& bold, QPaintDevice* 
         table.assign(kTabledCharacters, -1);
 }
 
+QFontMetricsF RoughWidths::metrics(bool bold) const {
+    const QFont& font = m_fonts[bold ? 1 : 0];
+    return m_device ? QFontMetricsF(font, m_device) : QFontMetricsF(font);
+}
+
 double RoughWidths::advance(QChar c, bool bold) const {
     double& known = m_advances[bold ? 1 : 0][c.unicode()];
     if (known < 0)
-        known = (m_device ? QFontMetricsF(m_fonts[bold ? 1 : 0], m_device)
-                          : QFontMetricsF(m_fonts[bold ? 1 : 0]))
-                    .horizontalAdvance(c);
+        known = metrics(bold).horizontalAdvance(c);
     return known;
+}
+
+double RoughWidths::measure(const QString& text, qsizetype boldLength) const {
+    const double rough = width(text, boldLength);
+    return rough >= 0 ? rough : metrics(boldLength > 0).horizontalAdvance(text);
 }
 
 double RoughWidths::width(const QString& text, qsizetype boldLength) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -25,6 +26,12 @@ namespace vantor::ui {
 // decimals when that is not -1 ("7,40"); the empty text for Null or a missing field (-1).
 QString reportFieldText(const Recordset& rows, int row, int position, int decimals = -1);
 
+// The rows a report prints of a set: none without an open set.
+int reportRowCount(const Recordset* rows);
+
+// The bold cut of a report's type.
+QFont boldFont(QFont font);
+
 // The width of a text on one line in a report's type, as the sum of its characters' advances
 // (the report's type is drawn without kerning), the first `boldLength` characters bold: most
 // values are measured without laying them out. -1 when the text has a character outside the
@@ -33,9 +40,13 @@ class RoughWidths {
 public:
     RoughWidths(const QFont& regular, const QFont& bold, QPaintDevice* device);
     double width(const QString& text, qsizetype boldLength = 0) const;
+    // The width as width() gives it, or, for a text it cannot tell, as the type measures it
+    // (in the bold cut when any of it is bold).
+    double measure(const QString& text, qsizetype boldLength = 0) const;
 
 private:
     double advance(QChar c, bool bold) const;
+    QFontMetricsF metrics(bool bold) const;
 
     QFont m_fonts[2];
     QPaintDevice* m_device;
