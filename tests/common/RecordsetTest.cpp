@@ -815,6 +815,35 @@ TEST_F(DataSourceTest, AUsersEditDropsAComputedValueThatAnotherCopyOvertook) {
     EXPECT_EQ(text(set, "Megnevezés"), "másik");
 }
 
+// A value the program worked out from the row as it showed it is not stored over a row that
+// another copy changed meanwhile, also when that copy left the computed field itself as it was:
+// the value is worked out again from the row as stored now.
+TEST_F(DataSourceTest, AComputedValueIsNotStoredOverARowAnotherCopyChanged) {
+    test::execRaw("Vantor.nlb", "DELETE FROM UtakTavolsag;"
+                                "INSERT INTO UtakTavolsag (Honnan, Hova, \"TávolságKm\") VALUES "
+                                "('Budapest', 'Győr', 121), ('Szeged', 'Pécs', 188);");
+    DataSource distances{"TavData"};
+    distances.setDatabaseName("Vantor.nlb");
+    distances.setRecordSource("select * from UtakTavolsag order by Honnan");
+    ASSERT_TRUE(distances.refresh().ok());
+    Recordset& set = *distances.recordset();
+    ASSERT_EQ(text(set, "Hova"), "Győr"); // the row as this copy shows it
+    distances.setComputedValue("TávolságKm", Value::real(130));
+    test::execRaw("Vantor.nlb", "UPDATE UtakTavolsag SET Hova = 'Sopron' WHERE Hova = 'Győr'");
+
+    ASSERT_TRUE(set.moveNext().ok());
+    EXPECT_FALSE(distances.hasPendingEdit());
+    ASSERT_TRUE(set.movePrevious().ok());
+    EXPECT_EQ(text(set, "Hova"), "Sopron");
+    EXPECT_EQ(text(set, "TávolságKm"), "121") << "the other copy's row is kept whole";
+
+    // Over the row as it showed it, the value is stored.
+    distances.setComputedValue("TávolságKm", Value::real(130));
+    ASSERT_TRUE(set.moveNext().ok());
+    ASSERT_TRUE(set.movePrevious().ok());
+    EXPECT_EQ(text(set, "TávolságKm"), "130");
+}
+
 TEST_F(DataSourceTest, RecordSourceChangesNothingUntilRefresh) {
     int notices = 0;
     const int listener = m_source.addCurrentChangedListener([&] { ++notices; });

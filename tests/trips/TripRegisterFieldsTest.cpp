@@ -380,10 +380,12 @@ TEST_F(TripFieldsTest, PrintoutTotalsTheGroupAndListsItsLegsByDateAndDeparture) 
     programValues().OperatorName = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     const QString columns = QStringLiteral(
         "CsoportAzonositó, Dátum, IndulásIdeje, FRSZ, Honnan, Hova, Megnevezés, TávolságKm, "
-        "FogyasztottLiter, Üzemanyagköltség");
+        "FogyasztottLiter, Üzemanyagköltség, ÖsszesenKM");
     execRaw("DELETE FROM Utak;");
-    leg(columns, "'P''1', 45359, 7, 'ABC-123', 'Győr', 'Pápa', 'második', 145, 10.4, 6200");
-    leg(columns, "'P''1', 45358, 9, 'ABC-123', 'Budapest', 'Győr', 'első', 100, 8, 3000");
+    // The legs as stored with their group's km total; the key below is changed behind the
+    // window's back, as another copy would change it.
+    leg(columns, "'P''1', 45359, 7, 'ABC-123', 'Győr', 'Pápa', 'második', 145, 10.4, 6200, 245");
+    leg(columns, "'P''1', 45358, 9, 'ABC-123', 'Budapest', 'Győr', 'első', 100, 8, 3000, 245");
     open();
     QString printed;
     ui::PrintModalHook hook([&](QDialog& dialog) {

@@ -127,6 +127,8 @@ void DataSource::erasePendingValue(const QString& field) {
 }
 
 void DataSource::setComputedValue(const QString& field, const Value& value) {
+    if (!m_pending.hasComputed() && m_set && m_set->isOpen())
+        m_pending.setComputedFrom(m_set->rowAsRead());
     noteBase(field);
     m_pending.setComputed(field, value);
     notifyPending(field);
@@ -149,14 +151,10 @@ Status DataSource::beginEdit() {
         return status;
     // Values the program computed from the row as it was are not defended against another
     // user's store: the window works them out again from the row as stored now.
-    std::vector<QString> overtaken;
-    for (const auto& entry : m_pending.values())
-        if (m_pending.computed(entry.first) && set->changedElsewhere(entry.first))
-            overtaken.push_back(entry.first);
-    for (const QString& field : overtaken)
-        m_pending.erase(field);
-    if (!overtaken.empty())
+    if (m_pending.hasComputed() && set->rowChangedElsewhere()) {
+        m_pending.eraseComputed();
         notify();
+    }
     return status;
 }
 

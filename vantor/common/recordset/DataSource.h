@@ -84,8 +84,8 @@ public:
     void endEdit();
     // Begins the edit of the current row for a user's change of a bound control, as the set's
     // edit() does: the row is locked, read again, and the controls show what is stored now
-    // where they hold no edit; computed values (setComputedValue) whose field somebody else
-    // changed leave the pending edit. Nothing is done while the row is already being edited, while
+    // where they hold no edit; computed values (setComputedValue) leave the pending edit when
+    // somebody else changed the row. Nothing is done while the row is already being edited, while
     // a new row is being added, or with no current row. Fails when the row is locked elsewhere
     // (ErrRowLocked) or gone (ErrRecordDeleted).
     Status beginEdit();

@@ -103,6 +103,12 @@ bool PendingEdit::computed(const QString& field) const {
                        [&](const QString& name) { return sameName(name, field); });
 }
 
+void PendingEdit::eraseComputed() {
+    const std::vector<QString> computed = m_computed;
+    for (const QString& field : computed)
+        erase(field);
+}
+
 bool PendingEdit::hasUserEdit() const {
     return std::any_of(m_values.begin(), m_values.end(),
                        [&](const auto& entry) { return !computed(entry.first); });
@@ -693,6 +699,17 @@ bool Recordset::changedElsewhere(const QString& field) const {
 Status Recordset::checkPendingBases() {
     if (!m_pending)
         return {};
+    // A value the program worked out from the row stands only while the row is stored as it
+    // was then: when another user changed any field of it, the value is worked out again.
+    if (m_pending->hasComputed())
+        for (const auto& [name, then] : m_pending->computedFrom()) {
+            Value stored;
+            const int position = fieldIndex(name);
+            if (position >= 0 && readField(m_pos, position, &stored) && stored != then) {
+                m_pending->eraseComputed();
+                break;
+            }
+        }
     std::vector<QString> overtaken; // computed fields whose row changed under them
     for (const auto& [name, value] : m_pending->values()) {
         const Value* base = m_pending->base(name);
@@ -1371,6 +1388,18 @@ Status Recordset::field(int position, Value* value) const {
                 return {};
             }
     return readField(m_pos, position, value);
+}
+
+std::vector<std::pair<QString, Value>> Recordset::rowAsRead() const {
+    std::vector<std::pair<QString, Value>> row;
+    if (!m_open || m_editMode == EditMode::Adding || !hasCurrentRow())
+        return row;
+    const Value* held = heldRow(m_pos);
+    if (!held)
+        return row;
+    for (size_t slot = 0; slot < m_readColumns.size(); ++slot)
+        row.emplace_back(m_plan.columns[m_readColumns[slot]].name, held[slot]);
+    return row;
 }
 
 Status Recordset::storedField(const QString& name, Value* value) const {

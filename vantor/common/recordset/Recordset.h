@@ -36,6 +36,15 @@ public:
     // The field's edit becomes the user's (code set it for a change the user asked for).
     void markUser(const QString& field);
     bool computed(const QString& field) const;
+    bool hasComputed() const { return !m_computed.empty(); }
+    // Drops the values the program computed by itself.
+    void eraseComputed();
+    // The row the computed values were worked out from, as this copy had read it (field and
+    // value); they stand only while the row is stored so.
+    void setComputedFrom(std::vector<std::pair<QString, Value>> row) {
+        m_computedFrom = std::move(row);
+    }
+    const std::vector<std::pair<QString, Value>>& computedFrom() const { return m_computedFrom; }
     // Whether any edited field is the user's.
     bool hasUserEdit() const;
     // Whether the edit gives way to a row that could not be locked for storing it: values the
@@ -55,6 +64,7 @@ public:
         m_values.clear();
         m_bases.clear();
         m_computed.clear();
+        m_computedFrom.clear();
     }
     bool empty() const { return m_values.empty(); }
     const std::vector<std::pair<QString, Value>>& values() const { return m_values; }
@@ -63,6 +73,7 @@ private:
     std::vector<std::pair<QString, Value>> m_values;
     std::vector<std::pair<QString, Value>> m_bases;
     std::vector<QString> m_computed;
+    std::vector<std::pair<QString, Value>> m_computedFrom;
 };
 
 // An ordered, updatable set of rows of one table (a keyset: it holds the rows' identities
@@ -112,6 +123,8 @@ public:
     Status edit();
     // Whether the read of the row by the last edit() found the field changed by somebody else.
     bool changedElsewhere(const QString& field) const;
+    // Whether it found any field so.
+    bool rowChangedElsewhere() const { return !m_changedElsewhere.empty(); }
     // Stores the new or changed row, with the pending edit of bound controls. A new row is
     // appended to the set; the row that was current before addNew() is current again. When
     // it fails the set stays adding or editing, so that the values can be corrected; a changed
@@ -167,6 +180,9 @@ public:
     // Reads a field of the current row as stored, ignoring values set through fields; fails
     // while adding or without a current row.
     Status storedField(const QString& name, Value* value) const;
+    // The fields of the current row that the set has read so far, as it read them (nothing is
+    // read from the file); empty without a current row, while adding, or before a read.
+    std::vector<std::pair<QString, Value>> rowAsRead() const;
     // The table's own identity of the current row, the same in every set over that table
     // until the row is deleted; -1 without a current row or in a read-only set.
     long long rowId() const;

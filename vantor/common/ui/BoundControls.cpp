@@ -157,6 +157,9 @@ bool FieldBinding::confirmUserEdit() {
         return true;
     m_unconfirmed = false;
     DataSource& source = m_control->dataSource();
+    // The user's own value: the row read again under its lock keeps it where only the values
+    // the program computed give way.
+    source.confirmPendingValue(m_field);
     m_beginning = true;
     const bool begun = beginUserEdit(source, [&] {
         m_beginning = false;
@@ -173,8 +176,6 @@ bool FieldBinding::confirmUserEdit() {
         takenBack(source);
         return false;
     }
-    if (begun)
-        source.confirmPendingValue(m_field);
     return begun;
 }
 
