@@ -45,8 +45,9 @@ int queryText(sqlite3* db, const char* sql, QString* text) {
     return code;
 }
 
-// One try at the hold; SQLITE_OK when it is taken.
-int tryHold(sqlite3* db) {
+// One try at the hold; SQLITE_OK when it is taken. *inLog tells whether the file was found in
+// write-ahead-log mode.
+int tryHold(sqlite3* db, bool* inLog) {
     // The first read rolls back a journal left by a program that died while writing, and finds
     // a write-ahead log.
     int code = exec(db, "SELECT count(*) FROM main.sqlite_master");
@@ -58,7 +59,8 @@ int tryHold(sqlite3* db) {
     // Part of such a file lies in its log, which another program may still be adding to and
     // which would stay beside the fresh file under the same name; back in the rollback journal
     // the file is whole by itself. The change needs the file to itself.
-    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
+    *inLog = mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    if (*inLog) {
         if ((code = queryText(db, "PRAGMA main.journal_mode=DELETE", &mode)) != SQLITE_OK)
             return code;
         if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
@@ -118,14 +120,18 @@ HeldDatabase::Result HeldDatabase::hold(const QString& path, std::chrono::millis
     // Rolling back a journal that a program left, or leaving the write-ahead log, needs the file
     // to itself: such a try must not wait inside the engine, where it would turn readers away.
     sqlite3_busy_timeout(db.get(), 0);
+    bool inLog = false;
     const int code =
-        tryUntil(Clock::now() + wait, waiting, [&db] { return tryHold(db.get()); });
+        tryUntil(Clock::now() + wait, waiting, [&db, &inLog] { return tryHold(db.get(), &inLog); });
     if (code == SQLITE_OK) {
         held->reset(new HeldDatabase(db.release(), path, waiting));
         return Result::Held;
     }
     *error = QString::fromUtf8(sqlite3_errstr(code));
-    return isBusy(code) ? Result::InUse : Result::NotEngines;
+    if (!isBusy(code))
+        return Result::NotEngines;
+    // Such a file is given up only when no other program has it open any more.
+    return inLog ? Result::KeptOpen : Result::InUse;
 }
 
 HeldDatabase::~HeldDatabase() {

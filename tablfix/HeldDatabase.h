@@ -20,6 +20,7 @@ public:
     enum class Result {
         Held,       // *held keeps the file until it ends
         InUse,      // another program was writing it for the whole wait
+        KeptOpen,   // another program kept it open in write-ahead-log mode for the whole wait
         NotEngines, // the engine cannot read the file as a database; nothing is held
     };
 

@@ -56,15 +56,17 @@ const QString kFileSource = QStringLiteral("Fájlrendszer");
 const QString kEngineSource = QStringLiteral("Adatbázis-motor");
 // The fresh file is assembled under the entry's name with this ending, beside the user's file.
 const QString kAssemblySuffix = QStringLiteral(".tablfix-uj");
+// While a read-only file has its owner's write right for the refresh, the mode it is to get back
+// is kept beside it under the entry's name with this ending, in case the run is killed.
+const QString kModeSuffix = QStringLiteral(".tablfix-jogok");
 
 // How often a file is saved and assembled again when another program commits to it in the
 // moment between the end of its hold and the engine's copy into it.
 constexpr int kWrittenTries = 3;
 
-// A file made by the run where the user had none: readable by all, written by its owner.
-const QFileDevice::Permissions kNewFilePermissions = QFile::ReadOwner | QFile::WriteOwner |
-                                                     QFile::ReadUser | QFile::WriteUser |
-                                                     QFile::ReadGroup | QFile::ReadOther;
+// A file made by the run where the user had none: readable by all, written by its owner. It
+// holds only its template's content.
+constexpr mode_t kNewFileMode = 0644;
 
 QString systemError(int code) {
     return vantor::systemErrorText(code);
@@ -155,18 +157,24 @@ bool renameFile(const QString& source, const QString& target, QString* error) {
     return true;
 }
 
-// Gives a file or folder the owner and group of another, as far as this process may: only
-// root may give a file to another user, and root refreshing a user's folder must.
-void takeOwner(const QString& path, const struct stat& from) {
-    [[maybe_unused]] const int given =
-        ::chown(QFile::encodeName(path).constData(), from.st_uid, from.st_gid);
+// Gives a file or folder the owner and group of another and, with `mode`, that mode, as far as
+// this process may: only root may give a file to another user, and root refreshing a user's
+// folder must. Never through a symbolic link, which the folder's owner may have put in the
+// place of what the run made.
+void takeOwner(const QString& path, const struct stat& from, std::optional<mode_t> mode = {}) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // Before the mode: a change of owner clears the set-id bits.
+    [[maybe_unused]] const int given = ::fchown(fd, from.st_uid, from.st_gid);
+    if (mode)
+        ::fchmod(fd, *mode);
+    ::close(fd);
 }
 
-// The same with the mode bits.
 void takeOwnerAndMode(const QString& path, const struct stat& from) {
-    // Before the mode: a change of owner clears the set-id bits.
-    takeOwner(path, from);
-    ::chmod(QFile::encodeName(path).constData(), from.st_mode & 07777);
+    takeOwner(path, from, from.st_mode & 07777);
 }
 
 // The entry's text after its last "\" (or "/").
@@ -253,8 +261,8 @@ QMap<QString, QString> indexShapes(const Connection& connection, const QString& 
         // Such an index matches one of the other file only when it is written the same way.
         if (expression) {
             const QString sql = list.columnText(3).simplified();
-            shape += QLatin1Char('|') + sql.mid(sql.indexOf(QLatin1String(" ON "), 0,
-                                                            Qt::CaseInsensitive));
+            shape += QLatin1Char('|') +
+                     sql.mid(sql.indexOf(QLatin1String(" ON "), 0, Qt::CaseInsensitive));
         }
         shapes.insert(list.columnText(0), shape);
     }
@@ -303,6 +311,7 @@ public:
                                    .arg(QDir::toNativeSeparators(m_dataFolder), error));
             return m_report;
         }
+        giveLockFileToFolderOwner();
         m_window.BeginRun(static_cast<int>(files.size()));
         removeUnfinishedCopies();
         if (!makeBackupFolder())
@@ -332,6 +341,19 @@ private:
     void lose(const QString& entry, const QString& table, long long rows, Kind kind,
               const QString& reason) {
         m_report.losses.push_back(RunReport::Loss{entry, table, rows, kind, reason});
+    }
+
+    // A lock file this run made (root's, in a user's folder) belongs to the folder's owner, as
+    // any file the folder lacked: Vantor, run by that user, opens it for writing.
+    void giveLockFileToFolderOwner() const {
+        const QString path = QDir(m_dataFolder).filePath(vantor::FolderLock::fileName());
+        struct stat folder {};
+        struct stat lock {};
+        if (::stat(QFile::encodeName(m_dataFolder).constData(), &folder) == 0 &&
+            ::lstat(QFile::encodeName(path).constData(), &lock) == 0 &&
+            lock.st_uid == ::geteuid() &&
+            (lock.st_uid != folder.st_uid || lock.st_gid != folder.st_gid))
+            takeOwner(path, folder);
     }
 
     // A new folder of its own: a run in the same second as an earlier one adds "-2", "-3", ...
@@ -376,8 +398,10 @@ private:
         const QString target =
             original.isEmpty() ? QDir(m_dataFolder).filePath(relative) : original;
         const QString assembly = QDir(m_dataFolder).filePath(relative) + kAssemblySuffix;
+        const QString modeRecord = QDir(m_dataFolder).filePath(relative) + kModeSuffix;
         // Left behind by a run that was killed; it never stood under the entry's name.
         QFile::remove(assembly);
+        restoreRecordedMode(original, modeRecord);
         QString error;
 
         QString saved;
@@ -389,14 +413,16 @@ private:
                 return keepOriginal(entry,
                                     QStringLiteral("A(z) %1 nem menthető a mentési könyvtárba: %2")
                                         .arg(entry, systemError(errno)));
-            makeWritable(original);
+            makeWritable(original, modeRecord);
             QString holdError;
             switch (HeldDatabase::hold(
                 original, m_inUseWait, [this] { m_window.ShowWaiting(); }, &m_held, &holdError)) {
             case HeldDatabase::Result::Held:
                 break;
             case HeldDatabase::Result::InUse:
-                return keepOriginal(entry, inUseText(entry, false));
+                return keepOriginal(entry, inUseText(entry, Use::Writing));
+            case HeldDatabase::Result::KeptOpen:
+                return keepOriginal(entry, inUseText(entry, Use::KeptOpen));
             case HeldDatabase::Result::NotEngines:
                 // No program of the engine can be writing what the engine cannot read: the
                 // file's bytes are saved as they are, and the copy-back says what it finds.
@@ -414,7 +440,7 @@ private:
             const bool copied =
                 !saved.isEmpty() &&
                 (m_held ? m_files.copyHeldDatabase(*m_held, originalStatus, saved, &error)
-                        : m_files.copyFile(original, saved, &error));
+                        : m_files.copyFile(original, saved, &originalStatus, &error));
             if (!copied) {
                 if (saved.isEmpty())
                     error = QStringLiteral("nincs mentési könyvtár");
@@ -429,13 +455,12 @@ private:
             error = QStringLiteral("A sablon nem található: %1")
                         .arg(QDir::toNativeSeparators(
                             QDir(m_templateFolder).filePath(fileNameOf(entry))));
-        if (templateFile.isEmpty() || !m_files.copyFile(templateFile, assembly, &error)) {
+        // The user's rows come into it: it stays this user's alone until it is put in place.
+        if (templateFile.isEmpty() || !m_files.copyFile(templateFile, assembly, nullptr, &error)) {
             QFile::remove(assembly);
             return keepOriginal(
                 entry, QStringLiteral("A(z) %1 sablonja nem másolható: %2").arg(entry, error));
         }
-        // Written by the copy-back whatever the template's or the user's file's permissions.
-        QFile(assembly).setPermissions(kNewFilePermissions);
 
         if (!original.isEmpty()) {
             const Next next = copyBack(entry, saved, assembly);
@@ -458,7 +483,7 @@ private:
             case HeldDatabase::Refresh::Done:
                 break;
             case HeldDatabase::Refresh::InUse:
-                return keepOriginal(entry, inUseText(entry, true));
+                return keepOriginal(entry, inUseText(entry, Use::Reading));
             case HeldDatabase::Refresh::Written:
                 // The copy lacks that commit: the file is saved and assembled again.
                 if (tries < kWrittenTries) {
@@ -499,9 +524,9 @@ private:
         // whoever owns the data folder.
         if (!original.isEmpty()) {
             takeOwnerAndMode(assembly, originalStatus);
-        } else if (struct stat folder {};
+        } else if (struct stat folder{};
                    ::stat(QFile::encodeName(m_dataFolder).constData(), &folder) == 0) {
-            takeOwner(assembly, folder);
+            takeOwner(assembly, folder, kNewFileMode);
         }
         const QString resolved =
             original.isEmpty() ? QString() : QFileInfo(original).canonicalFilePath();
@@ -533,21 +558,65 @@ private:
     }
 
     // A file the user made read-only is written in place all the same, as its owner may: the
-    // owner's write right is added for the hold and taken away again when the hold ends.
-    void makeWritable(const QString& path) {
+    // owner's write right is added for the hold and taken away again when the hold ends. The
+    // mode to give back is on disk beside the file first, so that a run killed meanwhile leaves
+    // it for the next run; without it the file stays read-only.
+    void makeWritable(const QString& path, const QString& record) {
         const QByteArray name = QFile::encodeName(path);
         struct stat status {};
         if (::stat(name.constData(), &status) != 0 || ::access(name.constData(), W_OK) == 0)
             return;
-        if (::chmod(name.constData(), (status.st_mode & 07777) | S_IWUSR) == 0)
-            m_modeToRestore = {path, status.st_mode & 07777};
+        const mode_t mode = status.st_mode & 07777;
+        QString error;
+        if (!writeModeRecord(record, mode, &error))
+            return;
+        if (::chmod(name.constData(), mode | S_IWUSR) == 0)
+            m_modeToRestore = ModeToRestore{path, mode, record};
+        else
+            QFile::remove(record);
+    }
+
+    bool writeModeRecord(const QString& record, mode_t mode, QString* error) {
+        QFile::remove(record);
+        const int fd = m_files.createFile(record, error);
+        if (fd < 0)
+            return false;
+        const QByteArray text = QByteArray::number(mode, 8) + '\n';
+        const bool written =
+            ::write(fd, text.constData(), text.size()) == text.size() && ::fsync(fd) == 0;
+        if (::close(fd) != 0 || !written) {
+            QFile::remove(record);
+            return false;
+        }
+        syncPath(QFileInfo(record).absolutePath(), error);
+        return true;
+    }
+
+    // A run killed while the file had the write right it lacks left the mode it had: the file
+    // gets it back before anything is saved, unless its mode has been changed since. The record
+    // stays while it cannot be read or the mode cannot be given back.
+    static void restoreRecordedMode(const QString& path, const QString& record) {
+        QFile file(record);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        bool read = false;
+        const mode_t mode = QString::fromLatin1(file.read(32)).trimmed().toUInt(&read, 8);
+        file.close();
+        struct stat status {};
+        const QByteArray name = QFile::encodeName(path);
+        if (read && mode <= 07777 && !path.isEmpty() && ::stat(name.constData(), &status) == 0 &&
+            (status.st_mode & 07777) == (mode | S_IWUSR) && ::chmod(name.constData(), mode) != 0)
+            return;
+        QFile::remove(record);
     }
 
     // Ends the hold on the user's file, which gets back the mode it had.
     void releaseHeld() {
         m_held.reset();
         if (m_modeToRestore) {
-            ::chmod(QFile::encodeName(m_modeToRestore->first).constData(), m_modeToRestore->second);
+            if (::chmod(QFile::encodeName(m_modeToRestore->path).constData(),
+                        m_modeToRestore->mode) == 0)
+                QFile::remove(m_modeToRestore->record);
             m_modeToRestore.reset();
         }
     }
@@ -566,17 +635,32 @@ private:
         }
     }
 
-    // Another program writing the file, or (reading) keeping it from being written, for the
-    // whole wait.
-    QString inUseText(const QString& entry, bool reading) const {
+    // What another program did to the file for the whole wait.
+    enum class Use {
+        Writing,
+        Reading,  // kept it from being written
+        KeptOpen, // a file in write-ahead-log mode, given up only by every program closing it
+    };
+
+    QString inUseText(const QString& entry, Use use) const {
         const long long seconds =
             std::max(1LL, static_cast<long long>(std::ceil(m_inUseWait.count() / 1000.0)));
-        return (reading ? QStringLiteral("A(z) %1 fájlt egy másik program éppen olvassa, és %2 "
-                                         "másodperc várakozás alatt sem engedte el")
-                        : QStringLiteral("A(z) %1 fájlt egy másik program éppen írja, és %2 "
-                                         "másodperc várakozás alatt sem fejezte be"))
-            .arg(entry)
-            .arg(seconds);
+        QString text;
+        switch (use) {
+        case Use::Writing:
+            text = QStringLiteral("A(z) %1 fájlt egy másik program éppen írja, és %2 másodperc "
+                                  "várakozás alatt sem fejezte be");
+            break;
+        case Use::Reading:
+            text = QStringLiteral("A(z) %1 fájlt egy másik program éppen olvassa, és %2 "
+                                  "másodperc várakozás alatt sem engedte el");
+            break;
+        case Use::KeptOpen:
+            text = QStringLiteral("A(z) %1 fájlt egy másik program nyitva tartja, és %2 "
+                                  "másodperc várakozás alatt sem zárta be");
+            break;
+        }
+        return text.arg(entry).arg(seconds);
     }
 
     // The file stays as the user had it (or absent, when there was none); the user decides
@@ -1067,15 +1151,22 @@ private:
     // The user's file being refreshed, held from before it is saved until its content is
     // replaced: no other program's commit may land between the copy and the replacement.
     std::unique_ptr<HeldDatabase> m_held;
-    // The file and the mode it had, while makeWritable has added the write right.
-    std::optional<std::pair<QString, mode_t>> m_modeToRestore;
+    // The file, the mode it had and where that is kept, while makeWritable has added the write
+    // right.
+    struct ModeToRestore {
+        QString path;
+        mode_t mode;
+        QString record;
+    };
+    std::optional<ModeToRestore> m_modeToRestore;
     RunReport m_report;
 };
 
 } // namespace
 
 bool FileOps::makeFolder(const QString& path, bool* existed, QString* error) {
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) {
+    // Its own user's alone until it takes the data folder's owner and mode.
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0) {
         QString ignored;
         syncPath(QFileInfo(path).absolutePath(), &ignored);
         return true;
@@ -1092,23 +1183,20 @@ namespace {
 // when it cannot be read.
 using PieceReader = std::function<long long(char* buffer, long long room, QString* error)>;
 
-// Writes what read gives under a name that does not exist yet, with the owner, group and mode
-// of the source; the name appears only once the copy is complete and on disk.
-bool writeCopy(const PieceReader& read, const struct stat& original, const QString& source,
-               const QString& destination, QString* error) {
+// Writes what read gives under a name that does not exist yet, into a file made by createFile;
+// with `original`, the complete copy takes its owner, group and mode. The name appears only
+// once the copy is complete and on disk.
+bool writeCopy(FileOps& files, const PieceReader& read, const struct stat* original,
+               const QString& source, const QString& destination, QString* error) {
     if (QFileInfo::exists(destination)) {
         *error = QStringLiteral("%1 már létezik").arg(QDir::toNativeSeparators(destination));
         return false;
     }
     const QString partial = destination + QStringLiteral(".part");
     QFile::remove(partial);
-    const int output = ::open(QFile::encodeName(partial).constData(),
-                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (output < 0) {
-        *error =
-            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(partial), systemError(errno));
+    const int output = files.createFile(partial, error);
+    if (output < 0)
         return false;
-    }
     // The system's own words for what failed: a full disk is "no space", not a "block".
     int code = 0;
     QString readError;
@@ -1128,12 +1216,13 @@ bool writeCopy(const PieceReader& read, const struct stat& original, const QStri
         if (code != 0)
             break;
     }
-    // A copy keeps the owner and mode of its source, as a moved file would; only root may
+    // A backup keeps the owner and mode of its original, as a moved file would; only root may
     // give it to another user, and root must. The owner first: its change clears set-id bits.
-    if (code == 0 && readError.isEmpty()) {
-        [[maybe_unused]] const int given = ::fchown(output, original.st_uid, original.st_gid);
+    if (original && code == 0 && readError.isEmpty()) {
+        [[maybe_unused]] const int given = ::fchown(output, original->st_uid, original->st_gid);
     }
-    if (code == 0 && readError.isEmpty() && ::fchmod(output, original.st_mode & 07777) != 0)
+    if (original && code == 0 && readError.isEmpty() &&
+        ::fchmod(output, original->st_mode & 07777) != 0)
         code = errno;
     if (code == 0 && readError.isEmpty() && ::fsync(output) != 0)
         code = errno;
@@ -1156,15 +1245,23 @@ bool writeCopy(const PieceReader& read, const struct stat& original, const QStri
 
 } // namespace
 
-bool FileOps::copyFile(const QString& source, const QString& destination, QString* error) {
+int FileOps::createFile(const QString& path, QString* error) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), systemError(errno));
+    return fd;
+}
+
+bool FileOps::copyFile(const QString& source, const QString& destination,
+                       const struct stat* original, QString* error) {
     const int input = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (input < 0) {
         *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source), systemError(errno));
         return false;
     }
-    struct stat status {};
-    ::fstat(input, &status);
     const bool copied = writeCopy(
+        *this,
         [input](char* buffer, long long room, QString* readError) -> long long {
             for (;;) {
                 const ssize_t got = ::read(input, buffer, room);
@@ -1176,7 +1273,7 @@ bool FileOps::copyFile(const QString& source, const QString& destination, QStrin
                 }
             }
         },
-        status, source, destination, error);
+        original, source, destination, error);
     ::close(input);
     return copied;
 }
@@ -1186,12 +1283,12 @@ bool FileOps::copyHeldDatabase(const HeldDatabase& source, const struct stat& or
     QString readError;
     const long long size = source.size(&readError);
     if (size < 0) {
-        *error =
-            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source.path()), readError);
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source.path()), readError);
         return false;
     }
     long long offset = 0;
     return writeCopy(
+        *this,
         [&](char* buffer, long long room, QString* pieceError) -> long long {
             const int piece = static_cast<int>(std::min(room, size - offset));
             if (piece <= 0)
@@ -1201,7 +1298,7 @@ bool FileOps::copyHeldDatabase(const HeldDatabase& source, const struct stat& or
             offset += piece;
             return piece;
         },
-        original, source.path(), destination, error);
+        &original, source.path(), destination, error);
 }
 
 bool FileOps::replaceFile(const QString& source, const QString& target, QString* error) {

@@ -20,11 +20,17 @@ public:
     virtual ~FileOps() = default;
     // Creates a folder; false when it exists already (*existed set) or cannot be made.
     virtual bool makeFolder(const QString& path, bool* existed, QString* error);
+    // Creates a file that did not exist and opens it for writing: readable and writable by
+    // this process's user alone (less under its umask), so that no one else can open it while
+    // it holds anything. Every file a run writes begins here. -1 and *error when it cannot.
+    virtual int createFile(const QString& path, QString* error);
     // Copies a file to a name that does not exist yet; the name appears only once the copy is
-    // complete and on disk.
-    virtual bool copyFile(const QString& source, const QString& destination, QString* error);
+    // complete and on disk. The copy stays as createFile made it; with `original` (a backup)
+    // the complete copy takes the owner, group and mode of that file as the user had it.
+    virtual bool copyFile(const QString& source, const QString& destination,
+                          const struct stat* original, QString* error);
     // The same for a database file held against other writers, read through the engine; the
-    // copy takes the owner, group and mode of `original` (the file as the user had it).
+    // copy takes the owner, group and mode of `original`.
     virtual bool copyHeldDatabase(const HeldDatabase& source, const struct stat& original,
                                   const QString& destination, QString* error);
     // Puts a complete file in the place of target in one step (replacing target when it

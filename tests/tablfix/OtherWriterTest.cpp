@@ -71,10 +71,11 @@ class WatchedFileOps : public FileOps {
 public:
     std::function<void()> whileRefreshing;
 
-    bool copyFile(const QString& source, const QString& destination, QString* error) override {
+    bool copyFile(const QString& source, const QString& destination, const struct stat* original,
+                  QString* error) override {
         if (whileRefreshing && QFileInfo(destination).fileName().startsWith("vantor.nlb"))
             std::exchange(whileRefreshing, nullptr)();
-        return FileOps::copyFile(source, destination, error);
+        return FileOps::copyFile(source, destination, original, error);
     }
 };
 
@@ -167,7 +168,8 @@ TEST(OtherWriterTest, noCommittedRowIsLostToAnotherProgramsWrite) {
          "2001|2001005",
          QString(),
          1,
-         {inUse}},
+         {"A(z) vantor.nlb fájlt egy másik program nyitva tartja, és 1 másodperc várakozás "
+          "alatt sem zárta be"}},
         {"a log left by a program that died comes along",
          [](OtherProgram& other) {
              EXPECT_EQ(other.run("PRAGMA journal_mode=WAL; INSERT INTO Utak VALUES (9999, 'w', 5)"),

@@ -95,17 +95,17 @@ void FakeWindow::record(const QString& call) {
         onCall(call);
 }
 
-bool FailingFileOps::copyFile(const QString& source, const QString& destination, QString* error) {
+bool FailingFileOps::copyFile(const QString& source, const QString& destination,
+                              const struct stat* original, QString* error) {
     if (QFileInfo(source).fileName().compare(failCopyFrom, Qt::CaseInsensitive) == 0) {
         *error = QStringLiteral("Input/output error");
         return false;
     }
-    return FileOps::copyFile(source, destination, error);
+    return FileOps::copyFile(source, destination, original, error);
 }
 
 bool FailingFileOps::copyHeldDatabase(const HeldDatabase& source, const struct stat& original,
-                          const QString& destination,
-                                      QString* error) {
+                                      const QString& destination, QString* error) {
     if (QFileInfo(source.path()).fileName().compare(failCopyFrom, Qt::CaseInsensitive) == 0) {
         *error = QStringLiteral("Input/output error");
         return false;
