@@ -194,8 +194,13 @@ void SzerelokFormX::handBackCommand() {
         log(QStringLiteral("Szerelő kiválasztás"));
     }
     exitCommand();
-    if (isLoaded())
+    if (isLoaded()) {
+        // A window that stayed has handed nothing back.
+        ProgramValues& values = programValues();
+        values.PickedMechanicName.clear();
+        values.PickedMechanicCode.clear();
         showRunning(ui().Command3, false);
+    }
 }
 
 void SzerelokFormX::printCommand() {
