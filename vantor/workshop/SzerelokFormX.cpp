@@ -195,10 +195,13 @@ void SzerelokFormX::handBackCommand() {
     }
     exitCommand();
     if (isLoaded()) {
-        // A window that stayed has handed nothing back.
-        ProgramValues& values = programValues();
-        values.PickedMechanicName.clear();
-        values.PickedMechanicCode.clear();
+        // A window that stayed because its typing could not be stored has handed nothing back
+        // (a duplicate code keeps what was handed, as the check comes after it).
+        if (m_duplicateCodeFound != 1) {
+            ProgramValues& values = programValues();
+            values.PickedMechanicName.clear();
+            values.PickedMechanicCode.clear();
+        }
         showRunning(ui().Command3, false);
     }
 }
