@@ -1,4 +1,5 @@
 #include "FrameTestWindow.h"
+#include "RawSql.h"
 #include "WindowHarness.h"
 
 #include "ui/Colors.h"
@@ -86,6 +87,73 @@ TEST_F(FrameTest, ExitClosesEvenWhenItsDataSourcesCannotBeClosed) {
     EXPECT_EQ(window.dataControl("Data3")->dataSource().recordset(), nullptr);
     h.trigger("Kilepes");
     EXPECT_FALSE(window.isLoaded());
+}
+
+// Typing that cannot be stored as the window goes (another user holds the row) is never
+// dropped unasked: the window's own exit stays with it; a close of the frame asks first, "Nem"
+// (stay) being the default, and only "Igen" closes without it. Once the row is free, the close
+// stores the typing.
+TEST_F(FrameTest, AStoreThatFailsAsTheWindowGoesKeepsTheTypingUnlessTheUserDropsIt) {
+    execRaw("Vantor.nlb", "INSERT INTO Jarmuvek (GkFrsz) VALUES ('AAA111')");
+    const auto stored = [&] {
+        return h.column("Vantor.nlb", "Jarmuvek", "GkFrsz").value(0).toStdString();
+    };
+    Status status;
+    auto database = Database::open(QStringLiteral("Vantor.nlb"), &status);
+    ASSERT_TRUE(database);
+    auto other = database->openRecordset(QStringLiteral("Jarmuvek"), &status);
+    ASSERT_TRUE(other);
+
+    using ui::NoticeAnswer;
+    struct Case {
+        const char* name;
+        bool closeBox;
+        std::vector<NoticeAnswer> answers;
+        bool closes;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"own exit stays", false, {NoticeAnswer::Ok}, false, "AAA111"},
+        {"close box, Nem", true, {NoticeAnswer::Ok, NoticeAnswer::No}, false, "AAA111"},
+        {"close box, Igen", true, {NoticeAnswer::Ok, NoticeAnswer::Yes}, true, "AAA111"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameTestWindow& window = openCaller();
+        ui::DataControl* data = window.dataControl("Data1");
+        ASSERT_TRUE(other->moveFirst());
+        ASSERT_TRUE(other->edit());
+        // Typed before the other user took the row (a sibling program took it meanwhile).
+        data->dataSource().setPendingValue("GkFrsz", Value::text("ÚJ999"));
+        data->dataSource().showPendingEdit();
+        const size_t before = h.seam().notices().size();
+        for (NoticeAnswer answer : c.answers)
+            h.seam().answer(answer);
+        if (c.closeBox)
+            h.closeBox(window);
+        else
+            h.trigger("Kilepes");
+        EXPECT_EQ(h.seam().pendingAnswers(), 0);
+        ASSERT_GT(h.seam().notices().size(), before);
+        EXPECT_EQ(h.seam().notices()[before].text, "Az adat jelenleg zárolt! Próbálja újra!");
+        if (c.closeBox) {
+            EXPECT_EQ(h.seam().notices().back().title, "FIGYELEM! Adatvesztés!");
+            EXPECT_EQ(h.seam().notices().back().defaultButton, NoticeAnswer::No);
+        }
+        EXPECT_EQ(window.isLoaded(), !c.closes);
+        EXPECT_EQ(stored(), c.stored);
+        other->cancelEdit();
+        if (!c.closes) {
+            EXPECT_EQ(window.exitOnClose(), -1);
+            EXPECT_EQ(window.child<QLineEdit>("Text1")->text(), "ÚJ999");
+            EXPECT_TRUE(window.dataControl("Data2")->dataSource().recordset())
+                << "nothing was closed";
+            h.closeBox(window);
+            EXPECT_FALSE(window.isLoaded());
+            EXPECT_EQ(stored(), "ÚJ999");
+            execRaw("Vantor.nlb", "UPDATE Jarmuvek SET GkFrsz = 'AAA111'");
+        }
+    }
 }
 
 TEST_F(FrameTest, HiddenCallerIsVisibleBeforeItsHandlerGoesOnAndActivatesAfterIt) {

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QTest>
@@ -537,6 +539,33 @@ TEST_F(GridAndBoxTest, TypingIntoTheBoxShowsInTheGridRowAtOnceAndTheBoxKeepsItsC
     EXPECT_EQ(stored(0), "Tata");
     EXPECT_EQ(cell(0, 1), "Tata");
     EXPECT_EQ(m_box->text(), "Pécs");
+}
+
+// A cell's text is placed in the part of the cell that shows: a scroll (End, or the scroll bar
+// sideways) paints every cell the grid shows afresh rather than moving their pixels, which left
+// a cut number beside itself ("12809 12809").
+TEST_F(GridTest, AScrollPaintsEveryShownCellAfresh) {
+    m_grid.resize(160, 120);
+    QCoreApplication::processEvents();
+    struct PaintSpy : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } spy;
+    m_grid.viewport()->installEventFilter(&spy);
+    QScrollBar* sideways = m_grid.horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    for (int value : {sideways->maximum() / 2, sideways->maximum()}) {
+        QCoreApplication::processEvents();
+        spy.painted = QRegion();
+        sideways->setValue(value);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE((QRegion(m_grid.viewport()->rect()) - spy.painted).isEmpty()) << value;
+    }
+    m_grid.viewport()->removeEventFilter(&spy);
 }
 
 } // namespace

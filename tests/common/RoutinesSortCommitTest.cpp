@@ -51,6 +51,26 @@ TEST_F(RoutinesSortTest, ClicksOnOneColumnAlternateTheDirection) {
     EXPECT_TRUE(m_seam.notices().empty());
 }
 
+// The first click stores what was just typed into a new row before the rows are read in the
+// new order, so the row sorts by its typed value; a store that fails sorts nothing.
+TEST_F(RoutinesSortTest, AJustTypedNewRowSortsByItsTypedValue) {
+    Recordset* set = m_source.recordset();
+    ASSERT_TRUE(set->addNew().ok());
+    ASSERT_TRUE(set->update().ok());
+    ASSERT_TRUE(set->moveLast().ok());
+    m_source.setPendingValue("GkFrsz", Value::text("ABA-000"));
+    HeaderClickSort header;
+    EXPECT_TRUE(header.click(m_source, "GkFrsz"));
+    EXPECT_EQ(column(m_source, "GkFrsz"),
+              QStringList({"AAA-111", "ABA-000", "BBB-222", "CCC-333"}));
+
+    m_source.setPendingValue("GkFrsz", Value::text("TÚL-HOSSZÚ-RENDSZÁM"));
+    EXPECT_FALSE(header.click(m_source, "GkFrsz"));
+    EXPECT_EQ(sort(), "GkFrsz") << "the order stays";
+    EXPECT_EQ(header.counter(), 2) << "the click counts all the same";
+    EXPECT_TRUE(m_source.hasPendingEdit()) << "the typing stays";
+}
+
 TEST_F(RoutinesSortTest, BracketedFormComparesTheBracketedName) {
     HeaderClickSort header(true);
     EXPECT_TRUE(header.click(m_source, "GkTipus"));

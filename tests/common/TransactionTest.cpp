@@ -1,12 +1,19 @@
 #include "DataFolder.h"
 
+#include "db/Connection.h"
 #include "recordset/Database.h"
 #include "recordset/Recordset.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <vector>
 
 namespace vantor {
 namespace {
@@ -135,6 +142,47 @@ TEST_F(RollbackTest, CopyingFromAnotherFileFailsClearlyInsideATransaction) {
     EXPECT_EQ(designations(*m_database), 2);
     EXPECT_TRUE(m_database->execute(copy).ok()) << "outside a transaction the copy runs";
     EXPECT_EQ(designations(*m_database), 5);
+}
+
+// A file that another program holds makes one command wait once, for about the busy timeout
+// in all, however many statements it runs meanwhile, and then fail at once; the next command
+// (after the event loop has run) waits again. The hourglass shows while a command waits.
+TEST(BusyWaitTest, OneCommandWaitsOnceForAHeldFile) {
+    test::DataFolder folder;
+    const int timeout = db::busyTimeout();
+    db::setBusyTimeout(300);
+    std::vector<bool> pointer;
+    auto listener = db::setBusyWaitListener([&](bool waiting) { pointer.push_back(waiting); });
+    Status status;
+    auto database = Database::open(QStringLiteral("Vantor.nlb"), &status);
+    ASSERT_TRUE(database) << status.text().toStdString();
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.filePath("Vantor.nlb").toUtf8().constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QElapsedTimer clock;
+    const auto command = [&] {
+        clock.start();
+        int failed = 0;
+        for (int i = 0; i < 3; ++i)
+            failed += database->execute(QStringLiteral("DELETE FROM MegnevezesTorzs")).ok() ? 0 : 1;
+        EXPECT_EQ(failed, 3);
+        return clock.elapsed();
+    };
+    const qint64 first = command();
+    EXPECT_GE(first, 250);
+    EXPECT_LT(first, 600) << "three statements, one wait";
+    EXPECT_EQ(pointer, std::vector<bool>({true}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pointer, std::vector<bool>({true, false})) << "the arrow once the command ended";
+    const qint64 second = command();
+    EXPECT_GE(second, 250) << "the next command waits again";
+    QCoreApplication::processEvents();
+
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_TRUE(database->execute(QStringLiteral("DELETE FROM MegnevezesTorzs")).ok());
+    db::setBusyWaitListener(listener);
+    db::setBusyTimeout(timeout);
 }
 
 } // namespace

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -244,6 +247,52 @@ TEST_F(FuelInvoiceTest, ANewLineThatCannotBeStoredIsToldAndAddsNothing) {
     EXPECT_TRUE(frameShown());
     EXPECT_EQ(h.rows("Vantor.nlb", kLines).size(), 1u);
     h.trigger("Kilepes");
+}
+
+// A line whose typing the layer cannot store stops "Új számla", "&Vissza", "&Adatátadás" and
+// a close of the frame at that step: the layer's text names the field, no line is added, the
+// frame stays with the typing, nothing is handed over, and the window stays open.
+TEST_F(FuelInvoiceTest, ACommandStopsWhereTheLineCannotBeStored) {
+    using ui::NoticeAnswer;
+    struct Case {
+        const char* name;
+        std::vector<NoticeAnswer> answers;
+        std::function<void()> run;
+    };
+    UzemanyagSzamlaFormX& window = *m_window;
+    const Case cases[] = {
+        {"Új számla", {NoticeAnswer::Ok}, [&] { h.trigger("UjSzamla"); }},
+        {"Vissza", {NoticeAnswer::Ok}, [&] { h.trigger("Kilepes"); }},
+        {"Adatátadás", {NoticeAnswer::Ok}, [&] { h.trigger("AtadasS"); }},
+        {"close box, Nem", {NoticeAnswer::Ok, NoticeAnswer::No}, [&] { h.closeBox(window); }},
+    };
+    lines("('1', 1)");
+    open();
+    h.find<ui::BoundTextBox>("Text7")->setText("312,5");
+    h.find<ui::BoundTextBox>("Text4")->setText("27x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = h.seam().notices().size();
+        for (NoticeAnswer answer : c.answers)
+            h.seam().answer(answer);
+        c.run();
+        EXPECT_EQ(h.seam().pendingAnswers(), 0);
+        ASSERT_GT(h.seam().notices().size(), before);
+        const ui::Notice& told = h.seam().notices()[before];
+        EXPECT_TRUE(told.text.contains("AFA")) << told.text.toStdString();
+        EXPECT_EQ(told.title, "FIGYELEM!");
+        EXPECT_TRUE(window.isLoaded());
+        EXPECT_TRUE(frameShown());
+        EXPECT_EQ(h.rows("Vantor.nlb", kLines).size(), 1u);
+        EXPECT_EQ(line(0, "NETTO_EGYS"), "1");
+        EXPECT_EQ(h.find<ui::BoundTextBox>("Text4")->text(), "27x");
+        EXPECT_EQ(programValues().FuelUnitPriceHandover, 0.0);
+    }
+    h.find<ui::BoundTextBox>("Text4")->setText("27");
+    h.trigger("Kilepes");
+    EXPECT_FALSE(window.isLoaded());
+    EXPECT_EQ(line(0, "AFA"), "27");
+    EXPECT_EQ(line(0, "NETTO_EGYS"), "312,5");
 }
 
 TEST_F(FuelInvoiceTest, RecentInvoiceDatesAreAccepted) {

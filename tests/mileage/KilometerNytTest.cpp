@@ -21,6 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 namespace vantor::mileage {
 namespace {
 
@@ -202,6 +206,67 @@ TEST_F(KilometerNytTest, CopyMakesANewReadingWithoutTypeAndKey) {
     for (int i = 0; i < fields.size(); ++i)
         EXPECT_EQ(h.column("Vantor.nlb", kReadings, fields[i]).value(1), expected[i]) << fields[i].toStdString();
     h.trigger("Kilepes");
+}
+
+// An odometer the layer cannot store stops every command built on storing it at that step:
+// no row is added, nothing is written over the reading (or over another), and the window stays
+// with the typing for the user to correct. A close of the frame asks before it drops it.
+TEST_F(KilometerNytTest, ACommandStopsWhereTheReadingCannotBeStored) {
+    using ui::NoticeAnswer;
+    struct Case {
+        const char* name;
+        std::vector<NoticeAnswer> answers; // in order; the layer's message is answered Ok
+        std::function<void()> run;
+        bool closes = false;
+    };
+    KilometerNytFormX& window = *m_window;
+    const Case cases[] = {
+        {"Másolat új adat", {NoticeAnswer::Yes, NoticeAnswer::Ok}, [&] { h.trigger("MasolatUj"); }},
+        {"Új adat", {NoticeAnswer::Ok}, [&] { h.trigger("UjAdat"); }},
+        {"OK-Mentés-Frissítés", {NoticeAnswer::Ok}, [&] { h.trigger("Mentes"); }},
+        {"Kilépés", {NoticeAnswer::Ok}, [&] { h.trigger("Kilepes"); }},
+        {"close box, Nem", {NoticeAnswer::Ok, NoticeAnswer::No}, [&] { h.closeBox(window); }},
+        {"close box, Igen",
+         {NoticeAnswer::Ok, NoticeAnswer::Yes},
+         [&] { h.closeBox(window); },
+         true},
+    };
+    readings("('Kiss Béla', " + serial(2024, 5, 7) + ", 'ABC-123', 7, 100630)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!window.isLoaded())
+            open();
+        h.find<ui::BoundTextBox>("Text5")->setText("Szolnok");
+        h.find<ui::BoundTextBox>("Text3")->setText("100630x5");
+        const size_t before = h.seam().notices().size();
+        for (NoticeAnswer answer : c.answers)
+            h.seam().answer(answer);
+        c.run();
+
+        EXPECT_EQ(h.seam().pendingAnswers(), 0);
+        const auto& notices = h.seam().notices();
+        EXPECT_TRUE(std::any_of(notices.begin() + before, notices.end(), [](const ui::Notice& n) {
+            return n.text.contains("KMÁllás");
+        })) << "the layer's text names the field";
+        EXPECT_EQ(h.column("Vantor.nlb", kReadings, "KMÁllás"), QStringList({"100630"}))
+            << "no row added, the reading as stored";
+        EXPECT_EQ(h.column("Vantor.nlb", kReadings, "Hova"), QStringList({""}));
+        EXPECT_EQ(odometerOf(7), "100");
+        EXPECT_EQ(window.isLoaded(), !c.closes);
+        if (c.closes)
+            continue;
+        EXPECT_EQ(window.exitOnClose(), -1) << "the next close runs the exit again";
+        if (c.answers.back() == NoticeAnswer::No) {
+            EXPECT_EQ(notices.back().defaultButton, NoticeAnswer::No);
+            EXPECT_EQ(notices.back().title, "FIGYELEM! Adatvesztés!");
+        }
+        EXPECT_EQ(h.find<ui::BoundTextBox>("Text3")->text(), "100630x5");
+        EXPECT_EQ(h.find<ui::BoundTextBox>("Text5")->text(), "Szolnok");
+    }
+    open();
+    h.find<ui::BoundTextBox>("Text5")->setText("Szolnok");
+    h.trigger("Kilepes");
+    EXPECT_EQ(h.column("Vantor.nlb", kReadings, "Hova"), QStringList({"Szolnok"}));
 }
 
 TEST_F(KilometerNytTest, IntervalRule) {

@@ -364,6 +364,53 @@ TEST(MainWindowExitTest, EveryWayOutClosesOnceAndEndsTheProgram) {
     }
 }
 
+// A window above the main window whose exit keeps the user's typing (its store failed).
+class KeepingWindow : public ui::Window {
+public:
+    bool keep = true;
+    int exits = 0;
+
+protected:
+    void setupForm(QMainWindow*) override {}
+    void exitCommand() override {
+        ++exits;
+        if (keep) {
+            stayOpen();
+            return;
+        }
+        clearExitOnClose();
+        finishExit({});
+    }
+};
+
+// The end of a session closes the main window with another window still open above it: that
+// window goes first through its own exit, and while it stays (its typing could not be stored)
+// the program does not end.
+TEST(MainWindowExitTest, TheProgramEndsOnlyOnceTheWindowsAboveHaveLeft) {
+    test::WindowHarness h;
+    resetProgramValues();
+    int ends = 0;
+    h.registry().setEndHandler([&](int) { ++ends; });
+    h.registry().registerClass("KeepingWindow", [] { return std::make_unique<KeepingWindow>(); });
+    VantorX& main = h.open<VantorX>();
+    auto& child = static_cast<KeepingWindow&>(*h.registry().window("KeepingWindow"));
+    h.whenShown("KeepingWindow", [&](ui::Window&) {
+        h.closeBox(main);
+        EXPECT_EQ(child.exits, 1);
+        EXPECT_TRUE(child.isLoaded());
+        EXPECT_TRUE(main.isLoaded());
+        EXPECT_EQ(main.exitOnClose(), -1);
+        EXPECT_EQ(ends, 0);
+        child.keep = false;
+        h.closeBox(main);
+        EXPECT_FALSE(child.isLoaded());
+        EXPECT_EQ(ends, 1);
+    });
+    main.openModal(child, ui::CallAttitude::Stay);
+    EXPECT_EQ(child.exits, 2);
+    EXPECT_FALSE(main.isLoaded());
+}
+
 TEST(MainWindowLockTest, FolderHeldByTheRefreshToolIsRefused) {
     test::DataFolder folder;
     test::ScriptedSeam seam;

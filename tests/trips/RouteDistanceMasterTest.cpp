@@ -255,11 +255,20 @@ TEST_F(RouteDistanceMasterTest, HandOverGivesTheTypedRouteAndStoresIt) {
     EXPECT_DOUBLE_EQ(values.PickedDistanceKm, 210.5);
     EXPECT_EQ(table(), QStringList{"Budapest>Sopron:210,5:H>H"});
 
-    // A distance that is no number hands over 0.
+    // A distance that is no number cannot be stored: the layer says so, the window stays with
+    // the typing and hands nothing over.
     open();
     retype("Text3", "sok");
+    h.seam().answer(ui::NoticeAnswer::Ok);
     h.click("Command12");
-    EXPECT_DOUBLE_EQ(values.PickedDistanceKm, 0.0);
+    EXPECT_TRUE(h.seam().notices().back().text.contains("TávolságKm"));
+    EXPECT_TRUE(window.isLoaded());
+    EXPECT_EQ(values.PickerSelected, 0);
+    EXPECT_EQ(h.find<QLineEdit>("Text3")->text(), "sok");
+    retype("Text3", "");
+    h.click("Command12");
+    EXPECT_FALSE(window.isLoaded());
+    EXPECT_DOUBLE_EQ(values.PickedDistanceKm, 0.0) << "an empty distance hands over 0";
     EXPECT_EQ(values.PickerSelected, 1);
 }
 

@@ -178,12 +178,17 @@ TEST_F(TripGroupRowsTest, DeleteOfARowLockedElsewhereEndsSilently) {
     EXPECT_TRUE(h.current()->isLoaded());
     EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), "Számla 2");
 
-    // The frame closes after the message.
-    h.seam().answer(NoticeAnswer::Ok);
+    // A close of the frame asks before it drops the text: "Nem" stays, "Igen" closes.
     ui::Window* window = h.current();
+    h.seam().answer(NoticeAnswer::Ok).answer(NoticeAnswer::No);
+    h.closeBox(*window);
+    EXPECT_TRUE(window->isLoaded());
+    EXPECT_EQ(h.seam().notices().back().title, "FIGYELEM! Adatvesztés!");
+    EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), "Számla 2");
+    h.seam().answer(NoticeAnswer::Ok).answer(NoticeAnswer::Yes);
     h.closeBox(*window);
     EXPECT_FALSE(window->isLoaded());
-    EXPECT_EQ(h.seam().notices().size(), 4u);
+    EXPECT_EQ(h.seam().notices().size(), 7u);
     other.reset();
     EXPECT_EQ(table(kDocuments), QStringList{"Számla 1@5"});
 }

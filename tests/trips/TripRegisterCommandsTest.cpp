@@ -79,8 +79,17 @@ TEST_F(TripRegisterTest, ExitKeepsTheWindowWhenTheTypedValuesCannotBeStored) {
     EXPECT_TRUE(h.seam().notices().back().text.contains("FRSZ"));
     EXPECT_TRUE(m_window->isLoaded());
     EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), "ROSSZ-HOSSZU-RENDSZAM");
-    // Through the frame the window goes after the message.
-    h.seam().answer(NoticeAnswer::Ok);
+    // Through the frame the user is asked first: "Nem" (the default) keeps the window and the
+    // typing, "Igen" closes without it.
+    h.seam().answer(NoticeAnswer::Ok).answer(NoticeAnswer::No);
+    h.closeBox(*m_window);
+    ASSERT_EQ(h.seam().notices().size(), 3u);
+    EXPECT_EQ(h.seam().notices().back().text,
+              "A beírt adat nem menthető! Bezárja az ablakot mentés nélkül?");
+    EXPECT_EQ(h.seam().notices().back().defaultButton, NoticeAnswer::No);
+    EXPECT_TRUE(m_window->isLoaded());
+    EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), "ROSSZ-HOSSZU-RENDSZAM");
+    h.seam().answer(NoticeAnswer::Ok).answer(NoticeAnswer::Yes);
     h.closeBox(*m_window);
     EXPECT_FALSE(m_window->isLoaded());
     EXPECT_EQ(stored("FRSZ"), QStringList{"ABC-123"});

@@ -405,6 +405,9 @@ void CikkszamFormX::handOver() {
     values.PickedArticleVatRate = boxNumber(u.Text9->text());
     values.PickedDistanceKm = boxNumber(u.Text57->text());
     exitCommand();
+    // A window that stayed (its typing could not be stored) has handed nothing over.
+    if (isLoaded())
+        values.PickerSelected = 0;
 }
 
 bool CikkszamFormX::newArticle() {

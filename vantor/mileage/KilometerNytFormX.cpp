@@ -494,73 +494,83 @@ bool KilometerNytFormX::laterReadingExists(int32_t vehicleKey) const {
     return statement.step() == db::Statement::Step::Row;
 }
 
-void KilometerNytFormX::SaveKmEntry() {
+bool KilometerNytFormX::SaveKmEntry() {
     if (!m_ui)
-        return;
+        return false;
     Recordset* readings = openSet(ui().KMData);
     if (!readings)
-        return;
-    if (readings->recordCount() == 0) {
-        newRowCommand();
-        return;
-    }
+        return false;
+    if (readings->recordCount() == 0)
+        return newRowCommand();
     if (readings->eof() || readings->bof())
         (void)readings->moveLast();
     // The reading and its vehicle are written in one transaction (one sync of the file
     // instead of two); each write keeps its own outcome, so it is committed in every case.
     WriteTransaction transaction(readings->database());
-    storeReadingAndVehicle();
+    bool stored = storeReadingAndVehicle();
     if (transaction.status())
-        if (Status committed = transaction.commit(); !committed)
+        if (Status committed = transaction.commit(); !committed) {
             showFailure(committed);
+            stored = false;
+        }
+    return stored;
 }
 
-void KilometerNytFormX::storeReadingAndVehicle() {
+bool KilometerNytFormX::storeReadingAndVehicle() {
     CommitBoundEditOptions options;
     options.afterMoves = [this] { ui().DBGrid1->refresh(); };
     const CommitResult committed = CommitBoundEdit(ui().KMData->dataSource(), m_position, options);
-    if (committed == CommitResult::ReturnFailed || committed == CommitResult::StoreFailed)
-        return;
+    if (committed == CommitResult::StoreFailed)
+        return false;
+    if (committed == CommitResult::ReturnFailed)
+        return true;
 
     const QString odometerText = ui().Text3->text();
     const std::optional<double> odometer =
         odometerText.trimmed().isEmpty() ? std::nullopt : parseNumber(odometerText);
     if (!odometer || *odometer == 0)
-        return;
+        return true;
 
     const QString keyText = ui().Label2->caption().trimmed();
     Recordset* vehicles = openSet(ui().FrszData);
     if (keyText.isEmpty() || !vehicles ||
         !vehicles->findFirst(QStringLiteral("[recordID] = ") + keyText) || vehicles->noMatch()) {
         ui::Seam::current().beep();
-        return;
+        return true;
     }
     const int32_t key = static_cast<int32_t>(std::llround(parseNumber(keyText).value_or(0)));
     // A reading older than another of the same vehicle is stored but does not roll the
     // vehicle's odometer back.
     if (laterReadingExists(key))
-        return;
+        return true;
     Status s = vehicles->edit();
     if (s)
         s = vehicles->setField(QStringLiteral("JelenlegiKmAllas"), Value::real(*odometer));
     if (s)
         s = vehicles->update();
-    if (!s)
+    if (!s) {
+        // The vehicle keeps its reading; nothing of it stays half changed for a later store.
+        (void)vehicles->cancelUpdate();
         showFailure(s);
+        return false;
+    }
+    return true;
 }
 
-void KilometerNytFormX::newRowCommand() {
+bool KilometerNytFormX::newRowCommand() {
     if (!m_ui)
-        return;
+        return false;
     Recordset* readings = openSet(ui().KMData);
     if (!readings)
-        return;
+        return false;
+    // The typing of the current reading is stored first (addNew() stores it); when it cannot
+    // be, no row is added and the typing stays for the user to correct.
     Status s = readings->addNew();
     if (s)
         s = readings->update();
     if (!s) {
         showFailure(s);
-        return;
+        return false;
     }
     (void)readings->moveLast();
     ui().DBGrid1->refresh();
@@ -568,7 +578,7 @@ void KilometerNytFormX::newRowCommand() {
                       [this] { ui().DTPicker1->setValue(Value::date(todaySerial())); });
     ui().Text1->setFocus();
     log(QStringLiteral("KM nyt. új adat"));
-    SaveKmEntry();
+    return SaveKmEntry();
 }
 
 void KilometerNytFormX::copyCommand() {
@@ -586,8 +596,8 @@ void KilometerNytFormX::copyCommand() {
     const QString to = ui().Text5->text();
     const double distance = number(ui().Text6->text());
 
-    newRowCommand();
-    if (!m_ui)
+    // Without a new row the copied values would land in the row the user copied from.
+    if (!newRowCommand() || !m_ui)
         return;
     ui::changeForUser(ui().KMData, [&] {
         ui().Text1->setText(driver);
@@ -688,9 +698,10 @@ void KilometerNytFormX::RunKmQuery() {
             reread(kmQuerySource(*filter, false));
         }
     } else {
-        SaveKmEntry();
-        if (!m_ui)
+        if (!SaveKmEntry() || !m_ui) {
+            seam.setBusyPointer(false);
             return;
+        }
         reread(kAllReadings);
         ui().Lekerdez->setText(kQueryOff);
         SaveKmEntry();
@@ -736,8 +747,11 @@ void KilometerNytFormX::printCommand() {
 void KilometerNytFormX::exitCommand() {
     if (!m_ui)
         return;
-    SaveKmEntry();
-    if (!m_ui)
+    // A reading that cannot be stored keeps the window open with the typing, unless a close
+    // of the frame is told to drop it.
+    if (!SaveKmEntry() && (!m_ui || !dropTypingOrStay(ui().KMData->dataSource())))
+        return;
+    if (!m_ui || !storeBeforeLeaving())
         return;
     Status last;
     for (ui::DataControl* control :

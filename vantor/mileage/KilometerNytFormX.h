@@ -56,10 +56,11 @@ public:
     KilometerNytFormX();
     ~KilometerNytFormX() override;
 
-    // "&OK-Mentés-Frissítés": stores the edit and carries the reading into its vehicle.
-    void SaveKmEntry();
-    // "&Új adat": a new empty reading dated today.
-    void newRowCommand();
+    // "&OK-Mentés-Frissítés": stores the edit and carries the reading into its vehicle. False
+    // when a step failed (shown): the typing stays, and a command built on it stops.
+    bool SaveKmEntry();
+    // "&Új adat": a new empty reading dated today. False when a step failed (shown).
+    bool newRowCommand();
     // "&Másolat új adat": the current reading copied as a new one (type and key left empty).
     void copyCommand();
     // "&Törlés": deletes the current reading.
@@ -94,7 +95,7 @@ private:
     std::optional<KmFilter> queryFilter() const;
     void intervalRule(bool leavingTo);
     bool laterReadingExists(int32_t vehicleKey) const;
-    void storeReadingAndVehicle();
+    bool storeReadingAndVehicle();
 
     std::unique_ptr<Ui::KilometerNytFormX> m_ui;
     QByteArray m_position;

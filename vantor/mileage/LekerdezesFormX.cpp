@@ -732,6 +732,8 @@ void LekerdezesFormX::exitCommand() {
         return;
     ClearDetailsTable();
     clearExitOnClose();
+    if (!storeBeforeLeaving())
+        return;
     closeAllDataSources();
     unload();
 }

@@ -117,6 +117,8 @@ void UzemanyagSzamlaFormX::storeLineCommand() {
         return;
     }
     if (Status s = lines->update(); !s) {
+        // The typed values stay for the user to correct; the line is not held meanwhile.
+        ui().SzamlaData->dataSource().endEdit();
         showFailure(s);
         return;
     }
@@ -127,6 +129,12 @@ void UzemanyagSzamlaFormX::storeLineCommand() {
 void UzemanyagSzamlaFormX::newLineCommand() {
     ui::Seam& seam = ui::Seam::current();
     Recordset* lines = openSet(ui().SzamlaData);
+    // The line being typed is stored first; when it cannot be, the user learns why from the
+    // layer (which names the field) and the frame stays with the typing.
+    if (Status s = ui().SzamlaData->dataSource().storePendingEdit(); !s) {
+        showFailure(s);
+        return;
+    }
     const Status added = lines ? lines->addNew() : Status(ErrNoRecordset, QString());
     if (!added) {
         ui().Frame1->setVisible(false);
@@ -249,9 +257,13 @@ void UzemanyagSzamlaFormX::handOverCommand() {
         noLineNotice();
         return;
     }
-    programValues().FuelUnitPriceHandover =
-        NullToZero(Value::text(ui().Text7->text())).toNumber().value_or(0.0);
+    double& handover = programValues().FuelUnitPriceHandover;
+    const double before = handover;
+    handover = NullToZero(Value::text(ui().Text7->text())).toNumber().value_or(0.0);
     exitCommand();
+    // A window that stayed (its line could not be stored) has handed nothing over.
+    if (isLoaded())
+        handover = before;
 }
 
 void UzemanyagSzamlaFormX::printCommand() {

@@ -249,7 +249,10 @@ void BeraktarozokFormX::exitCommand() {
         if (Status s = registers::storePendingEdit(partners()); !s) {
             seam.setBusyPointer(false);
             showFailure(s);
-            return;
+            if (!dropTypingOrStay(partners())) {
+                ui().ProgressBar1->hide();
+                return;
+            }
         }
         const Status reread = ui().Beraktarozok->refresh();
         ui().DBGrid1->refresh();

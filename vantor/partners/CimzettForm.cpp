@@ -397,6 +397,9 @@ void CimzettForm::handOverCommand() {
     }
     exitCommand();
     m_handedRow = -1;
+    // A window that stayed (its typing could not be stored) has handed nothing over.
+    if (isLoaded())
+        values.HandOverDone = 0;
 }
 
 void CimzettForm::fullCheck() {
@@ -497,6 +500,8 @@ void CimzettForm::exitCommand() {
         // "Mentés nélkül kilépés": an edit not saved is dropped.
         customers().dropPendingEdit();
     }
+    if (!storeBeforeLeaving())
+        return;
     bool closeFailed = false;
     for (ui::DataControl* control : {ui().Cimzett, ui().RegisztData, ui().Data1})
         closeFailed = !control->closeRecordset().ok() || closeFailed;

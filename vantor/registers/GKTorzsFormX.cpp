@@ -315,7 +315,9 @@ void GKTorzsFormX::saveCommand() {
     options.beepWithoutRow = true;
     options.afterMoves = [this] { refreshGrid(); };
     const CommitResult result = CommitBoundEdit(vehicles(), m_remembered, options);
-    if (result == CommitResult::NoRow || result == CommitResult::NoCurrentRow)
+    // A vehicle whose typing could not be stored is not checked as if it had been.
+    if (result == CommitResult::NoRow || result == CommitResult::NoCurrentRow ||
+        result == CommitResult::StoreFailed)
         return;
     checkExpiries();
 }
@@ -524,6 +526,9 @@ void GKTorzsFormX::handOverCommand() {
         values.HandedName = textOf(Value::text(m_ui->Text13->text()));
     }
     exitCommand();
+    // A window that stayed (its typing could not be stored) has handed nothing over.
+    if (isLoaded())
+        values.HandOverDone = 0;
 }
 
 void GKTorzsFormX::helpCommand() {

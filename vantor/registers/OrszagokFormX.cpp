@@ -264,6 +264,9 @@ void OrszagokFormX::handOverCommand() {
         }
     }
     exitCommand();
+    // A window that stayed (its typing could not be stored) has handed nothing over.
+    if (isLoaded())
+        values.PickerSelected = 0;
 }
 
 void OrszagokFormX::helpCommand() {
@@ -273,6 +276,9 @@ void OrszagokFormX::helpCommand() {
 
 void OrszagokFormX::exitCommand() {
     clearExitOnClose();
+    // The typing is stored before the check walks the rows and the sets close.
+    if (!storeBeforeLeaving())
+        return;
     if (Recordset* set = openSet(ui().OrszagJel);
         set && set->recordCount() > 0 && set->hasCurrentRow()) {
         (void)set->moveFirst();

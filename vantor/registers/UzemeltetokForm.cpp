@@ -70,7 +70,8 @@ void UzemeltetokForm::exitCommand() {
     if (hasCurrentRow(ui().Betarol)) {
         if (Status s = storePendingEdit(ui().Betarol->dataSource()); !s) {
             showFailure(s);
-            return;
+            if (!dropTypingOrStay(ui().Betarol->dataSource()))
+                return;
         }
         LogEntry entry;
         entry.form = LogForm::Short;

@@ -163,6 +163,9 @@ void VezetokTorzsFormX::handOverCommand() {
         values.HandedEmployer = NullToText(Value::text(ui().Text8->text())).toDisplayText();
     }
     exitCommand();
+    // A window that stayed (its typing could not be stored) has handed nothing over.
+    if (isLoaded())
+        values.HandOverDone = 0;
 }
 
 void VezetokTorzsFormX::newDriverCommand() {

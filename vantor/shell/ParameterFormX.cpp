@@ -180,7 +180,8 @@ void ParameterFormX::exitCommand() {
         Recordset& thresholds = *m_ui->ParameterData->recordset();
         if (Status s = storeByMoves(thresholds); !s) {
             showFailure(s);
-            return;
+            if (!dropTypingOrStay(m_ui->ParameterData->dataSource()))
+                return;
         }
         Value days;
         if (Status s = thresholds.field(0, &days); !s) {
@@ -203,7 +204,8 @@ void ParameterFormX::exitCommand() {
         Recordset& paths = *m_ui->PathData->recordset();
         if (Status s = storeByMoves(paths); !s) {
             showFailure(s);
-            return;
+            if (!dropTypingOrStay(m_ui->PathData->dataSource()))
+                return;
         }
         values.DokmarPath = textField(paths, QStringLiteral("DokmarPath"));
         values.VoltrinPath = textField(paths, QStringLiteral("VoltrinPath"));

@@ -190,11 +190,19 @@ void VantorX::runCommand(const MenuCommand& command) {
 }
 
 void VantorX::exitCommand() {
+    // A window still open above the main window (the end of the session closes them all) goes
+    // first through its own exit, which stores its typing; while one stays, so does the program.
+    if (!closeWindowsAbove()) {
+        stayOpen();
+        return;
+    }
     clearExitOnClose();
     for (const char* name : kClosedOnExit)
         if (ui::DataControl* control = dataControl(QString::fromLatin1(name)))
             (void)control->closeRecordset();
     unload();
+    if (isLoaded())
+        return;
     endProgram(0);
 }
 

@@ -263,6 +263,9 @@ void GkUtakTavolsagaTorzsFormX::handOverCommand() {
             NullToZero(Value::text(ui().Text3->text())).toNumber().value_or(0.0);
     }
     exitCommand();
+    // A window that stayed (its typing could not be stored) has handed nothing over.
+    if (isLoaded())
+        values.PickerSelected = 0;
 }
 
 void GkUtakTavolsagaTorzsFormX::printCommand() {

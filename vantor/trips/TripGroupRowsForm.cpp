@@ -73,7 +73,6 @@ void TripGroupRowsForm::onCreate() {
 }
 
 void TripGroupRowsForm::onLoad() {
-    m_closingByFrame = false;
     child<QLabel>(QStringLiteral("Label6"))->setText(m_firstOpeningDate);
     connect(child<QPushButton>(QStringLiteral("Command1")), &QPushButton::clicked, this,
             &TripGroupRowsForm::okCommand);
@@ -191,16 +190,10 @@ void TripGroupRowsForm::deleteCommand() {
         grid()->refresh();
 }
 
-void TripGroupRowsForm::closeRequest() {
-    m_closingByFrame = exitOnClose() != 0;
-    ui::Window::closeRequest();
-    m_closingByFrame = false;
-}
-
 void TripGroupRowsForm::exitCommand() {
-    // The row's typed values are written first; when they cannot be, the user sees why and,
-    // unless the frame is closing, keeps the window with the values.
-    if (rowSet() && !storeEdit() && !m_closingByFrame)
+    // The row's typed values are written first; when they cannot be, the user sees why and
+    // keeps the window with the values (a close of the frame asks first).
+    if (rowSet() && !storeEdit() && !dropTypingOrStay(data()->dataSource()))
         return;
     clearExitOnClose();
     finishExit({"VezetoData"});

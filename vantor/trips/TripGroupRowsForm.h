@@ -55,7 +55,6 @@ protected:
     void onCreate() override;
     void onLoad() override;
     void onActivate() override;
-    void closeRequest() override;
     void exitCommand() override;
 
 private:
@@ -70,7 +69,6 @@ private:
 
     Kind m_kind;
     QString m_firstOpeningDate;
-    bool m_closingByFrame = false;
 };
 
 } // namespace vantor::trips

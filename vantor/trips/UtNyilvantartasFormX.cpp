@@ -171,7 +171,6 @@ void UtNyilvantartasFormX::onLoad() {
     });
     connect(tripGrid, &ui::DataGrid::cellEdited, this, &UtNyilvantartasFormX::checkCells);
     connect(tripGrid, &ui::DataGrid::headerClicked, this, [this](int column) {
-        (void)storePendingEdit(trips());
         m_tripSort.click(trips(), ui().DBGrid1->dataField(column), [this] { ui().DBGrid1->refresh(); });
     });
     connect(ui().DBGrid4, &ui::DataGrid::headerClicked, this, [this](int column) {
@@ -345,13 +344,9 @@ void UtNyilvantartasFormX::exitCommand() {
             }
         }
     }
-    // The typed values must reach the table before the window goes; when they cannot, the
-    // user sees why and keeps them (a close of the frame goes on all the same).
-    if (Status status = storePendingEdit(trips()); !status) {
-        showFailure(status);
-        if (!m_frameClose)
-            return;
-    }
+    // The typed values reach the table before the window goes; when they cannot, the user
+    // sees why and the window stays with them (a close of the frame first asks whether to
+    // close without storing).
     leaveWindow();
 }
 
@@ -484,12 +479,13 @@ void UtNyilvantartasFormX::newTripLeg() {
     const QString type = NullToText(Value::text(ui().Text2->text())).toDisplayText();
     const QString driver = NullToText(Value::text(ui().Text3->text())).toDisplayText();
     const Value date = ui().DTPicker1->value();
-    m_workingGroupId = groupKeyShown();
-    values.CurrentTripGroupId = m_workingGroupId;
+    // Nothing of the command happens when the leg being typed cannot be stored first.
     if (Status s = storePendingEdit(trips()); !s) {
         showFailure(s);
         return;
     }
+    m_workingGroupId = groupKeyShown();
+    values.CurrentTripGroupId = m_workingGroupId;
     auto database = trips().database();
     if (!database)
         return;

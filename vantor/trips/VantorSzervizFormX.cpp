@@ -121,6 +121,8 @@ void VantorSzervizFormX::helpCommand() {
 
 void VantorSzervizFormX::exitCommand() {
     clearExitOnClose();
+    if (!storeBeforeLeaving())
+        return;
     (void)ui().UtakData->closeRecordset();
     if (!ui().GkData->closeRecordset())
         ui::Seam::current().beep();

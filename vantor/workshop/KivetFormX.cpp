@@ -233,7 +233,8 @@ void KivetFormX::exitCommand() {
         // The values of the boxes reach the withdrawal before its set closes.
         if (Status s = storePendingEdit(ui().KivetData->dataSource()); !s) {
             showFailure(s);
-            return;
+            if (!dropTypingOrStay(ui().KivetData->dataSource()))
+                return;
         }
         ProgramValues& values = programValues();
         const double quantity = boxNumber(ui().Text2->text());

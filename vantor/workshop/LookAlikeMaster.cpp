@@ -155,8 +155,11 @@ void LookAlikeMaster::handBackCommand() {
         log(m_config.handBackText);
     }
     exitCommand();
-    if (isLoaded())
+    if (isLoaded()) {
+        // A window that stayed has handed nothing back.
+        programValues().PickedJobText.clear();
         showRunning(button, false);
+    }
 }
 
 void LookAlikeMaster::saveCommand() {
@@ -201,7 +204,8 @@ void LookAlikeMaster::exitCommand() {
         // An edit typed into the box or the grid is stored before the set closes.
         if (Status s = storePendingEdit(dataControl(kData)->dataSource()); !s) {
             showFailure(s);
-            return;
+            if (!dropTypingOrStay(dataControl(kData)->dataSource()))
+                return;
         }
     clearExitOnClose();
     finishExit({"NyelvData", "RegisztData"});

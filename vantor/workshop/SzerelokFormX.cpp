@@ -194,8 +194,16 @@ void SzerelokFormX::handBackCommand() {
         log(QStringLiteral("Szerelő kiválasztás"));
     }
     exitCommand();
-    if (isLoaded())
+    if (isLoaded()) {
+        // A window that stayed because its typing could not be stored has handed nothing back
+        // (a duplicate code keeps what was handed, as the check comes after it).
+        if (m_duplicateCodeFound != 1) {
+            ProgramValues& values = programValues();
+            values.PickedMechanicName.clear();
+            values.PickedMechanicCode.clear();
+        }
         showRunning(ui().Command3, false);
+    }
 }
 
 void SzerelokFormX::printCommand() {

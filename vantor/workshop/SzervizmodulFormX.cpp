@@ -593,7 +593,8 @@ void SzervizmodulFormX::exitCommand() {
         for (ui::DataControl* control : {ui().SzervizData, ui().AlkatreszData})
             if (Status s = storePendingEdit(control->dataSource()); !s) {
                 showFailure(s);
-                return;
+                if (!dropTypingOrStay(control->dataSource()))
+                    return;
             }
         bool failed = false;
         for (ui::DataControl* control :

@@ -3,14 +3,68 @@
 #include "sql/DialectFunctions.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QThread>
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace vantor::db {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
+int g_busyTimeoutMs = 5000;
+std::function<void(bool)> g_busyWaitListener;
+
+// The wait of the running command: what it has waited so far. On the user-interface thread it
+// lasts until the thread returns to its event loop; elsewhere, for one statement.
+struct CommandWait {
+    std::chrono::milliseconds waited{0};
+    bool begun = false;
+    bool endPosted = false;
+};
+thread_local CommandWait t_wait;
+
+bool onEventThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void endCommandWait() {
+    const bool told = t_wait.begun;
+    t_wait = CommandWait{};
+    if (told && g_busyWaitListener)
+        g_busyWaitListener(false);
+}
+
+int busyHandler(void*, int count) {
+    const bool eventThread = onEventThread();
+    if (!eventThread && count == 0)
+        t_wait = CommandWait{};
+    const std::chrono::milliseconds budget(g_busyTimeoutMs);
+    if (t_wait.waited >= budget)
+        return 0;
+    if (!t_wait.begun) {
+        t_wait.begun = true;
+        if (eventThread && !t_wait.endPosted) {
+            t_wait.endPosted = true;
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &endCommandWait,
+                                      Qt::QueuedConnection);
+        }
+        if (eventThread && g_busyWaitListener)
+            g_busyWaitListener(true);
+    }
+    // Short steps at first (a momentary lock passes at once), longer ones later.
+    const std::chrono::milliseconds step(std::clamp(1 << std::min(count, 6), 1, 50));
+    const std::chrono::milliseconds pause = std::min(step, budget - t_wait.waited);
+    std::this_thread::sleep_for(pause);
+    t_wait.waited += pause;
+    return 1;
+}
+
 // Statements kept prepared per connection for their next use.
 constexpr size_t kIdleStatements = 32;
 
@@ -190,7 +244,7 @@ std::unique_ptr<Connection> Connection::open(const QString& path, DbError* error
         return nullptr;
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_handler(db, &busyHandler, nullptr);
     std::unique_ptr<Connection> connection(new Connection(db, path));
     // A file that is not a database fails here, not at the first read.
     DbError probe;
@@ -203,6 +257,19 @@ std::unique_ptr<Connection> Connection::open(const QString& path, DbError* error
         return nullptr;
     }
     return connection;
+}
+
+void setBusyTimeout(int milliseconds) {
+    g_busyTimeoutMs = std::max(0, milliseconds);
+}
+
+int busyTimeout() {
+    return g_busyTimeoutMs;
+}
+
+std::function<void(bool waiting)> setBusyWaitListener(std::function<void(bool waiting)> listener) {
+    std::swap(g_busyWaitListener, listener);
+    return listener;
 }
 
 Connection::Connection(sqlite3* db, QString path)

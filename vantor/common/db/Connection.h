@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,9 +64,19 @@ private:
     std::unique_ptr<sqlite3_stmt, Release> m_stmt;
 };
 
+// How long the program waits for a file another program holds: one command (everything the
+// user-interface thread does until it next returns to its event loop) waits this long in all,
+// over every statement and file, and a statement that meets a held file after that fails at
+// once, so that the command tells the user without waiting again. Five seconds by default.
+void setBusyTimeout(int milliseconds);
+int busyTimeout();
+// Told true when a command begins to wait for a held file, and false when that command has
+// ended (the busy pointer). Returns the listener it replaces.
+std::function<void(bool waiting)> setBusyWaitListener(std::function<void(bool waiting)> listener);
+
 // An open SQLite database file, with the Hungarian collation and the dialect's functions
-// registered, a busy timeout so that another writer's momentary lock makes us wait, and the
-// rollback journal (safe on network shares, unlike WAL).
+// registered, the busy wait above so that another writer's momentary lock makes us wait, and
+// the rollback journal (safe on network shares, unlike WAL).
 class Connection {
 public:
     // Opens an existing file (create=false) or creates it; nullptr and *error on failure.

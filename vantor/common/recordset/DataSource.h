@@ -52,6 +52,11 @@ public:
     // Writes the pending edit and closes the set; a set whose edit cannot be written is
     // closed all the same when force is set (a window being unloaded).
     Status close(bool force = false);
+    // Stores the pending edit into the current row without leaving it, as a re-read stores it
+    // first (a window about to close, a sort about to read the rows again). A failure keeps the
+    // edit and is told to the user once (setRefusalReporter()); a current row another user
+    // deleted leaves nothing to store.
+    Status storePendingEdit() { return storeBeforeReread(); }
 
     // An edit of a bound control: kept until the current row is left. The first edit of a
     // field notes the value stored in the current row as this copy reads it, which the store

@@ -17,6 +17,11 @@ bool HeaderClickSort::click(DataSource& source, const QString& field,
         // grid keeps its order.
         if (!source.refresh())
             return false;
+    } else if (!source.storePendingEdit()) {
+        // What was typed is stored before the sorted set reads the rows, so that a just-typed
+        // row sorts by its new values; when it cannot be stored (the user is told), nothing is
+        // sorted.
+        return false;
     }
     Recordset* set = source.recordset();
     if (!set || field.isEmpty())

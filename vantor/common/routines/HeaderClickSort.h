@@ -12,8 +12,10 @@ class DataSource;
 // by that column's field, a second click on the same column descending, a third ascending
 // again. The set's sort string is the only direction state, so a set the window re-reads
 // starts ascending. Every tenth click of the grid first closes the set and re-reads the data
-// source's record source; when that close fails, the click sorts nothing. Errors are never
-// shown. One instance per grid, kept for the whole run (the counter survives reopenings).
+// source's record source; when that close fails, the click sorts nothing. The pending edit is
+// stored before the rows are read in the new order; a store that fails is told by the layer and
+// the click sorts nothing. Other errors are never shown. One instance per grid, kept for the
+// whole run (the counter survives reopenings).
 class HeaderClickSort {
 public:
     // bracketed: the sort string names the field as "[Field]" (article master, fuel invoices).

@@ -486,6 +486,15 @@ void DataGrid::changeEvent(QEvent* event) {
     }
 }
 
+void DataGrid::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    // A cell's text is placed in the part of the cell that shows (cellTextRect()), so pixels
+    // moved by the scroll would leave a cut cell's text beside its text drawn afresh: every
+    // cell the grid scrolls is painted again.
+    if (dx != 0 || dy != 0)
+        viewport()->update();
+}
+
 QRect DataGrid::cellTextRect(const QRect& cell) const {
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     return cell.intersected(viewport()->rect()).adjusted(margin, 0, -margin, 0);

@@ -151,6 +151,7 @@ protected:
     // Escape in a cell editor takes back what was typed, the pending edit included.
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     friend class GridSelectionModel;

@@ -1,10 +1,13 @@
 #include "Window.h"
 
+#include "recordset/DataSource.h"
+#include "routines/Failure.h"
 #include "ui/Binder.h"
 #include "ui/DataControl.h"
 #include "ui/InputRules.h"
 #include "ui/MenuShortcuts.h"
 #include "ui/ProgramLook.h"
+#include "ui/Seam.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -12,6 +15,9 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPushButton>
+
+#include <algorithm>
+#include <iterator>
 
 namespace vantor::ui {
 
@@ -24,8 +30,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override {
         if (m_owner && m_owner->m_form == this && !m_owner->m_unloading) {
-            event->ignore();
-            m_owner->formCloseRequested();
+            QPointer<Window> owner = m_owner;
+            owner->formCloseRequested();
+            // A window that stayed (typing kept) refuses the close, which also stops a session
+            // end that asked for it.
+            event->setAccepted(!owner || owner->m_form != this);
             return;
         }
         event->accept();
@@ -171,9 +180,13 @@ void Window::unload() {
         return;
     }
     m_inCloseRequest = true;
+    m_closeRefused = false;
     closeRequest();
+    // An exit command that did not close the window, or a window without a close flag, still
+    // stores the typing before the controls go, or asks before dropping it.
+    const bool leave = m_form && !m_closeRefused && storeBeforeLeaving();
     m_inCloseRequest = false;
-    if (m_form)
+    if (leave)
         finishUnload();
 }
 
@@ -210,11 +223,50 @@ void Window::exitCommand() {
     unload();
 }
 
-void Window::finishExit(std::initializer_list<const char*> dataSources) {
+bool Window::finishExit(std::initializer_list<const char*> dataSources) {
+    if (!storeBeforeLeaving())
+        return false;
     for (const char* name : dataSources)
         if (DataControl* control = dataControl(QString::fromUtf8(name)))
             control->closeRecordset();
     unload();
+    return true;
+}
+
+bool Window::storeBeforeLeaving() {
+    if (!m_form)
+        return true;
+    for (DataControl* control : m_form->findChildren<DataControl*>()) {
+        vantor::DataSource& source = control->dataSource();
+        const vantor::Status status = source.storePendingEdit();
+        if (status)
+            continue;
+        showFailure(status);
+        if (!dropTypingOrStay(source))
+            return false;
+    }
+    return true;
+}
+
+bool Window::dropTypingOrStay(vantor::DataSource& source) {
+    // Inside a close request the close came from the frame or from code, not from the
+    // window's own exit command.
+    if (m_inCloseRequest &&
+        Seam::current().showNotice(
+            QStringLiteral("A beírt adat nem menthető! Bezárja az ablakot mentés nélkül?"),
+            NoticeIcon::Question, NoticeButtons::YesNo, QStringLiteral("FIGYELEM! Adatvesztés!"),
+            NoticeAnswer::No) == NoticeAnswer::Yes) {
+        source.dropPendingEdit();
+        return true;
+    }
+    stayOpen();
+    return false;
+}
+
+void Window::stayOpen() {
+    m_closeRefused = true;
+    if (m_hasCloseFlag)
+        m_exitOnClose = -1;
 }
 
 void Window::closeAllDataSources() {
@@ -226,6 +278,25 @@ void Window::closeAllDataSources() {
 
 bool Window::programEnding() {
     return WindowRegistry::instance().ending();
+}
+
+bool Window::closeWindowsAbove() {
+    for (;;) {
+        const auto& stack = WindowRegistry::instance().modalStack();
+        const auto self = std::find(stack.begin(), stack.end(), this);
+        const bool isShownWindow = WindowRegistry::instance().m_shownWindow == this;
+        if (self == stack.end() && !isShownWindow)
+            return true;
+        const auto above = self == stack.end() ? stack.begin() : std::next(self);
+        const auto top = std::find_if(stack.rbegin(), std::make_reverse_iterator(above),
+                                      [](const Window* window) { return window->isLoaded(); });
+        if (top == std::make_reverse_iterator(above))
+            return true;
+        Window* window = *top;
+        window->unload();
+        if (window->isLoaded())
+            return false;
+    }
 }
 
 void Window::endProgram(int code) {

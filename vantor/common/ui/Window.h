@@ -9,6 +9,10 @@
 #include <initializer_list>
 #include <memory>
 
+namespace vantor {
+class DataSource;
+}
+
 namespace vantor::ui {
 
 class DataControl;
@@ -23,7 +27,8 @@ enum class CallAttitude { Hide, Disable, Stay };
 // Windows are shown modally, each in its own local event loop; activation is driven by the
 // frame (first show, and after a modal call once the calling handler has ended), never by the
 // toolkit's activation events. Every close request runs closeRequest(), which runs the exit
-// command while ExitOnClose is set, and is never refused.
+// command while ExitOnClose is set. A close goes on whatever the exit command decides, with one
+// exception: typing that cannot be stored is never dropped unasked (storeBeforeLeaving()).
 class Window : public QObject {
     Q_OBJECT
 public:
@@ -52,7 +57,8 @@ public:
     // The same by registered class name; false when no such window is registered.
     bool openModal(const QString& className, CallAttitude attitude);
     // Unloads the window as code does: a close request (the exit command while the flag is
-    // set), then the controls and data sources go. The instance stays.
+    // set), then the controls and data sources go. The instance stays. The window stays loaded
+    // when the user chose to keep typing that could not be stored (storeBeforeLeaving()).
     void unload();
 
     bool isVisible() const;
@@ -104,13 +110,31 @@ protected:
     // Sets or clears the close flag (the load sets it to True).
     void setExitOnClose(int16_t value) { m_exitOnClose = value; }
     void clearExitOnClose() { m_exitOnClose = 0; }
-    // The end of an exit command: closes the named data sources in order, each failure ignored,
-    // then unloads the window.
-    void finishExit(std::initializer_list<const char*> dataSources);
+    // The end of an exit command: stores the typing (storeBeforeLeaving()), closes the named
+    // data sources in order, each failure ignored, then unloads the window. False when the
+    // window stays because the typing could not be stored.
+    bool finishExit(std::initializer_list<const char*> dataSources);
+    // Stores the pending edit of every data source before the window goes. When one cannot be
+    // stored the user is told with the layer's text and the window stays with the typing and
+    // its close flag set again: the own exit command stays at once; a close of the frame (or by
+    // code) first asks whether to close without storing, "Nem" being the default. True when
+    // the window may go (nothing failed, or the user chose to drop the typing).
+    bool storeBeforeLeaving();
+    // An exit command that stays because one of its steps failed: the close that ran it (also
+    // one of the frame) is refused, and the close flag is set again for the next close.
+    void stayOpen();
+    // An exit command's store of the typing into source failed (the user has been told): in a
+    // close of the frame (or by code) the user is asked whether to close without storing ("Nem"
+    // the default), and on "Igen" the typing is dropped and true returned; otherwise the window
+    // stays (stayOpen()) and false is returned.
+    bool dropTypingOrStay(vantor::DataSource& source);
     // Closes every data source of the layout, each failure ignored (the default exit).
     void closeAllDataSources();
     // Ends the program at once (see WindowRegistry::endProgram()).
     void endProgram(int code = 0);
+    // Closes every window shown modally above this one, the topmost first, each through its
+    // own close request (its exit command stores its typing). False when one of them stayed.
+    bool closeWindowsAbove();
     // Runs the activation handler once the running handler has ended, as the return from a
     // modal call does; asked again before then, it still runs once.
     void scheduleActivation();
@@ -132,6 +156,7 @@ private:
     int16_t m_exitOnClose = 0;
     bool m_hasCloseFlag = true;
     bool m_inCloseRequest = false;
+    bool m_closeRefused = false;
     bool m_unloading = false;
     bool m_activationPending = false;
     int m_activations = 0;

@@ -1,5 +1,7 @@
 #include "WindowRegistry.h"
 
+#include "db/Connection.h"
+#include "ui/Seam.h"
 #include "ui/Window.h"
 
 #include <QApplication>
@@ -11,6 +13,12 @@ namespace vantor::ui {
 
 WindowRegistry& WindowRegistry::instance() {
     static WindowRegistry registry;
+    // A command that waits for a file another program holds shows the hourglass meanwhile.
+    static const bool busyPointer = [] {
+        db::setBusyWaitListener([](bool waiting) { Seam::current().setBusyPointer(waiting); });
+        return true;
+    }();
+    (void)busyPointer;
     return registry;
 }
 
