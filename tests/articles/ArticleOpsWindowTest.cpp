@@ -258,8 +258,13 @@ TEST_F(ArticleOpsWindowTest, PriceListFollowsTheCheckedFilterNotTheList) {
     h.trigger(QStringLiteral("SzuresKikapcs"));
     ASSERT_EQ(set()->recordCount(), 5);
     QStringList previews;
-    ui::PrintModalHook hook([&](QDialog& dialog) { previews << dialog.windowTitle(); });
+    QString printed;
+    ui::PrintModalHook hook([&](QDialog& dialog) {
+        previews << dialog.windowTitle();
+        printed = static_cast<ui::ReportPreviewDialog&>(dialog).report().plainText();
+    });
     h.trigger(QStringLiteral("VevoArak"));
+    EXPECT_EQ(printed.section('\n', 1, 1), QStringLiteral("Megnevezés\tMennyiség\tNettó egységár"));
     Recordset* list = m_window->dataControl(QStringLiteral("NyomtatData"))->recordset();
     ASSERT_TRUE(list);
     EXPECT_EQ(list->recordCount(), 2) << "O'Brien Kft.'s two articles";

@@ -137,7 +137,7 @@ TEST_F(PrintReportTest, BoundReportPrintsTheTitleAndTheRows) {
     const QString text = m_seam.printed()[0];
     EXPECT_TRUE(text.startsWith(QStringLiteral("PARTNEREK 2024"))) << text.toStdString();
     for (const char* expected :
-         {"BerNev", "recordID", "Kovács & Társa <Kft>", "Fő utca 1.", "O'Brien Bt.", "7"})
+         {"BerNev", "RecordID", "Kovács & Társa <Kft>", "Fő utca 1.", "O'Brien Bt.", "7"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_LT(text.indexOf(QStringLiteral("Kovács")), text.indexOf(QStringLiteral("O'Brien")))
         << "rows in the set's order";
@@ -398,8 +398,8 @@ TEST_F(PrintReportTest, BoundReportKeepsTitleBlanksAndAWideTableOnThePage) {
 
     ui::BoundReportOptions options;
     options.dataColumnsOnly = true;
-    options.oneLinePerRow = true;
     options.decimals[QStringLiteral("IndulásIdeje")] = 2;
+    options.headings[QStringLiteral("Napidijas")] = QStringLiteral("Napidíjas");
     const QString title = QStringLiteral("Cikkszám: A-1     2024.03.05.");
     const std::vector<test::RecordedPage> pages =
         test::recordReportPages(ui::BoundReport(source.recordset(), title, options), true);
@@ -407,24 +407,57 @@ TEST_F(PrintReportTest, BoundReportKeepsTitleBlanksAndAWideTableOnThePage) {
     const test::RecordedPage& page = pages[0];
     EXPECT_EQ(page.find(QStringLiteral("Cikkszám")).text, title) << "the title keeps its blanks";
     for (const char* whole : {"Budapest, Fő utca 12.", "Szállítás a megrendelő telephelyére",
-                              "IndulásIdeje", "Megnevezés", "Napidijas", "9,30"}) {
+                              "IndulásIdeje", "Megnevezés", "Napidíjas", "9,30", "Nem"}) {
         const auto text = page.find(QString::fromUtf8(whole));
         EXPECT_FALSE(text.text.isEmpty()) << whole << ": on one line, whole";
         EXPECT_LE(text.box.right(), page.body.right() + 1) << whole;
     }
     EXPECT_TRUE(page.find(QStringLiteral("CsoportAzonositó")).text.isEmpty())
         << "a field empty in every row is left out";
+    EXPECT_TRUE(page.find(QStringLiteral("False")).text.isEmpty()) << "a Boolean prints in words";
     EXPECT_FALSE(page.textsOverlap());
 
-    // Wider than the page: drawn smaller, still inside the margins.
+    // Wider than the page: nothing is drawn smaller; the columns go on over further pages,
+    // each part beside the key columns, every heading once.
     options.dataColumnsOnly = false;
-    const test::RecordedPage widePage =
-        test::recordReportPages(ui::BoundReport(source.recordset(), title, options), true)[0];
-    EXPECT_FALSE(widePage.find(QStringLiteral("CsoportAzonositó")).text.isEmpty());
-    for (const auto& text : widePage.texts)
-        EXPECT_LE(text.box.right(), widePage.body.right() + 1) << text.text.toStdString();
+    options.keyColumns = {QStringLiteral("Dátum"), QStringLiteral("Honnan")};
+    const std::vector<test::RecordedPage> widePages =
+        test::recordReportPages(ui::BoundReport(source.recordset(), title, options), true);
+    ASSERT_GT(widePages.size(), 1u);
+    QStringList headings;
+    for (const test::RecordedPage& wide : widePages) {
+        EXPECT_TRUE(wide.textsSmallerThan(7).empty());
+        EXPECT_FALSE(wide.textsOverlap());
+        EXPECT_EQ(wide.find(QStringLiteral("Budapest")).text,
+                  QStringLiteral("Budapest, Fő utca 12."));
+        for (const auto& text : wide.texts) {
+            EXPECT_TRUE(wide.body.adjusted(-1, -1, 1, 1).contains(text.box) ||
+                        text.box.top() >= wide.body.bottom())
+                << text.text.toStdString();
+            if (text.text != QStringLiteral("Honnan") && text.text != QStringLiteral("Dátum"))
+                headings << text.text;
+        }
+    }
+    for (const char* heading : {"CsoportAzonositó", "NapidíjPénznem", "Napidíjas", "9,30"})
+        EXPECT_EQ(headings.count(QString::fromUtf8(heading)), 1) << heading;
 }
 
+TEST_F(PrintReportTest, ReportFieldTextSaysYesOrNoInWords) {
+    Status status;
+    auto set = m_database->openRecordset(QStringLiteral("Utak"), &status);
+    ASSERT_TRUE(set);
+    for (const bool flag : {true, false}) {
+        ASSERT_TRUE(set->addNew().ok());
+        ASSERT_TRUE(set->setField(QStringLiteral("Napidijas"), Value::boolean(flag)).ok());
+        ASSERT_TRUE(set->update().ok());
+    }
+    DataSource source;
+    source.setDatabaseName(QStringLiteral("Vantor.nlb"));
+    source.setRecordSource(QStringLiteral("select Napidijas from Utak"));
+    ASSERT_TRUE(source.refresh().ok());
+    const QString text = ui::BoundReport(source.recordset(), QStringLiteral("T")).plainText();
+    EXPECT_EQ(text, QStringLiteral("T\nNapidijas\nIgen\nNem"));
+}
 
 // A partners table of `rows` rows "Partner 1".. with their numbers as recordID.
 void fillPartners(Database& database, int rows) {
@@ -557,6 +590,14 @@ TEST_F(PrintReportTest, PreviewPagesByButtonsAndKeysAndShowsTheFootAsItPrints) {
             preview.findChild<QAbstractButton*>(QString::fromLatin1(button))->click();
         };
     };
+    // A key on a button that was just clicked (which then holds the focus) pages as well.
+    auto keyOn = [&preview](const char* button, Qt::Key k) {
+        return [&preview, button, k] {
+            auto* target = preview.findChild<QAbstractButton*>(QString::fromLatin1(button));
+            QTest::mouseClick(target, Qt::LeftButton);
+            QTest::keyClick(target, k);
+        };
+    };
     const Step steps[] = {
         {"End shows the last page", key(Qt::Key_End), last},
         {"PageDown past the last page stays", key(Qt::Key_PageDown), last},
@@ -565,6 +606,12 @@ TEST_F(PrintReportTest, PreviewPagesByButtonsAndKeysAndShowsTheFootAsItPrints) {
         {"PageDown goes on one", key(Qt::Key_PageDown), 1},
         {"Utolsó", click("LastButton"), last},
         {"Első", click("FirstButton"), 0},
+        {"Következő, then End", keyOn("NextButton", Qt::Key_End), last},
+        {"Előző, then Home", keyOn("PreviousButton", Qt::Key_Home), 0},
+        {"Első, then PageDown", keyOn("FirstButton", Qt::Key_PageDown), 1},
+        {"Utolsó, then PageUp", keyOn("LastButton", Qt::Key_PageUp), last - 1},
+        {"Következő, then PageDown", keyOn("NextButton", Qt::Key_PageDown), last},
+        {"Home on the dialog", [&preview] { QTest::keyClick(&preview, Qt::Key_Home); }, 0},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

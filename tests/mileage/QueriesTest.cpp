@@ -10,6 +10,7 @@
 #include "ui/BoundControls.h"
 #include "ui/DataGrid.h"
 #include "ui/PrintModal.h"
+#include "ui/ReportPreview.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -17,11 +18,13 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 
 namespace vantor::mileage {
 namespace {
@@ -458,8 +461,9 @@ TEST_F(QueriesTest, LongDetailsPrintoutIsOneJobWithWholeLegs) {
 
 TEST_F(QueriesTest, ProcessedDataPrintsLandscapeWithTheColumnsThatHoldData) {
     standardTrips();
-    execRaw("Vantor.nlb", "UPDATE Utak SET \"IndulásIdeje\" = 6, \"ÉrkezésIdeje\" = 9.3, "
-                          "Honnan = 'Budapest, Váci út 187.', Hova = 'Székesfehérvár, Zrínyi Miklós utca 4.';");
+    execRaw("Vantor.nlb",
+            "UPDATE Utak SET \"IndulásIdeje\" = 6, \"ÉrkezésIdeje\" = 9.3, "
+            "Honnan = 'Budapest, Váci út 187.', Hova = 'Székesfehérvár, Zrínyi Miklós utca 4.';");
     open();
     interval(QDate(2024, 3, 1), QDate(2024, 4, 30));
     h.click("Command1");
@@ -474,15 +478,136 @@ TEST_F(QueriesTest, ProcessedDataPrintsLandscapeWithTheColumnsThatHoldData) {
     EXPECT_EQ(h.seam().printOrientations()[0], ui::PageOrientation::Landscape);
     ASSERT_EQ(pages.size(), 1u);
     const test::RecordedPage& page = pages[0];
-    for (const char* whole : {"GkVezetöNeve", "Üzemanyagköltség", "IndulásIdeje", "Budapest, Váci út 187.",
-                              "Székesfehérvár, Zrínyi Miklós utca 4.", "6,00", "9,30", "Alfa Kft."}) {
+    for (const char* whole : {"Vezető", "Rendszám", "Üzemanyagköltség", "Budapest, Váci út 187.",
+                              "6,00", "9,30", "Alfa Kft.", "Nem"}) {
         const auto text = page.find(QString::fromUtf8(whole));
         EXPECT_FALSE(text.text.isEmpty()) << whole << " stands whole on one line";
         EXPECT_LE(text.box.right(), page.body.right() + 1) << whole;
     }
-    EXPECT_TRUE(page.find("CsoportAzonositó").text.isEmpty()) << "columns without data are left out";
+    // A longer text wraps within its column: its lines follow each other.
+    QString lines;
+    for (const auto& text : page.texts)
+        lines += text.text.trimmed() + QLatin1Char(' ');
+    EXPECT_TRUE(lines.contains("Székesfehérvár, Zrínyi Miklós utca 4.")) << lines.toStdString();
+    EXPECT_TRUE(page.find("GkVezetöNeve").text.isEmpty()) << "headed in words";
+    EXPECT_TRUE(page.find("CsoportAzonositó").text.isEmpty())
+        << "columns without data are left out";
     EXPECT_TRUE(page.find("ElözöÉrkezés").text.isEmpty());
     EXPECT_FALSE(page.textsOverlap());
+    h.trigger("Kilepes");
+}
+
+// A month of legs with every field filled, the texts as long as a firm writes them; each text
+// carries its leg's number (from 1) between hashes, so that a test can tell it from the others.
+void fullMonthOfLegs(int legs) {
+    execRaw("Vantor.nlb",
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                QString::number(legs) + ") INSERT INTO Utak SELECT 'CS-2024-03-#' || i || '#', " +
+                day(2024, 3, 1) +
+                " + (i - 1) / 2, 'P#' || i || '#', 'Mercedes-Benz Actros #' || i || '#', "
+                "'Kovácsné Szabó Erzsébet Katalin #' || i || '#', "
+                "'Budapest, Szentendrei út 155., raktár #' || i || '#', "
+                "'Székesfehérvár, Zrínyi Miklós utca #' || i || '#', 100 + i, 6.15, 9.3, 3.15, "
+                "100000 + 1000 * i, 100100 + 1000 * i, 100, "
+                "'Élelmiszer szállítása hűtött raktérben, raklapos áru, visszárú a telephelyre #' "
+                "|| i || "
+                "'# megjegyzés', '12 raklap, összesen 9800 kg #' || i || '#', 'kg', 6, 10.3, "
+                "'Magyar Élelmiszer-kereskedelmi és Logisztikai Zártkörűen Működő Részvénytársaság "
+                "#' || i "
+                "|| '#', '1097 Budapest, Könyves Kálmán körút 12-14., B épület #' || i || '#', "
+                "612.5, 8.5 + i, 5206.25 + i, 100 + i, 5.3, " +
+                day(2024, 3, 1) + " + (i - 1) / 2, 55, i % 2, 1500 + i, 'EUR' FROM n;");
+}
+
+TEST_F(QueriesTest, ProcessedDataOfAFullMonthPrintsEveryValueLegiblyOnce) {
+    const int legs = 62;
+    fullMonthOfLegs(legs);
+    open();
+    interval(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    h.click("Command1");
+    ASSERT_EQ(processed()->recordCount(), legs);
+    std::vector<test::RecordedPage> shown;
+    ui::PrintModalHook hook([&shown](QDialog& dialog) {
+        auto& preview = static_cast<ui::ReportPreviewDialog&>(dialog);
+        QWidget* view = dialog.findChild<QWidget*>(QStringLiteral("Preview"));
+        for (int page : {0, 1})
+            if (preview.pages().hasPage(page)) {
+                preview.showPage(page);
+                shown.push_back(test::recordWidget(*view));
+            }
+        dialog.findChild<QAbstractButton*>(QStringLiteral("PrintButton"))->click();
+    });
+    h.trigger("Nyomtat");
+
+    for (const test::RecordedPage& page : shown) {
+        ASSERT_FALSE(page.texts.empty());
+        for (const auto& text : page.textsSmallerThan(7))
+            ADD_FAILURE() << "too small in the preview: " << text.text.toStdString() << " "
+                          << text.box.height();
+    }
+    ASSERT_EQ(h.seam().printedPages().size(), 1u);
+    const std::vector<test::RecordedPage>& pages = h.seam().printedPages()[0];
+    // Every text of every leg, as the page shows it without its blanks and breaks.
+    auto bare = [](QString text) { return text.remove(QRegularExpression("\\s")); };
+    QString all;
+    std::vector<std::vector<int>> plates(pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        const test::RecordedPage& page = pages[i];
+        for (const auto& text : page.textsSmallerThan(7))
+            ADD_FAILURE() << "too small on paper: " << text.text.toStdString() << " "
+                          << text.box.height();
+        EXPECT_FALSE(page.textsOverlap());
+        const auto footer = page.textsBetween(page.body.bottom(), page.size.height());
+        ASSERT_EQ(footer.size(), 1u);
+        EXPECT_EQ(footer[0].text, QString::number(i + 1)) << "the pages are numbered through";
+        EXPECT_FALSE(page.find("Dátum").text.isEmpty())
+            << "the date beside every part of the table";
+        EXPECT_FALSE(page.find("Rendszám").text.isEmpty());
+        for (const auto& text : page.texts) {
+            EXPECT_TRUE(page.body.adjusted(-1, -1, 1, 1).contains(text.box) ||
+                        text.box.top() >= page.body.bottom())
+                << text.text.toStdString();
+            static const QRegularExpression plate("^P#(\\d+)#$");
+            if (const auto match = plate.match(text.text); match.hasMatch())
+                plates[i].push_back(match.captured(1).toInt());
+            else
+                all += bare(text.text) + QLatin1Char('|');
+        }
+        for (const char* raw :
+             {"GkVezetöNeve", "CsoportAzonositó", "MennyiségiEgység", "Napidijas", "True", "False"})
+            EXPECT_TRUE(page.find(QString::fromUtf8(raw)).text.isEmpty()) << raw << " printed";
+    }
+    // Wrapped lines of a value follow each other: joined, they give it whole, once.
+    all.remove(QLatin1Char('|'));
+    for (int leg = 1; leg <= legs; ++leg) {
+        SCOPED_TRACE(leg);
+        const QString mark = QStringLiteral("#%1#").arg(leg);
+        for (const QString& value :
+             {"CS-2024-03-" + mark, "Mercedes-BenzActros" + mark,
+              "KovácsnéSzabóErzsébetKatalin" + mark, "Budapest,Szentendreiút155.,raktár" + mark,
+              "Székesfehérvár,ZrínyiMiklósutca" + mark,
+              "Élelmiszerszállításahűtöttraktérben,raklaposáru,visszárúatelephelyre" + mark +
+                  "megjegyzés",
+              "12raklap,összesen9800kg" + mark,
+              "MagyarÉlelmiszer-kereskedelmiésLogisztikaiZártkörűenMűködőRészvénytársaság" + mark,
+              "1097Budapest,KönyvesKálmánkörút12-14.,Bépület" + mark})
+            EXPECT_EQ(all.count(value), 1) << value.toStdString();
+    }
+    // The parts of a band of legs follow each other, each with the same legs in the same order,
+    // and the bands follow the legs' order.
+    std::vector<int> order;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        ASSERT_FALSE(plates[i].empty());
+        if (i == 0 || plates[i] != plates[i - 1])
+            order.insert(order.end(), plates[i].begin(), plates[i].end());
+    }
+    std::vector<int> expected(legs);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(order, expected);
+    EXPECT_GT(pages.size(), 2u);
+    EXPECT_NE(all.indexOf("Igen"), -1);
+    EXPECT_NE(all.indexOf("Nem"), -1);
     h.trigger("Kilepes");
 }
 

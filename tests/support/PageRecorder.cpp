@@ -158,6 +158,14 @@ bool RecordedPage::textsOverlap() const {
     return false;
 }
 
+std::vector<RecordedPage::Text> RecordedPage::textsSmallerThan(double points) const {
+    std::vector<Text> found;
+    for (const Text& text : texts)
+        if (!text.text.trimmed().isEmpty() && text.box.height() < 1.1 * points * 96 / 72)
+            found.push_back(text);
+    return found;
+}
+
 std::vector<RecordedPage> recordReportPages(const ui::Report& report, bool landscape) {
     const QSize size = paperSize(landscape);
     std::vector<RecordedPage> pages;

@@ -40,6 +40,10 @@ struct RecordedPage {
     std::vector<QLineF> horizontalLines() const;
     // Whether any two runs of text overlap by more than a pixel.
     bool textsOverlap() const;
+    // The runs of text too small to read: set in less than about `points` points, as their
+    // height (a type's ascent and descent take more than 1.1 of its size) at 96 pixels an inch
+    // shows.
+    std::vector<Text> textsSmallerThan(double points) const;
 };
 
 // Lays out a report as it prints on A4 paper at 96 dots per inch, landscape when asked, and

@@ -398,6 +398,7 @@ TEST_F(TripFieldsTest, PrintoutTotalsTheGroupAndListsItsLegsByDateAndDeparture) 
     EXPECT_TRUE(printed.startsWith("ABCDEFGHIJKLMNO - Frsz: ABC-123 - Táv km: " + totals))
         << printed.toStdString();
     EXPECT_LT(printed.indexOf("első"), printed.indexOf("második")) << "by date and departure";
+    EXPECT_EQ(printed.section('\n', 1, 1), "Dátum\tHonnan\tHova\tMegnevezés") << "headed in words";
 
     execRaw("UPDATE Utak SET CsoportAzonositó = 'X';");
     h.trigger("Nyomtatas");

@@ -297,10 +297,16 @@ TEST_F(WorkshopMastersTest, ReportsCarryTheirTitles) {
         const char* title;
         const char* caption;
         const char* row;
+        const char* headings;
     };
-    for (const Case& c : {Case{"SzerelokFormX", "SZERELŐK ", "Szerelők adatai nyomtatás - Vantor", "Kovács"},
-                          Case{"MunkakFormX", "MUNKÁK TÖRZS ", "Munkák törzs adatainak nyomtatás - Vantor", "Olajcsere"},
-                          Case{"AlkatreszekFormX", "ALKATRÉSZEK TÖRZS ", "Munkák törzs adatainak nyomtatás - Vantor", "Szűrő"}}) {
+    for (const Case& c :
+         {Case{"SzerelokFormX", "SZERELŐK ", "Szerelők adatai nyomtatás - Vantor", "Kovács",
+               "Szerelő neve\tKódja"},
+          Case{"MunkakFormX", "MUNKÁK TÖRZS ", "Munkák törzs adatainak nyomtatás - Vantor",
+               "Olajcsere", "Munka kódja\tMunka"},
+          Case{"AlkatreszekFormX", "ALKATRÉSZEK TÖRZS ",
+               "Munkák törzs adatainak nyomtatás - Vantor", "Szűrő",
+               "Cikkszám\tMegnevezés\tVámtarifaszám\tMenny. egység\tHiba"}}) {
         SCOPED_TRACE(c.window);
         QStringList captions;
         ui::PrintModalHook hook([&](QDialog& preview) {
@@ -316,6 +322,8 @@ TEST_F(WorkshopMastersTest, ReportsCarryTheirTitles) {
         EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.title) + formatDate(todaySerial())))
             << text.left(40).toStdString();
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.row)));
+        EXPECT_TRUE(text.section('\n', 1, 1).startsWith(QString::fromUtf8(c.headings)))
+            << text.section('\n', 1, 1).toStdString();
         EXPECT_EQ(captions, QStringList({QString::fromUtf8(c.caption)}));
         h.trigger("Kilepes");
         EXPECT_FALSE(window->isLoaded());

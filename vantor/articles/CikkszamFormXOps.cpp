@@ -205,6 +205,8 @@ void CikkszamFormX::printPriceList() {
     }
     ui::BoundReportOptions options;
     options.columns = {QStringLiteral("megnevezés"), QStringLiteral("MENNYISEG"), QStringLiteral("NETTO")};
+    options.headings = ui::reportHeadings(
+        {{"megnevezés", "Megnevezés"}, {"MENNYISEG", "Mennyiség"}, {"NETTO", "Nettó egységár"}});
     ui::PrintBoundReport(m_ui->NyomtatData->dataSource(), selection.title, options);
 }
 

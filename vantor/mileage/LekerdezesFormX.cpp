@@ -3,6 +3,7 @@
 #include "ui_LekerdezesFormX.h"
 
 #include "RegisterSupport.h"
+#include "TripReportHeadings.h"
 #include "TripRules.h"
 
 #include "core/Funcs.h"
@@ -643,11 +644,12 @@ void LekerdezesFormX::printProcessedData() {
         distance = sumOver(*rows->database(), ui().FeldData->recordSource(), QStringLiteral("TávolságKm"));
     const QString title = QStringLiteral("UTAK - ") + programValues().OperatorName +
                           QStringLiteral(" - Megtett Km: ") + formatNumber(distance);
-    // A trip has some thirty fields: the page is turned, the empty ones are left out and every
-    // value keeps to its line, so that the columns stay readable.
+    // A trip has some thirty fields: the page is turned and the empty ones are left out; the
+    // columns that do not fit continue on the next pages beside each leg's date and plate.
     ui::BoundReportOptions options;
     options.dataColumnsOnly = true;
-    options.oneLinePerRow = true;
+    options.headings = trips::tripReportHeadings();
+    options.keyColumns = {QStringLiteral("Dátum"), QStringLiteral("Nap"), QStringLiteral("FRSZ")};
     options.orientation = ui::PageOrientation::Landscape;
     for (const char* time : {"IndulásIdeje", "ÉrkezésIdeje", "ÖsszesenIdö", "VezetöKezdésIdö", "VezetöVégezIdö",
                              "ElözöÉrkezés"})

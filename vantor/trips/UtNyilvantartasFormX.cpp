@@ -2,6 +2,7 @@
 
 #include "ui_UtNyilvantartasFormX.h"
 
+#include "TripReportHeadings.h"
 #include "TripRules.h"
 #include "TripTimeBox.h"
 
@@ -824,6 +825,7 @@ void UtNyilvantartasFormX::printGroup() {
     ui::BoundReportOptions options;
     options.columns = QStringList{QStringLiteral("Nap"), QStringLiteral("honnan"),
                                   QStringLiteral("hova"), QStringLiteral("megnevezés")};
+    options.headings = tripReportHeadings();
     ui::PrintBoundReport(rows->dataSource(), title, options);
 }
 

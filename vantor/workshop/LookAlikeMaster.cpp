@@ -176,6 +176,8 @@ void LookAlikeMaster::printCommand() {
     }
     ui::BoundReportOptions options;
     options.caption = QStringLiteral("Munkák törzs adatainak nyomtatás - Vantor");
+    options.headings = m_config.reportHeadings;
+    options.keyColumns = m_config.reportKeys;
     ui::PrintBoundReport(dataControl(kData)->dataSource(), m_config.reportTitle + todayText(),
                          options);
 }

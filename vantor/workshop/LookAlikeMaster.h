@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <map>
 
 namespace vantor::workshop {
 
@@ -29,6 +32,10 @@ public:
         QString deleteText;
         QString handBackText;
         QString reportTitle;    // followed by today's date
+        // The printed columns' headings by field, and the columns repeated at the left of
+        // every part of a printout too wide for one page.
+        std::map<QString, QString> reportHeadings;
+        QStringList reportKeys;
         QString helpTopic;      // empty: the help item is disabled
     };
 

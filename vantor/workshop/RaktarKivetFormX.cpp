@@ -171,8 +171,45 @@ void RaktarKivetFormX::printCommand() {
     ui::BoundReportOptions options;
     options.caption = QStringLiteral("Munkák törzs adatainak nyomtatás - Vantor");
     options.orientation = ui::PageOrientation::Landscape;
-    ui::PrintBoundReport(ui().NyelvData->dataSource(), QStringLiteral("MUNKÁK TÖRZS ") + todayText(),
-                         options);
+    options.headings = ui::reportHeadings({
+        {"MEGNEVEZES", "Megnevezés"},
+        {"ARUKOD", "Árukód"},
+        {"GKTIPUS", "Típus"},
+        {"MENNYISEG", "Mennyiség"},
+        {"MENNY_EGYS", "Mértékegység"},
+        {"NETTO", "Nettó eladási ár"},
+        {"AFA", "ÁFA %"},
+        {"BRUTTO", "Bruttó eladási ár"},
+        {"POLCSZAM", "Tárhelyek"},
+        {"ITJ", "VTSZ"},
+        {"VEVONEV", "Vevő neve"},
+        {"VEVOIRSZ", "Irányítószám"},
+        {"VEVOSZEKH", "Székhely"},
+        {"VEVOCIM", "Cím"},
+        {"VEVOADOSZ", "Adószám"},
+        {"BESZERZAR", "Beszerzési ár"},
+        {"AFABESZ", "Beszerzési ÁFA %"},
+        {"KIDATUM", "Dátum"},
+        {"ARRES", "Árrés"},
+        {"ENGEDMENY", "Engedmény %"},
+        {"SZAMLAZVA", "Számlázva"},
+        {"CIKKSZAM", "Cikkszám"},
+        {"GaranciaKezdete", "Garancia kezdete"},
+        {"GaranciaVége", "Garancia vége"},
+        {"SzervizIntervallumNap", "Szervizintervallum (nap)"},
+        {"LiftAzonosito", "Liftazonosító"},
+        {"SzámlaSzám", "Számlaszám"},
+        {"KészáruCikkszám", "Késztermék cikkszáma"},
+        {"Cikkszám", "Cikkszám"},
+        {"FolyamatosTelj", "Folyamatos teljesítés"},
+        {"DevizaÁrfolyam", "Deviza árfolyam"},
+        {"Devizanem", "Devizanem"},
+        {"NettoDevizaEgységár", "Deviza nettó egységár"},
+        {"BruttoDevizaEgységár", "Deviza bruttó egységár"},
+    });
+    options.keyColumns = {QStringLiteral("KIDATUM"), QStringLiteral("MEGNEVEZES")};
+    ui::PrintBoundReport(ui().NyelvData->dataSource(),
+                         QStringLiteral("MUNKÁK TÖRZS ") + todayText(), options);
 }
 
 void RaktarKivetFormX::helpCommand() {

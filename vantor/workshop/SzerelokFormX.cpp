@@ -214,6 +214,8 @@ void SzerelokFormX::printCommand() {
     }
     ui::BoundReportOptions options;
     options.caption = QStringLiteral("Szerelők adatai nyomtatás - Vantor");
+    options.headings =
+        ui::reportHeadings({{"SzerelöNeve", "Szerelő neve"}, {"SzerelöKódja", "Kódja"}});
     ui::PrintBoundReport(ui().NyelvData->dataSource(), QStringLiteral("SZERELŐK ") + todayText(),
                          options);
 }

@@ -17,61 +17,100 @@ namespace {
 
 using Column = BoundReport::Column;
 
+// The narrowest a column of long texts is made before the table continues on another page.
+constexpr double kWrapWidthInches = 1.2;
+
+QString capitalised(const QString& name) {
+    return name.isEmpty() ? name : name.at(0).toUpper() + name.mid(1);
+}
+
+Column makeColumn(const Recordset* rows, const QString& name) {
+    Column column;
+    column.field = name;
+    column.heading = capitalised(name);
+    column.position = rows ? rows->fieldIndex(name) : -1;
+    if (column.position >= 0) {
+        const FieldType type = rows->fieldType(column.position);
+        column.numeric = isNumericType(type);
+        column.keepWhole = column.numeric || type == FieldType::Bool || type == FieldType::Date;
+    }
+    return column;
+}
+
 std::vector<Column> reportColumns(const Recordset* rows, const QStringList& names) {
     std::vector<Column> columns;
     if (names.isEmpty()) {
         if (!rows)
             return columns;
         for (int position = 0; position < rows->fieldCount(); ++position)
-            columns.push_back({rows->fieldName(position),
-                               position,
-                               isNumericType(rows->fieldType(position)),
-                               -1,
-                               {}});
+            columns.push_back(makeColumn(rows, rows->fieldName(position)));
         return columns;
     }
-    for (const QString& name : names) {
-        const int position = rows ? rows->fieldIndex(name) : -1;
-        columns.push_back(
-            {name, position, position >= 0 && isNumericType(rows->fieldType(position)), -1, {}});
-    }
+    for (const QString& name : names)
+        columns.push_back(makeColumn(rows, name));
     return columns;
+}
+
+// The value given for a field, its name matched as the engine matches names (in any case).
+template <class T> const T* findByField(const std::map<QString, T>& values, const QString& field) {
+    const auto exact = values.find(field);
+    if (exact != values.end())
+        return &exact->second;
+    for (const auto& [name, value] : values)
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
+            return &value;
+    return nullptr;
 }
 
 QString cellText(const Recordset& rows, int row, const Column& column) {
     return reportFieldText(rows, row, column.position, column.decimals);
 }
 
-// The pages of a table report on one device. The columns are measured over every row once;
-// of the pages only where each starts is kept, and a page's rows are read again to paint it.
+// The pages of a table report on one device. The columns are measured over every row once
+// and parted into bands that each fit the page's width; a band of rows takes one page per band
+// of columns, every page of it holding the same rows at the same heights. Of the pages only
+// where each band of rows starts is kept, and a page's rows are read again to paint it.
 class BoundReportPages : public StartedPages<int> {
 public:
     BoundReportPages(const Recordset* rows, const QString& title,
-                     const std::vector<Column>& columns, bool oneLinePerRow, QPaintDevice* device,
-                     const QSizeF& pageSize);
+                     const std::vector<Column>& columns, const std::vector<std::size_t>& keys,
+                     QPaintDevice* device, const QSizeF& pageSize);
+
+    int pagesLaidOut() const override {
+        return StartedPages::pagesLaidOut() * static_cast<int>(m_bands.size());
+    }
 
 protected:
     void layOutNextPage() override;
     void paintBody(QPainter& painter, int page) override;
 
 private:
-    // The widths of the columns: their longest values, spread over the page or shrunk to it.
-    void measureColumns(double pageWidth);
+    // The columns of one page across, from left to right, and their edges: the left edge of
+    // each, then the right edge of the last.
+    struct Band {
+        std::vector<std::size_t> columns;
+        std::vector<double> edges;
+    };
+
+    // Parts the columns into bands and gives each column its width in its band.
+    void measureColumns(const std::vector<std::size_t>& keys, double pageWidth);
+    void placeBand(std::vector<std::size_t> columns, const std::vector<double>& least,
+                   const std::vector<double>& wanted, double pageWidth);
     QString text(int row, std::size_t column) const;
-    bool wraps(const QString& text, std::size_t column) const;
-    double cellWidth(std::size_t column) const {
-        return m_edges[column + 1] - m_edges[column] - 2 * m_pad;
+    double cellWidth(const Band& band, std::size_t i) const {
+        return band.edges[i + 1] - band.edges[i] - 2 * m_pad;
     }
+    bool wraps(const QString& text, const Band& band, std::size_t i) const;
+    int lineCount(const QString& text, const Band& band, std::size_t i, const QFont& font) const;
     double rowHeight(int row) const;
-    // The top of the table on a page: under the title on the first.
-    double tableTop(int page) const { return m_area.top() + (page == 0 ? m_titleHeight : 0); }
-    void drawCell(QPainter& painter, const QString& text, std::size_t column, double top,
-                  const QFont& font, bool wrap) const;
+    // The top of the table on a page of the band of rows `rows`: under the title on the first.
+    double tableTop(int rows) const { return m_area.top() + (rows == 0 ? m_titleHeight : 0); }
+    void drawCell(QPainter& painter, const QString& text, const Band& band, std::size_t i,
+                  double top, const QFont& font) const;
 
     const Recordset* m_rows;
     QString m_title;
     const std::vector<Column>& m_columns;
-    bool m_oneLinePerRow;
     QPaintDevice* m_device;
     int m_rowCount;
     QFont m_regular;
@@ -81,16 +120,17 @@ private:
     double m_pad = 0;
     double m_lineHeight = 0;
     double m_titleHeight = 0;
-    double m_scale = 1;
-    QRectF m_area; // the body in the coordinates the table is drawn in (page / m_scale)
-    std::vector<double> m_edges; // the left edge of each column, then the right edge
+    double m_headingHeight = 0;
+    QRectF m_area;
+    std::vector<Band> m_bands;
 };
 
 BoundReportPages::BoundReportPages(const Recordset* rows, const QString& title,
-                                   const std::vector<Column>& columns, bool oneLinePerRow,
-                                   QPaintDevice* device, const QSizeF& pageSize)
+                                   const std::vector<Column>& columns,
+                                   const std::vector<std::size_t>& keys, QPaintDevice* device,
+                                   const QSizeF& pageSize)
     : StartedPages(device, pageSize, PageFooter{}, QGuiApplication::font()), m_rows(rows),
-      m_title(title), m_columns(columns), m_oneLinePerRow(oneLinePerRow), m_device(device),
+      m_title(title), m_columns(columns), m_device(device),
       m_rowCount(columns.empty() ? 0 : reportRowCount(rows)), m_regular(QGuiApplication::font()),
       m_bold(boldFont(m_regular)), m_widths(m_regular, m_bold, device) {
     m_titleFont = m_bold;
@@ -99,15 +139,20 @@ BoundReportPages::BoundReportPages(const Recordset* rows, const QString& title,
     m_pad = 3 * dot;
     m_lineHeight =
         std::max(QFontMetricsF(m_regular, device).height(), QFontMetricsF(m_bold, device).height());
-    measureColumns(body().width());
-    const QRectF page = body();
-    m_area = QRectF(page.topLeft() / m_scale, page.size() / m_scale);
+    m_area = body();
+    measureColumns(keys, m_area.width());
     if (!m_title.isEmpty()) {
         const auto layout =
             reportTextLayout(m_title, m_titleFont, device, m_area.width(), Qt::AlignLeft, true,
                              QFontMetricsF(m_titleFont, device).height());
         m_titleHeight = layout->boundingRect().height() + m_lineHeight;
     }
+    int headingLines = 1;
+    for (const Band& band : m_bands)
+        for (std::size_t i = 0; i < band.columns.size(); ++i)
+            headingLines = std::max(headingLines,
+                                    lineCount(m_columns[band.columns[i]].heading, band, i, m_bold));
+    m_headingHeight = headingLines * m_lineHeight + 2 * m_pad;
     m_whole = m_rowCount == 0;
 }
 
@@ -115,90 +160,123 @@ QString BoundReportPages::text(int row, std::size_t column) const {
     return cellText(*m_rows, row, m_columns[column]);
 }
 
-void BoundReportPages::measureColumns(double pageWidth) {
+void BoundReportPages::measureColumns(const std::vector<std::size_t>& keys, double pageWidth) {
     // What the rough widths leave out (kerning, rounding) stays inside this slack.
     const double extra = 2 * m_pad + QFontMetricsF(m_regular, m_device).averageCharWidth();
+    const double wrapWidth = kWrapWidthInches * m_device->logicalDpiX();
     const std::size_t count = m_columns.size();
+    // least: the heading's longest word and the values (a long text at the wrapping width);
+    // wanted: the whole heading and the longest value, each on one line.
     std::vector<double> least(count);
-    std::vector<double> longest(count);
+    std::vector<double> wanted(count);
     for (std::size_t c = 0; c < count; ++c) {
-        least[c] = m_widths.measure(m_columns[c].heading, m_columns[c].heading.size()) + extra;
-        longest[c] = std::max(least[c], m_widths.measure(m_columns[c].longest) + extra);
+        const Column& column = m_columns[c];
+        double word = 0;
+        for (const QString& part : column.heading.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            word = std::max(word, m_widths.measure(part, part.size()));
+        const double values = m_widths.measure(column.longest) + extra;
+        least[c] =
+            std::min(pageWidth, std::max(word + extra,
+                                         column.keepWhole ? values : std::min(values, wrapWidth)));
+        wanted[c] = std::max(
+            {least[c], values, m_widths.measure(column.heading, column.heading.size()) + extra});
     }
+    if (count == 0)
+        return;
 
-    const double wanted = std::accumulate(longest.begin(), longest.end(), 0.0);
-    const double leastTotal = std::accumulate(least.begin(), least.end(), 0.0);
-    std::vector<double> widths = longest;
-    double drawn = pageWidth;
-    if (wanted <= pageWidth) {
-        for (double& width : widths)
-            width += (pageWidth - wanted) * width / wanted;
-    } else if (m_oneLinePerRow) {
-        drawn = wanted;
-    } else if (leastTotal >= pageWidth) {
-        widths = least;
-        drawn = leastTotal;
-    } else {
-        // A column whose values fit a fair share of the page keeps them on one line; what is
-        // left goes to the longer ones, in proportion to their values, never below their
-        // headings.
-        std::vector<bool> open(count, true);
-        double room = pageWidth;
-        for (std::size_t left = count; left > 0;) {
-            const double share = room / static_cast<double>(left);
-            bool fixed = false;
-            for (std::size_t c = 0; c < count; ++c)
-                if (open[c] && longest[c] <= share) {
-                    open[c] = false;
-                    room -= longest[c];
-                    --left;
-                    fixed = true;
-                }
-            if (!fixed)
-                break;
-        }
-        double openWanted = 0;
-        for (std::size_t c = 0; c < count; ++c)
-            if (open[c])
-                openWanted += longest[c];
-        drawn = 0;
-        for (std::size_t c = 0; c < count; ++c) {
-            if (open[c])
-                widths[c] = std::max(least[c], room * longest[c] / openWanted);
-            drawn += widths[c];
-        }
-        drawn = std::max(drawn, pageWidth);
+    std::vector<std::size_t> all(count);
+    std::iota(all.begin(), all.end(), std::size_t{0});
+    if (std::accumulate(least.begin(), least.end(), 0.0) <= pageWidth) {
+        placeBand(all, least, wanted, pageWidth);
+        return;
     }
-    m_scale = count > 0 && drawn > pageWidth ? pageWidth / drawn : 1;
-    double x = body().left() / m_scale;
-    for (const double width : widths) {
-        m_edges.push_back(x);
-        x += width;
+    // Too wide for one page: the key columns stand at the left of every band, unless they
+    // would take most of it.
+    double keysWidth = 0;
+    for (const std::size_t k : keys)
+        keysWidth += least[k];
+    const std::vector<std::size_t> repeated =
+        keysWidth <= pageWidth / 2 ? keys : std::vector<std::size_t>{};
+    if (repeated.empty())
+        keysWidth = 0;
+    std::vector<std::size_t> band = repeated;
+    double used = keysWidth;
+    for (const std::size_t c : all) {
+        if (std::find(repeated.begin(), repeated.end(), c) != repeated.end())
+            continue;
+        least[c] = std::min(least[c], pageWidth - keysWidth);
+        if (band.size() > repeated.size() && used + least[c] > pageWidth) {
+            placeBand(band, least, wanted, pageWidth);
+            band = repeated;
+            used = keysWidth;
+        }
+        band.push_back(c);
+        used += least[c];
     }
-    m_edges.push_back(x);
+    if (band.size() > repeated.size() || m_bands.empty())
+        placeBand(band, least, wanted, pageWidth);
 }
 
-bool BoundReportPages::wraps(const QString& text, std::size_t column) const {
-    return !m_oneLinePerRow && m_widths.measure(text) > cellWidth(column);
+void BoundReportPages::placeBand(std::vector<std::size_t> columns, const std::vector<double>& least,
+                                 const std::vector<double>& wanted, double pageWidth) {
+    // Each column gets at least its least width; the room left goes first to the columns
+    // whose values or heading would wrap, in proportion to what they lack, and what is left
+    // then is spread over every column.
+    std::vector<double> widths;
+    double room = pageWidth;
+    double lacking = 0;
+    for (const std::size_t c : columns) {
+        widths.push_back(least[c]);
+        room -= least[c];
+        lacking += wanted[c] - least[c];
+    }
+    if (room > 0 && lacking > 0) {
+        const double share = std::min(1.0, room / lacking);
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            widths[i] += share * (wanted[columns[i]] - least[columns[i]]);
+        room -= share * lacking;
+    }
+    if (room > 0) {
+        const double total = std::accumulate(widths.begin(), widths.end(), 0.0);
+        for (double& width : widths)
+            width += room * width / total;
+    }
+    Band band;
+    band.columns = std::move(columns);
+    double x = m_area.left();
+    for (const double width : widths) {
+        band.edges.push_back(x);
+        x += width;
+    }
+    band.edges.push_back(x);
+    m_bands.push_back(std::move(band));
+}
+
+bool BoundReportPages::wraps(const QString& text, const Band& band, std::size_t i) const {
+    return m_widths.measure(text) > cellWidth(band, i);
+}
+
+int BoundReportPages::lineCount(const QString& text, const Band& band, std::size_t i,
+                                const QFont& font) const {
+    const qsizetype bold = font.bold() ? text.size() : 0;
+    if (m_widths.measure(text, bold) <= cellWidth(band, i))
+        return 1;
+    return reportTextLayout(text, font, m_device, cellWidth(band, i), Qt::AlignLeft, true,
+                            m_lineHeight, bold)
+        ->lineCount();
 }
 
 double BoundReportPages::rowHeight(int row) const {
-    if (m_oneLinePerRow)
-        return m_lineHeight + 2 * m_pad;
     int lines = 1;
-    for (std::size_t c = 0; c < m_columns.size(); ++c) {
-        const QString shown = text(row, c);
-        if (wraps(shown, c))
-            lines = std::max(lines, reportTextLayout(shown, m_regular, m_device, cellWidth(c),
-                                                     Qt::AlignLeft, true, m_lineHeight)
-                                        ->lineCount());
-    }
+    for (const Band& band : m_bands)
+        for (std::size_t i = 0; i < band.columns.size(); ++i)
+            lines = std::max(lines, lineCount(text(row, band.columns[i]), band, i, m_regular));
     return lines * m_lineHeight + 2 * m_pad;
 }
 
 void BoundReportPages::layOutNextPage() {
     int row = m_starts.back();
-    double y = tableTop(static_cast<int>(m_starts.size()) - 1) + m_lineHeight + 2 * m_pad;
+    double y = tableTop(static_cast<int>(m_starts.size()) - 1) + m_headingHeight;
     const double bottom = m_area.bottom() + 0.5;
     bool placed = false;
     while (row < m_rowCount) {
@@ -216,62 +294,61 @@ void BoundReportPages::layOutNextPage() {
         m_starts.push_back(row);
 }
 
-void BoundReportPages::drawCell(QPainter& painter, const QString& text, std::size_t column,
-                                double top, const QFont& font, bool wrap) const {
+void BoundReportPages::drawCell(QPainter& painter, const QString& text, const Band& band,
+                                std::size_t i, double top, const QFont& font) const {
     if (text.isEmpty())
         return;
-    const auto layout = reportTextLayout(text, font, m_device, cellWidth(column),
-                                         m_columns[column].numeric ? Qt::AlignRight : Qt::AlignLeft,
-                                         wrap, m_lineHeight);
-    layout->draw(&painter, QPointF(m_edges[column] + m_pad, top + m_pad));
+    const Column& column = m_columns[band.columns[i]];
+    const auto layout = reportTextLayout(
+        text, font, m_device, cellWidth(band, i), column.numeric ? Qt::AlignRight : Qt::AlignLeft,
+        wraps(text, band, i) || font.bold(), m_lineHeight, font.bold() ? text.size() : 0);
+    layout->draw(&painter, QPointF(band.edges[i] + m_pad, top + m_pad));
 }
 
 void BoundReportPages::paintBody(QPainter& painter, int page) {
-    painter.scale(m_scale, m_scale);
     QPen pen(Qt::black);
-    pen.setWidthF(std::max(1.0, m_device->logicalDpiY() / 96.0) / m_scale);
+    pen.setWidthF(std::max(1.0, m_device->logicalDpiY() / 96.0));
     painter.setPen(pen);
-    if (page == 0 && !m_title.isEmpty())
+    const int rows = page / static_cast<int>(std::max<std::size_t>(1, m_bands.size()));
+    if (rows == 0 && !m_title.isEmpty())
         reportTextLayout(m_title, m_titleFont, m_device, m_area.width(), Qt::AlignLeft, true,
                          QFontMetricsF(m_titleFont, m_device).height())
             ->draw(&painter, m_area.topLeft());
-    if (m_columns.empty())
+    if (m_bands.empty())
         return;
 
-    const double top = tableTop(page);
+    const Band& band = m_bands[static_cast<std::size_t>(page) % m_bands.size()];
+    const double top = tableTop(rows);
     double y = top;
     std::vector<double> rules{y};
-    for (std::size_t c = 0; c < m_columns.size(); ++c)
-        drawCell(painter, m_columns[c].heading, c, y, m_bold, false);
-    y += m_lineHeight + 2 * m_pad;
+    for (std::size_t i = 0; i < band.columns.size(); ++i)
+        drawCell(painter, m_columns[band.columns[i]].heading, band, i, y, m_bold);
+    y += m_headingHeight;
     rules.push_back(y);
-    const int end = static_cast<std::size_t>(page) + 1 < m_starts.size()
-                        ? m_starts[static_cast<std::size_t>(page) + 1]
-                        : m_rowCount;
-    for (int row = m_starts[static_cast<std::size_t>(page)]; row < end; ++row) {
-        for (std::size_t c = 0; c < m_columns.size(); ++c) {
-            const QString shown = text(row, c);
-            drawCell(painter, shown, c, y, m_regular, wraps(shown, c));
-        }
+    const auto index = static_cast<std::size_t>(rows);
+    const int end = index + 1 < m_starts.size() ? m_starts[index + 1] : m_rowCount;
+    for (int row = m_starts[index]; row < end; ++row) {
+        for (std::size_t i = 0; i < band.columns.size(); ++i)
+            drawCell(painter, text(row, band.columns[i]), band, i, y, m_regular);
         y += rowHeight(row);
         rules.push_back(y);
     }
     // The rule under the last row closes the page's part of the table.
     for (const double rule : rules)
-        painter.drawLine(QPointF(m_edges.front(), rule), QPointF(m_edges.back(), rule));
-    for (const double edge : m_edges)
+        painter.drawLine(QPointF(band.edges.front(), rule), QPointF(band.edges.back(), rule));
+    for (const double edge : band.edges)
         painter.drawLine(QPointF(edge, top), QPointF(edge, y));
 }
 
 } // namespace
 
 BoundReport::BoundReport(const Recordset* rows, QString title, const BoundReportOptions& options)
-    : m_rows(rows), m_title(std::move(title)), m_columns(reportColumns(rows, options.columns)),
-      m_oneLinePerRow(options.oneLinePerRow) {
+    : m_rows(rows), m_title(std::move(title)), m_columns(reportColumns(rows, options.columns)) {
     for (Column& column : m_columns) {
-        const auto decimals = options.decimals.find(column.heading);
-        if (decimals != options.decimals.end())
-            column.decimals = decimals->second;
+        if (const int* decimals = findByField(options.decimals, column.field))
+            column.decimals = *decimals;
+        if (const QString* heading = findByField(options.headings, column.field))
+            column.heading = *heading;
     }
     // One pass over the rows, a row at a time as the set reads them: the longest value of
     // each column, and which columns hold any value.
@@ -299,14 +376,19 @@ BoundReport::BoundReport(const Recordset* rows, QString title, const BoundReport
                 kept.push_back(std::move(m_columns[c]));
         m_columns = std::move(kept);
     }
+    for (const QString& key : options.keyColumns)
+        for (std::size_t c = 0; c < m_columns.size(); ++c)
+            if (m_columns[c].field.compare(key, Qt::CaseInsensitive) == 0)
+                m_keys.push_back(c);
+    if (m_keys.empty() && !m_columns.empty())
+        m_keys.push_back(0);
 }
 
 BoundReport::~BoundReport() = default;
 
 std::unique_ptr<PagedReport> BoundReport::layOut(QPaintDevice* device,
                                                  const QSizeF& pageSize) const {
-    return std::make_unique<BoundReportPages>(m_rows, m_title, m_columns, m_oneLinePerRow, device,
-                                              pageSize);
+    return std::make_unique<BoundReportPages>(m_rows, m_title, m_columns, m_keys, device, pageSize);
 }
 
 QString BoundReport::plainText() const {
@@ -325,6 +407,14 @@ QString BoundReport::plainText() const {
         lines << cells.join(QLatin1Char('\t'));
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+std::map<QString, QString>
+reportHeadings(std::initializer_list<std::pair<const char*, const char*>> pairs) {
+    std::map<QString, QString> headings;
+    for (const auto& [field, heading] : pairs)
+        headings.emplace(QString::fromUtf8(field), QString::fromUtf8(heading));
+    return headings;
 }
 
 bool PrintBoundReport(const DataSource& source, const QString& title,

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -18,10 +19,14 @@ namespace vantor::ui {
 struct BoundReportOptions {
     // The fields printed, in this order; empty: every field of the set, in its order.
     QStringList columns;
+    // The heading printed over a field's column; a field not named here is headed by its name
+    // with its first letter capitalised.
+    std::map<QString, QString> headings;
+    // The fields repeated at the left of every part of a table too wide for one page (a row's
+    // date and plate); empty: the first column.
+    QStringList keyColumns;
     // Leaves out the fields that are empty (Null or the empty text) in every row.
     bool dataColumnsOnly = false;
-    // Keeps every value on one line: a wide table is drawn smaller rather than wrapped.
-    bool oneLinePerRow = false;
     // Numbers of these fields shown with that many decimals (times as "7,40").
     std::map<QString, int> decimals;
     // The caption of the preview window; empty: the title.
@@ -30,14 +35,17 @@ struct BoundReportOptions {
 };
 
 // The printout of a report control: the title as written (its blanks kept), then a table with
-// one column per field (headed by the field's name, never broken; the heading again on every
-// page) and one line per row of the set, every row in the set's present order. Numbers stand
-// right-aligned; a Null field gives an empty cell, a field the set lacks an empty column. The
-// columns are as wide as their longest values; a table wider than the page wraps its values,
-// or, with oneLinePerRow, is drawn smaller. Each page's part of the table is closed with its
-// own border. The pages are laid out as they are shown or printed, so that a report of any
-// length opens at once and takes no more memory than a page. The set must stay open while the
-// report is laid out, and its current row does not move.
+// one column per field (under its heading, broken only between words; the headings again on
+// every page) and one row per row of the set, every row in the set's present order. Numbers
+// stand right-aligned, Booleans read "Igen" or "Nem"; a Null field gives an empty cell, a field
+// the set lacks an empty column. Everything prints in the program's type, never smaller: the
+// columns are as wide as their longest values; in a table wider than the page long texts wrap
+// within their columns, and when the columns still do not fit, they continue on the following
+// pages, the key columns repeated at the left of each part, every part of a band of rows
+// printed before the next band's. Each page's part of the table is closed with its own border.
+// The pages are laid out as they are shown or printed, so that a report of any length opens at
+// once and takes no more memory than a page. The set must stay open while the report is laid
+// out, and its current row does not move.
 class BoundReport : public Report {
 public:
     BoundReport(const Recordset* rows, QString title, const BoundReportOptions& options = {});
@@ -49,6 +57,7 @@ public:
     QString plainText() const override;
 
     struct Column {
+        QString field;
         QString heading;
         int position = -1;
         bool numeric = false;
@@ -56,14 +65,21 @@ public:
         // The value that takes the most room in the program's type; the column is made as
         // wide as it on each device.
         QString longest;
+        // Its values are numbers or Booleans, which never wrap.
+        bool keepWhole = false;
     };
 
 private:
     const Recordset* m_rows;
     QString m_title;
     std::vector<Column> m_columns;
-    bool m_oneLinePerRow = false;
+    // The positions in m_columns of the columns repeated on every part of a wide table.
+    std::vector<std::size_t> m_keys;
 };
+
+// Headings by field, from pairs of a field's name and its heading.
+std::map<QString, QString>
+reportHeadings(std::initializer_list<std::pair<const char*, const char*>> pairs);
 
 // The report control bound to a data source: lays out the title and the rows of its set
 // (no set: the title alone), shows them in a modal preview from which the user prints on the

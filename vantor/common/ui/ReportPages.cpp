@@ -53,6 +53,8 @@ QString reportFieldText(const Recordset& rows, int row, int position, int decima
     if (decimals >= 0 && value.isNumber())
         if (const std::optional<double> number = value.toNumber())
             return formatFixed(*number, decimals);
+    if (value.kind() == Value::Kind::Bool)
+        return value.asBool() ? QStringLiteral("Igen") : QStringLiteral("Nem");
     return value.toDisplayText();
 }
 
@@ -103,8 +105,8 @@ double RoughWidths::width(const QString& text, qsizetype boldLength) const {
 
 std::unique_ptr<QTextLayout> reportTextLayout(const QString& text, const QFont& font,
                                               QPaintDevice* device, double width,
-                                              Qt::Alignment alignment, bool wrap,
-                                              double lineHeight, qsizetype boldLength) {
+                                              Qt::Alignment alignment, bool wrap, double lineHeight,
+                                              qsizetype boldLength) {
     auto layout = std::make_unique<QTextLayout>(text, font, device);
     QTextOption option(alignment);
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
@@ -211,9 +213,9 @@ void PagedReport::paintPage(QPainter& painter, int page) {
     // then draws the foot at the size it prints.
     const double lineHeight = QFontMetricsF(m_footerFont, m_device).height();
     for (const FooterText& text : footerTexts(page)) {
-        const auto layout = reportTextLayout(text.text, m_footerFont, m_device, text.box.width(),
-                                             Qt::Alignment(text.alignment) & Qt::AlignHorizontal_Mask,
-                                             false, lineHeight);
+        const auto layout = reportTextLayout(
+            text.text, m_footerFont, m_device, text.box.width(),
+            Qt::Alignment(text.alignment) & Qt::AlignHorizontal_Mask, false, lineHeight);
         const double top = text.box.top() + (text.box.height() - lineHeight) / 2;
         layout->draw(&painter, QPointF(text.box.left(), top));
     }

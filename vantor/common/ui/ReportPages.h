@@ -23,7 +23,8 @@ class Recordset;
 namespace vantor::ui {
 
 // A field of a row as a report prints it: as the program shows it, a number with `decimals`
-// decimals when that is not -1 ("7,40"); the empty text for Null or a missing field (-1).
+// decimals when that is not -1 ("7,40"), a Boolean as "Igen" or "Nem"; the empty text for Null
+// or a missing field (-1).
 QString reportFieldText(const Recordset& rows, int row, int position, int decimals = -1);
 
 // The rows a report prints of a set: none without an open set.
@@ -57,8 +58,8 @@ private:
 // `width` when `wrap` (else on one line), the first `boldLength` characters bold.
 std::unique_ptr<QTextLayout> reportTextLayout(const QString& text, const QFont& font,
                                               QPaintDevice* device, double width,
-                                              Qt::Alignment alignment, bool wrap,
-                                              double lineHeight, qsizetype boldLength = 0);
+                                              Qt::Alignment alignment, bool wrap, double lineHeight,
+                                              qsizetype boldLength = 0);
 
 // What stands at the foot of every page of a report.
 struct PageFooter {
@@ -134,8 +135,7 @@ private:
 
 // A report laid out a page at a time that keeps only where each page starts (a `Start` of its
 // own kind): the pages laid out so far, and the start of the next page until the whole is.
-template <class Start>
-class StartedPages : public PagedReport {
+template <class Start> class StartedPages : public PagedReport {
 public:
     int pagesLaidOut() const override {
         return static_cast<int>(m_starts.size()) - (m_whole ? 0 : 1);

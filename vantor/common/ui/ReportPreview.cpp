@@ -24,7 +24,17 @@
 
 namespace vantor::ui {
 
-// One page of a report as the preview shows it: as wide as the preview, on a grey ground.
+namespace {
+
+bool isPageKey(int key) {
+    return key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp ||
+           key == Qt::Key_PageDown;
+}
+
+} // namespace
+
+// One page of a report as the preview shows it: as wide as the preview, never smaller than
+// the least zoom that keeps the report's type legible (a wider page scrolls), on a grey ground.
 class ReportPageView : public QWidget {
 public:
     explicit ReportPageView(QWidget* parent) : QWidget(parent) {
@@ -37,6 +47,9 @@ public:
 
     // Home, End, PageUp and PageDown ask for the first, last, previous and next page.
     std::function<void(int key)> onPageKey;
+
+    // The least width of the page's paper, in pixels.
+    void setLeastPaperWidth(int width) { setMinimumWidth(width + 2 * kBorder); }
 
     void setPage(PagedReport* pages, int page) {
         m_pages = pages;
@@ -71,18 +84,12 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* event) override {
-        switch (event->key()) {
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            if (onPageKey)
-                onPageKey(event->key());
+        if (isPageKey(event->key()) && onPageKey) {
+            onPageKey(event->key());
             event->accept();
             return;
-        default:
-            QWidget::keyPressEvent(event);
         }
+        QWidget::keyPressEvent(event);
     }
 
 private:
@@ -92,6 +99,9 @@ private:
 };
 
 namespace {
+
+// The least zoom of the preview's pages: the report's 8-point type shows at no less than 7.
+constexpr double kLeastZoom = 0.9;
 
 // How long a slice of laying out the rest of a report may keep the preview from the user.
 constexpr int kLayOutSliceMs = 30;
@@ -149,31 +159,24 @@ ReportPreviewDialog::ReportPreviewDialog(const Report& report, const QString& ca
 
     m_view = new ReportPageView(this);
     m_view->setObjectName(QStringLiteral("Preview"));
-    m_view->onPageKey = [this](int key) {
-        switch (key) {
-        case Qt::Key_Home:
-            showPage(0);
-            break;
-        case Qt::Key_End:
-            showLastPage();
-            break;
-        case Qt::Key_PageUp:
-            showPage(m_page - 1);
-            break;
-        default:
-            showPage(m_page + 1);
-        }
-    };
+    m_view->onPageKey = [this](int key) { pageKey(key); };
+    m_view->setLeastPaperWidth(
+        static_cast<int>(m_pages->pageSize().width() / m_previewPrinter->logicalDpiX() *
+                         m_view->logicalDpiX() * kLeastZoom));
     m_scroll = new QScrollArea(this);
     m_scroll->setWidget(m_view);
     m_scroll->setWidgetResizable(true);
+    // The page keys page whatever has the focus; the scroll area takes none, so that it does
+    // not take PageUp and PageDown for scrolling.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(m_scroll, 1);
-    resize(900, 760);
+    // A landscape page takes a wider preview where the screen has room.
+    resize(m_orientation == PageOrientation::Landscape ? 1100 : 900, 760);
     placeWindow(this, parent);
     printButton->setDefault(true);
     m_view->setFocus();
@@ -189,6 +192,32 @@ ReportPreviewDialog::ReportPreviewDialog(const Report& report, const QString& ca
 }
 
 ReportPreviewDialog::~ReportPreviewDialog() = default;
+
+void ReportPreviewDialog::pageKey(int key) {
+    switch (key) {
+    case Qt::Key_Home:
+        showPage(0);
+        break;
+    case Qt::Key_End:
+        showLastPage();
+        break;
+    case Qt::Key_PageUp:
+        showPage(m_page - 1);
+        break;
+    default:
+        showPage(m_page + 1);
+    }
+}
+
+void ReportPreviewDialog::keyPressEvent(QKeyEvent* event) {
+    // The buttons leave these keys to the dialog.
+    if (isPageKey(event->key())) {
+        pageKey(event->key());
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void ReportPreviewDialog::showPage(int page) {
     if (!m_pages->hasPage(page))

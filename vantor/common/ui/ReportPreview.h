@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QKeyEvent;
 class QLabel;
 class QPrinter;
 class QPushButton;
@@ -20,10 +21,12 @@ namespace vantor::ui {
 class ReportPageView;
 
 // The modal preview of a report: its pages as they will print, one at a time ("Első", "Előző",
-// "Következő", "Utolsó"; Home, PageUp, PageDown and End on the page), with "Nyomtat" (prints the whole report as one job on the default printer
-// through the seam and closes; a printer that is not ready gives "A nyomtató nincs
-// készenlétben!" and the preview stays) and "Bezár" (closes without printing). The first page
-// shows at once; the rest of a long report is laid out while the preview waits for the user.
+// "Következő", "Utolsó"; Home, PageUp, PageDown and End whichever control has the focus), with
+// "Nyomtat" (prints the whole report as one job on the default printer through the seam and
+// closes; a printer that is not ready gives "A nyomtató nincs készenlétben!" and the preview
+// stays) and "Bezár" (closes without printing). A page is shown as wide as the preview, or
+// larger where that would shrink the type below legibility. The first page shows at once; the
+// rest of a long report is laid out while the preview waits for the user.
 class ReportPreviewDialog : public QDialog {
     Q_OBJECT
 
@@ -46,7 +49,12 @@ public:
     // Whether the user printed from the preview.
     bool printed() const { return m_printed; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    // Home, End, PageUp or PageDown.
+    void pageKey(int key);
     void layOutMore();
     void updatePageLabel();
 
