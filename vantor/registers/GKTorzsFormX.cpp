@@ -10,6 +10,7 @@
 #include "recordset/Recordset.h"
 #include "routines/CommitBoundEdit.h"
 #include "routines/DeleteCurrentRow.h"
+#include "routines/Failure.h"
 #include "routines/NewRows.h"
 #include "routines/RecordSearch.h"
 #include "ui/BoundControls.h"
@@ -343,8 +344,20 @@ void GKTorzsFormX::deleteCommand() {
                           QStringLiteral("FIGYELEM! Aktuális adat végleges törlése!")) !=
         ui::NoticeAnswer::Yes)
         return;
-    if (!set->hasCurrentRow() || !set->edit())
+    if (!set->hasCurrentRow())
         return;
+    Status failure;
+    switch (LockRowToDelete(vehicles(), &failure)) {
+    case RowToDelete::Changed:
+        // The vehicle as another user stored it is shown; the user decides again.
+        checkExpiries();
+        return;
+    case RowToDelete::Refused:
+        showFailure(failure);
+        return;
+    case RowToDelete::Locked:
+        break;
+    }
 
     // The archive row first; the vehicle goes only once its copy is stored complete.
     bool complete = false;
@@ -378,7 +391,11 @@ void GKTorzsFormX::deleteCommand() {
     }
     archive->moveLast();
 
-    set->deleteRow();
+    if (Status s = set->deleteRow(); !s) {
+        vehicles().endEdit();
+        showFailure(s);
+        return;
+    }
     set->moveNext();
     if (set->eof() && set->recordCount() > 0)
         set->moveLast();
@@ -550,6 +567,7 @@ void GKTorzsFormX::plateQuickSearch(const QString& text) {
 }
 
 void GKTorzsFormX::exitCommand() {
+    const int16_t closeFlag = exitOnClose();
     clearExitOnClose();
     Recordset* set = vehicleSet();
     if (set && set->recordCount() > 0 && set->hasCurrentRow() && m_ui->Text2->text().isEmpty()) {
@@ -557,12 +575,28 @@ void GKTorzsFormX::exitCommand() {
         const ui::NoticeAnswer answer = seam().showNotice(
             QStringLiteral("Nincs megadva típus! Az adat törölhető?"), ui::NoticeIcon::Question,
             ui::NoticeButtons::YesNo, QStringLiteral("FIGYELEM! Aktuális adat törlése!"));
-        if (answer == ui::NoticeAnswer::Yes &&
-            DeleteIncompleteRow(vehicles(), [](const RowValue& value) {
-                return NullToText(value(QStringLiteral("GkTipus"))).toDisplayText().isEmpty();
-            }) == IncompleteRowResult::Deleted) {
+        Status failure;
+        const IncompleteRowResult result =
+            answer == ui::NoticeAnswer::Yes
+                ? DeleteIncompleteRow(
+                      vehicles(),
+                      [](const RowValue& value) {
+                          return NullToText(value(QStringLiteral("GkTipus")))
+                              .toDisplayText()
+                              .isEmpty();
+                      },
+                      &failure)
+                : IncompleteRowResult::Kept;
+        if (result == IncompleteRowResult::Deleted) {
             // A vehicle handed over just before is gone: the hand-over is withdrawn.
             programValues().HandOverDone = 0;
+        } else if (answer == ui::NoticeAnswer::Yes) {
+            // Another user stored or holds the vehicle: it is shown as stored, or the lock is
+            // told, and the user decides again.
+            showFailure(failure);
+            checkExpiries();
+            setExitOnClose(closeFlag);
+            return;
         }
     }
     finishExit({"Data1", "ArchivData", "JarmuvekData"});
