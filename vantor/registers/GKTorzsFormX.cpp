@@ -159,6 +159,7 @@ void GKTorzsFormX::connectCommands() {
     connect(u.Combo1, &QComboBox::activated, this, &GKTorzsFormX::ownerFromPartners);
     connect(u.Text21, &QLineEdit::textChanged, this, &GKTorzsFormX::plateQuickSearch);
     connect(u.Label24, &ui::BoundLabel::changed, this, &GKTorzsFormX::keyLabelChanged);
+    connect(u.Label23, &ui::BoundLabel::changed, this, &GKTorzsFormX::showOwnerInList);
     connect(u.DBGrid1, &ui::DataGrid::headerClicked, this, [this](int column) {
         m_sort.click(vehicles(), m_ui->DBGrid1->dataField(column), [this] { refreshGrid(); });
     });
@@ -505,13 +506,20 @@ void GKTorzsFormX::ownerFromPartners(int index) {
         m_ui->Text13->setText(m_ui->Combo1->itemText(index));
         m_ui->Label23->setCaption(m_partnerKeys[static_cast<size_t>(index)]);
     });
-    if (!picked) {
-        // The list shows the owner as stored, not the refused pick.
-        const auto stored =
-            std::find(m_partnerKeys.begin(), m_partnerKeys.end(), m_ui->Label23->caption());
-        m_ui->Combo1->setCurrentIndex(
-            stored == m_partnerKeys.end() ? -1 : static_cast<int>(stored - m_partnerKeys.begin()));
-    }
+    if (!picked)
+        showOwnerInList();
+}
+
+void GKTorzsFormX::showOwnerInList() {
+    const int index = m_ui->Combo1->currentIndex();
+    if (index < 0 || index >= static_cast<int>(m_partnerKeys.size()))
+        return;
+    const QString owner = m_ui->Label23->caption();
+    if (m_partnerKeys[static_cast<size_t>(index)] == owner)
+        return;
+    const auto shown = std::find(m_partnerKeys.begin(), m_partnerKeys.end(), owner);
+    m_ui->Combo1->setCurrentIndex(
+        shown == m_partnerKeys.end() ? -1 : static_cast<int>(shown - m_partnerKeys.begin()));
 }
 
 void GKTorzsFormX::ownerFromCustomers() {
