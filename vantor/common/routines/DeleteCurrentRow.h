@@ -63,9 +63,9 @@ DeleteResult DeleteCurrentRow(DataSource& source, const DeleteCurrentRowOptions&
 
 // The plain delete of the small lists (designations, passengers, documents): asks "Valóban
 // véglegesen törli a kijelölt adatsort?" titled "FIGYELEM! Végleges törlés!" (Yes/No, no
-// icon), locks the current row as LockRowToDelete() does, deletes it and moves to the next
-// row, an error of the delete ignored. Nothing happens on an empty set. True when the row was
-// deleted.
+// icon), locks the current row as LockRowToDelete() does (a held row is told), deletes it and
+// moves to the next row; a failed delete is shown. Nothing happens on an empty set. True when
+// the row was deleted.
 bool DeleteLockedRow(DataSource& source);
 
 // What locking the current row for its delete found.
