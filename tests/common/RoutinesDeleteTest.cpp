@@ -108,7 +108,9 @@ TEST_F(RoutinesDeleteTest, EmptiedAsPlainMessageThenExit) {
     EXPECT_EQ(m_exits, 1);
 }
 
-TEST_F(RoutinesDeleteTest, RowLockedElsewhere) {
+// Another copy holds the row: every delete of the current row tells it with the layer's text
+// and changes nothing; the lock stays the other copy's.
+TEST_F(RoutinesDeleteTest, RowLockedElsewhereIsTold) {
     fill({"a", "b"});
     Status status;
     auto other = Database::open("Vantor.nlb", &status)->openRecordset("MegnevezesTorzs", &status);
@@ -119,13 +121,78 @@ TEST_F(RoutinesDeleteTest, RowLockedElsewhere) {
     EXPECT_EQ(m_seam.notices()[1].text, "Az adat jelenleg zárolt! Próbálja újra!");
     EXPECT_EQ(current(m_source, "Megnevezés"), "a");
 
-    DeleteCurrentRowOptions locking = kilometreRegister();
-    locking.lockFirst = true;
-    m_seam.answer(NoticeAnswer::Yes);
-    EXPECT_EQ(DeleteCurrentRow(m_source, locking), DeleteResult::LockFailed);
-    EXPECT_EQ(m_seam.notices().size(), 3u) << "a failed lock ends the command without a word";
+    m_seam.answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
+    EXPECT_FALSE(DeleteLockedRow(m_source));
+    ASSERT_EQ(m_seam.notices().size(), 4u);
+    EXPECT_EQ(m_seam.notices()[2].text, "Valóban véglegesen törli a kijelölt adatsort?");
+    EXPECT_EQ(m_seam.notices()[3].text, "Az adat jelenleg zárolt! Próbálja újra!");
     EXPECT_EQ(stored("Vantor.nlb", "MegnevezesTorzs", "Megnevezés"), QStringList({"a", "b"}));
     EXPECT_FALSE(m_seam.busyPointer());
+}
+
+// Another copy stores a change to the row this copy shows, after it was shown: "Igen" to the
+// delete keeps the row, shows it as stored and leaves it free; a second "Igen" deletes it.
+TEST_F(RoutinesDeleteTest, ARowChangedSinceItWasShownIsShownNotDeleted) {
+    struct Delete {
+        const char* name;
+        bool asks;
+        std::function<bool(DataSource&)> run;
+    };
+    const Delete deletes[] = {
+        {"DeleteCurrentRow", true,
+         [this](DataSource& source) {
+             return DeleteCurrentRow(source, kilometreRegister()) == DeleteResult::Deleted;
+         }},
+        {"DeleteLockedRow", true, [](DataSource& source) { return DeleteLockedRow(source); }},
+        {"DeleteShownRow", false,
+         [](DataSource& source) {
+             Status failure;
+             return DeleteShownRow(source, &failure) == RowToDelete::Locked;
+         }},
+        {"DeleteIncompleteRow", false,
+         [](DataSource& source) {
+             return DeleteIncompleteRow(source, [](const RowValue&) { return true; }) ==
+                    IncompleteRowResult::Deleted;
+         }},
+    };
+    int shown = 0;
+    for (const Delete& remove : deletes) {
+        SCOPED_TRACE(remove.name);
+        test::DataFolder folder;
+        test::ScriptedSeam seam;
+        DataSource source("Data");
+        seed("Vantor.nlb", "MegnevezesTorzs", {designation("Olaj"), designation("Szűrő")});
+        open(source, "Vantor.nlb", "MegnevezesTorzs");
+        const int listener = source.addCurrentChangedListener([&] { ++shown; });
+        ASSERT_EQ(current(source, "Megnevezés"), "Olaj");
+
+        Status status;
+        auto other =
+            Database::open("Vantor.nlb", &status)->openRecordset("MegnevezesTorzs", &status);
+        ASSERT_TRUE(other->edit().ok());
+        ASSERT_TRUE(other->setField("Megnevezés", Value::text("Olaj DEL")).ok());
+        ASSERT_TRUE(other->update().ok());
+
+        if (remove.asks)
+            seam.answer(NoticeAnswer::Yes);
+        shown = 0;
+        EXPECT_FALSE(remove.run(source));
+        EXPECT_EQ(stored("Vantor.nlb", "MegnevezesTorzs", "Megnevezés"),
+                  QStringList({"Olaj DEL", "Szűrő"}));
+        EXPECT_EQ(current(source, "Megnevezés"), "Olaj DEL");
+        EXPECT_GT(shown, 0) << "the controls are told to show the row as stored";
+        EXPECT_EQ(source.recordset()->editMode(), Recordset::EditMode::None);
+        ASSERT_TRUE(other->edit().ok()) << "the row is free";
+        ASSERT_TRUE(other->cancelUpdate().ok());
+        EXPECT_FALSE(seam.busyPointer());
+        EXPECT_EQ(seam.notices().size(), remove.asks ? 1u : 0u) << "nothing told but the question";
+
+        if (remove.asks)
+            seam.answer(NoticeAnswer::Yes);
+        EXPECT_TRUE(remove.run(source)) << "decided again on the row as stored";
+        EXPECT_EQ(stored("Vantor.nlb", "MegnevezesTorzs", "Megnevezés"), QStringList({"Szűrő"}));
+        source.removeListener(listener);
+    }
 }
 
 class RoutinesPurgeTest : public test::RoutinesTest {
@@ -244,6 +311,29 @@ TEST_F(RoutinesPurgeTest, ARowNamedMeanwhileIsKept) {
                                   }});
     EXPECT_EQ(outcome.deleted, 1);
     EXPECT_EQ(names(), QStringList({"Első", "Új"}));
+}
+
+// Another copy begins to fill a nameless partner (an address, no name yet) after the check
+// read it: the row is no longer the one the check judged, and it stays.
+TEST_F(RoutinesPurgeTest, ARowFilledInPartMeanwhileIsKept) {
+    fill({Value::text(""), Value::text("Név"), Value::text("")});
+    ASSERT_EQ(current(m_source, "BerCim"), "<null>") << "read as the window's box reads it";
+    Status status;
+    auto other = Database::open("Vantor.nlb", &status)->openRecordset("beraktar", &status);
+    ASSERT_TRUE(other);
+    m_seam.answer(NoticeAnswer::Yes);
+    const PurgeOutcome outcome = PurgeEmptyRows(
+        m_source, {.nameFields = {"BerNev"}, .progress = [&](int examined, int) {
+                       if (examined != 1)
+                           return;
+                       ASSERT_TRUE(other->moveLast().ok());
+                       ASSERT_TRUE(other->edit().ok());
+                       ASSERT_TRUE(other->setField("BerCim", Value::text("Szeged")).ok());
+                       ASSERT_TRUE(other->update().ok());
+                   }});
+    EXPECT_EQ(outcome.deleted, 1);
+    EXPECT_EQ(names(), QStringList({"Név", ""}));
+    EXPECT_EQ(stored("Vantor.nlb", "beraktar", "BerCim"), QStringList({"<null>", "Szeged"}));
 }
 
 TEST_F(RoutinesPurgeTest, CountriesRuleChecksCodeAndNameWithoutAsking) {

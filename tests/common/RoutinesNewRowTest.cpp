@@ -1,7 +1,12 @@
+#include "OtherProcess.h"
 #include "RoutinesTestSupport.h"
+
+#include "core/Clock.h"
 
 #include "routines/HeaderClickSort.h"
 #include "routines/NewRows.h"
+
+#include <QThread>
 
 namespace vantor {
 namespace {
@@ -121,6 +126,58 @@ TEST_F(RoutinesNewRowTest, FailedStoreLeavesTheWindowAsItWas) {
     EXPECT_EQ(m_seam.notices().size(), 1u);
     EXPECT_EQ(m_customers.recordset()->editMode(), Recordset::EditMode::None);
     EXPECT_EQ(stored("kitarol.mdb", "Címzett", "CimNev"), QStringList({"Aladár"}));
+}
+
+// Stores a trip leg that carries only its group key.
+Status storeGroupLeg(Recordset& legs, const QString& key) {
+    Status s = legs.addNew();
+    if (s)
+        s = legs.setField("CsoportAzonositó", Value::text(key));
+    if (s)
+        s = legs.update();
+    return s;
+}
+
+// Two copies start a trip group at the same moment (the clock stands still): the second takes
+// its key while the first has taken one but not yet stored its leg, and must not take the same.
+TEST_F(RoutinesNewRowTest, TwoCopiesStartingAGroupAtOneMomentTakeTwoKeys) {
+    setClock([] { return QDateTime(QDate(2024, 3, 7), QTime(10, 0, 0, 500)); });
+    test::OtherProcess copy2([](test::OtherProcess& self) {
+        if (self.receive() != 'g')
+            return;
+        Status status;
+        auto database = Database::open("Vantor.nlb", &status);
+        auto legs = database ? database->openRecordset("Utak", &status) : nullptr;
+        QString key;
+        const bool stored =
+            legs && StoreWithNewTripGroupId(
+                        database, "Utak", "CsoportAzonositó",
+                        [&](const QString& newKey) { return storeGroupLeg(*legs, newKey); }, &key);
+        self.send(stored ? 'S' : 'L');
+    });
+    ASSERT_TRUE(copy2.started());
+    Status status;
+    auto database = Database::open("Vantor.nlb", &status);
+    ASSERT_TRUE(database);
+    auto legs = database->openRecordset("Utak", &status);
+    ASSERT_TRUE(legs);
+    QString key;
+    const Status stored = StoreWithNewTripGroupId(
+        database, "Utak", "CsoportAzonositó",
+        [&](const QString& newKey) {
+            copy2.send('g');
+            QThread::msleep(300); // copy 2 looks for its key meanwhile
+            return storeGroupLeg(*legs, newKey);
+        },
+        &key);
+    EXPECT_TRUE(stored.ok()) << stored.text().toStdString();
+    EXPECT_EQ(copy2.receive(), 'S');
+    setClock({});
+    const QStringList keys = this->stored("Vantor.nlb", "Utak", "CsoportAzonositó");
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_NE(keys[0], keys[1]);
+    EXPECT_TRUE(keys.contains(key));
+    EXPECT_TRUE(keys[0].startsWith("202437")) << "the key keeps its form";
 }
 
 class RoutinesFirstRowTest : public test::RoutinesTest {

@@ -356,11 +356,10 @@ TEST_F(PartnersMasterTest, DeleteLocksAndMovesOnlyToTheNextRow) {
         RowLock other;
         ASSERT_TRUE(
             other.acquire(setOf(window, "Beraktarozok")->database()->path(), "beraktar", 1));
-        h.seam().answer(NoticeAnswer::Yes);
-        const int beeps = h.seam().beeps();
+        h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
         h.trigger("BeszallTorol");
         EXPECT_EQ(names(), QStringList({"A", "B"}));
-        EXPECT_EQ(h.seam().beeps(), beeps + 2) << "the question's beep and the lock's";
+        EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
     }
     h.seam().answer(NoticeAnswer::No);
     h.trigger("BeszallTorol");

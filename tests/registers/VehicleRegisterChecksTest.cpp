@@ -79,6 +79,33 @@ TEST_F(VehicleRegisterChecksTest, EachCheckAgainstItsThreshold) {
               QStringList({"3", "5", "7", "10", "12"}));
 }
 
+// Copy 1 moves to a vehicle whose warning flag it works out itself, not yet stored; copy 2 then
+// stores another type. Copy 1's "M" stores nothing over copy 2's row and shows the vehicle as
+// stored.
+TEST_F(VehicleRegisterChecksTest, SaveWithOnlyTheWorkedOutFlagShowsTheVehicleAsStored) {
+    addVehicle(1, "AAA111");
+    addVehicle(2, "BBB222", "Opel", {{"MuszakiVizsgaDatum", daysFromToday(0)}});
+    GKTorzsFormX& window = open();
+    DataSource& vehicles = window.dataControl("JarmuvekData")->dataSource();
+    ASSERT_TRUE(flagged());
+    ASSERT_TRUE(vehicles.hasPendingEdit()) << "the flag the window worked out";
+    Status status;
+    auto database = Database::open(QStringLiteral("Vantor.nlb"), &status);
+    auto other = database->openRecordset(QStringLiteral("Jarmuvek"), &status);
+    ASSERT_TRUE(other && other->moveLast().ok() && other->edit().ok());
+    ASSERT_TRUE(other->setField("GkTipus", Value::text("Ford")).ok());
+    ASSERT_TRUE(other->update().ok());
+
+    h.trigger("Mentes");
+    EXPECT_TRUE(h.seam().notices().empty());
+    EXPECT_EQ(current(window, "GkTipus"), "Ford");
+    EXPECT_EQ(h.find<QLineEdit>("Text2")->text(), "Ford") << "the vehicle as stored";
+    EXPECT_EQ(h.column("Vantor.nlb", "Jarmuvek", "GkTipus"), (QStringList{"Opel", "Ford"}));
+    EXPECT_TRUE(other->edit().ok()) << "copy 1 holds no lock";
+    ASSERT_TRUE(other->cancelUpdate().ok());
+    leave();
+}
+
 TEST_F(VehicleRegisterChecksTest, KilometreItemsColourOnlyWithAThreshold) {
     programValues().OilChangeWarningKm = 1000;
     addVehicle(1, "DUE", "Opel",

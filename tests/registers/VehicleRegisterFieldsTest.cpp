@@ -314,6 +314,38 @@ TEST_F(VehicleRegisterFieldsTest, AnOwnerPickOverAnotherCopysOwnerIsTakenBack) {
     h.trigger("Kilepes");
 }
 
+// Copy 1 picks Alfa from the owner list and stores it; copy 2 then stores Béta. Copy 1's next
+// change reads the vehicle again: the owner box and the list both show Béta, and a pick over
+// it is taken back to Béta in both.
+TEST_F(VehicleRegisterFieldsTest, TheOwnerListFollowsTheOwnerTheBoxShows) {
+    addRow("beraktar", {{"BerNev", Value::text("Alfa")}, {"recordID", Value::int32(13)}});
+    addRow("beraktar", {{"BerNev", Value::text("Béta")}, {"recordID", Value::int32(14)}});
+    addVehicle(1, "AAA");
+    GKTorzsFormX& window = open();
+    auto* owners = h.find<QComboBox>("Combo1");
+    owners->setCurrentIndex(0);
+    window.ownerFromPartners(0);
+    h.trigger("Mentes");
+    ASSERT_EQ(current(window, "PartnerID"), "13");
+    ASSERT_EQ(owners->currentText(), "Alfa");
+
+    Status status;
+    auto database = Database::open(QStringLiteral("Vantor.nlb"), &status);
+    auto other = database->openRecordset(QStringLiteral("Jarmuvek"), &status);
+    ASSERT_TRUE(other && other->edit().ok());
+    ASSERT_TRUE(other->setField("PartnerNeve", Value::text("Béta")).ok());
+    ASSERT_TRUE(other->setField("PartnerID", Value::int32(14)).ok());
+    ASSERT_TRUE(other->update().ok());
+
+    h.type("Text2", "X");
+    EXPECT_TRUE(h.seam().notices().empty());
+    EXPECT_EQ(text("Text13"), "Béta");
+    EXPECT_EQ(owners->currentText(), "Béta") << "not the partner picked before";
+    h.trigger("Mentes");
+    EXPECT_EQ(current(window, "PartnerID"), "14");
+    h.trigger("Kilepes");
+}
+
 TEST_F(VehicleRegisterFieldsTest, PromptedSearchesWrapAndWarn) {
     addVehicle(1, "AB1");
     addVehicle(2, "CD2", "Volvo");

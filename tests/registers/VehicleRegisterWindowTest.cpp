@@ -1,10 +1,13 @@
 #include "VehicleRegisterTestSupport.h"
 
+#include "OtherProcess.h"
+
 #include "ui/BoundControls.h"
 #include "ui/DataGrid.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace vantor::registers::vehicletest {
@@ -46,6 +49,63 @@ TEST_F(VehicleRegisterWindowTest, ExitWithATypeAsksNothingAndNoKeepsTheUntypedVe
     h.closeBox(window);
     EXPECT_FALSE(window.isLoaded());
     EXPECT_EQ(h.seam().notices().size(), 1u) << "the frame's close asks nothing either";
+}
+
+// Copy 2 stores a plate and a chassis number into the vehicle without a type that copy 1 shows,
+// then holds it. Copy 1's exit check keeps the vehicle and shows it as stored; while copy 2
+// holds it, the delete and the exit check tell so and delete nothing; once it is free, the
+// exit check deletes the vehicle as the user saw it.
+TEST_F(VehicleRegisterWindowTest, TheExitCheckAndTheDeleteLeaveAVehicleOfAnotherCopy) {
+    addVehicle(1, "AAA111", "");
+    vantor::test::OtherProcess copy2([](vantor::test::OtherProcess& self) {
+        Status status;
+        auto database = Database::open(QStringLiteral("Vantor.nlb"), &status);
+        auto set =
+            database ? database->openRecordset(QStringLiteral("Jarmuvek"), &status) : nullptr;
+        for (char step; set && (step = self.receive());) {
+            bool done = false;
+            if (step == 's')
+                done = set->edit() && set->setField("GkFrsz", Value::text("XYZ999")) &&
+                       set->setField("Alvázszám", Value::text("VIN42")) && set->update();
+            else if (step == 'h')
+                done = set->requery() && set->edit();
+            else
+                done = set->cancelUpdate().ok();
+            self.send(done ? 'S' : 'L');
+        }
+    });
+    ASSERT_TRUE(copy2.started());
+    GKTorzsFormX& window = open();
+    ASSERT_EQ(h.find<QLineEdit>("Text1")->text(), "AAA111");
+    copy2.send('s');
+    ASSERT_EQ(copy2.receive(), 'S');
+
+    h.seam().answer(NoticeAnswer::Yes);
+    h.trigger("Kilepes");
+    ASSERT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_TRUE(window.isLoaded());
+    EXPECT_EQ(h.column("Vantor.nlb", "Jarmuvek", "Alvázszám"), QStringList{"VIN42"});
+    EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), "XYZ999") << "the vehicle as stored";
+
+    copy2.send('h');
+    ASSERT_EQ(copy2.receive(), 'S');
+    h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
+    h.trigger("GKTorol");
+    h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
+    h.trigger("Kilepes");
+    ASSERT_EQ(h.seam().notices().size(), 5u);
+    EXPECT_EQ(h.seam().notices()[2].text, "Az adat jelenleg zárolt! Próbálja újra!");
+    EXPECT_EQ(h.seam().notices()[4].text, "Az adat jelenleg zárolt! Próbálja újra!");
+    EXPECT_TRUE(window.isLoaded());
+    EXPECT_EQ(h.rows("Vantor.nlb", "Jarmuvek").size(), 1u);
+    EXPECT_TRUE(h.rows("Vantor.nlb", "JarmuvekArchiv").empty());
+
+    copy2.send('r');
+    ASSERT_EQ(copy2.receive(), 'S');
+    h.seam().answer(NoticeAnswer::Yes);
+    h.trigger("Kilepes");
+    EXPECT_FALSE(window.isLoaded());
+    EXPECT_TRUE(h.rows("Vantor.nlb", "Jarmuvek").empty());
 }
 
 TEST_F(VehicleRegisterWindowTest, NewVehicleTakesTheHighestKeyPlusOneWhateverTheOrder) {

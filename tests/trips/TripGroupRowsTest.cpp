@@ -148,22 +148,23 @@ TEST_F(TripGroupRowsTest, DeleteLeavesAnEmptyListAndNewRowStoresAFreshOne) {
     h.trigger("Kilepes");
 }
 
-TEST_F(TripGroupRowsTest, DeleteOfARowLockedElsewhereEndsSilently) {
+TEST_F(TripGroupRowsTest, DeleteOfARowLockedElsewhereIsTold) {
     programValues().CurrentTripGroupId = "5";
     add(kDocuments, "Számla 1", "5");
     open(kDocuments);
     Status status;
     auto other = Database::open("Vantor.nlb", &status)->openRecordset("UtakCsatoltOkmany", &status);
     ASSERT_TRUE(other->edit().ok());
-    h.seam().answer(NoticeAnswer::Yes);
+    h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
     h.trigger("Torlés");
-    EXPECT_EQ(h.seam().notices().size(), 1u);
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
     EXPECT_EQ(table(kDocuments), QStringList{"Számla 1@5"});
 
     // Typing into the held row is refused at the first key.
     h.seam().answer(NoticeAnswer::Ok);
     h.type("Text1", "X");
-    ASSERT_EQ(h.seam().notices().size(), 2u);
+    ASSERT_EQ(h.seam().notices().size(), 3u);
     EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
     EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), "Számla 1");
 
@@ -172,7 +173,7 @@ TEST_F(TripGroupRowsTest, DeleteOfARowLockedElsewhereEndsSilently) {
     h.find<QLineEdit>("Text1")->setText("Számla 2");
     h.seam().answer(NoticeAnswer::Ok);
     h.trigger("Kilepes");
-    ASSERT_EQ(h.seam().notices().size(), 3u);
+    ASSERT_EQ(h.seam().notices().size(), 4u);
     EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
     ASSERT_NE(h.current(), nullptr);
     EXPECT_TRUE(h.current()->isLoaded());
@@ -188,7 +189,7 @@ TEST_F(TripGroupRowsTest, DeleteOfARowLockedElsewhereEndsSilently) {
     h.seam().answer(NoticeAnswer::Ok).answer(NoticeAnswer::Yes);
     h.closeBox(*window);
     EXPECT_FALSE(window->isLoaded());
-    EXPECT_EQ(h.seam().notices().size(), 7u);
+    EXPECT_EQ(h.seam().notices().size(), 8u);
     other.reset();
     EXPECT_EQ(table(kDocuments), QStringList{"Számla 1@5"});
 }

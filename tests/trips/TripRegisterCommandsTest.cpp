@@ -234,25 +234,32 @@ TEST_F(TripRegisterTest, DeleteOfTheOnlyLegClosesTheWindow) {
     EXPECT_EQ(storedCount(), 0);
 }
 
-TEST_F(TripRegisterTest, LockedLegIsNeitherDeletedNorAskedAboutTwice) {
+TEST_F(TripRegisterTest, ALockedLegIsToldAndNotDeleted) {
     leg(kColumns, "'G', 45358, 8, 'ABC-123', 0");
     open();
     long long rowId = 0;
     ASSERT_TRUE(trips()->currentRowId(&rowId));
     RowLock other;
     ASSERT_TRUE(other.acquire(trips()->database()->path(), QStringLiteral("Utak"), rowId));
-    const int beeps = h.seam().beeps();
-    h.seam().answer(NoticeAnswer::Yes);
+    h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
     h.trigger("Torol");
-    EXPECT_EQ(h.seam().beeps(), beeps + 2) << "the question's beep and the lock's";
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices()[1].text, "Az adat jelenleg zárolt! Próbálja újra!");
     EXPECT_EQ(storedCount(), 1);
     EXPECT_TRUE(m_window->isLoaded());
-    // The exit's Yes cannot delete it either (a beep); the group total the window worked out
-    // for the leg gives way to the other holder, and the window goes.
-    const int exitBeeps = h.seam().beeps();
-    h.seam().answer(NoticeAnswer::Yes);
+    // The exit's Yes cannot delete it either: told, and the window stays for the user to
+    // decide again.
+    h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
     h.trigger("Kilepes");
-    EXPECT_EQ(h.seam().beeps(), exitBeeps + 2) << "the question's beep and the lock's";
+    ASSERT_EQ(h.seam().notices().size(), 4u);
+    EXPECT_EQ(h.seam().notices()[3].text, "Az adat jelenleg zárolt! Próbálja újra!");
+    EXPECT_TRUE(m_window->isLoaded());
+    EXPECT_EQ(storedCount(), 1);
+    // A close of the frame is told the same and goes on; the group total the window worked
+    // out for the leg gives way to the other holder.
+    h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
+    h.closeBox(*m_window);
+    EXPECT_EQ(h.seam().notices().size(), 6u);
     EXPECT_FALSE(m_window->isLoaded());
     EXPECT_EQ(storedCount(), 1);
     EXPECT_EQ(stored("ÖsszesenKM"), QStringList{""});

@@ -201,5 +201,104 @@ TEST_F(TripRegisterTest, ADesignationPickOverAnotherCopysIsTakenBack) {
     EXPECT_EQ(stored("Megnevezés"), QStringList{"Tégla"});
 }
 
+// Copy 2 stores a start and a partner into the incomplete leg copy 1 shows (still no distance):
+// copy 1's "Igen" to the exit check must not delete it. The leg is shown as stored, the window
+// stays, and the next "Vissza" asks again.
+TEST_F(TripRegisterTest, TheExitKeepsALegAnotherCopyFilledInPart) {
+    leg(kColumns, "'G', 45358, 8, 'ABC-123', 10");
+    leg(kColumns, "'G', 45358, 9, NULL, NULL");
+    SecondCopy copy2([](Recordset& set) {
+        return storeLastLeg(set,
+                            {{"Honnan", Value::text("Szeged")}, {"CégNév", Value::text("Alfa")}});
+    });
+    ASSERT_TRUE(copy2.started());
+    open();
+    ASSERT_EQ(h.find<QLineEdit>("Text4")->text(), "");
+    ASSERT_EQ(copy2.run(), 'S');
+
+    h.seam().answer(NoticeAnswer::Yes);
+    h.trigger("Kilepes");
+    ASSERT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_EQ(storedCount(), 2) << "copy 2's leg is not deleted";
+    EXPECT_EQ(stored("Honnan"), (QStringList{"", "Szeged"}));
+    EXPECT_TRUE(m_window->isLoaded());
+    EXPECT_EQ(h.find<QLineEdit>("Text4")->text(), "Szeged") << "the leg as stored";
+    EXPECT_EQ(copy2.run(), 'S') << "the leg is free again";
+
+    h.seam().answer(NoticeAnswer::Yes);
+    h.trigger("Kilepes");
+    ASSERT_EQ(h.seam().notices().size(), 2u) << "asked again";
+    EXPECT_FALSE(m_window->isLoaded()) << "the leg as the user saw it goes";
+    EXPECT_EQ(storedCount(), 1);
+}
+
+// Copy 2 adds " DEL" to the designation of the leg copy 1 shows; copy 1's "Töröl", "Igen" shows
+// the leg as stored instead of deleting it. A second "Töröl" deletes it, and the window, opened
+// on all legs, shows the legs that remain.
+TEST_F(TripRegisterTest, DeleteShowsALegAnotherCopyChangedAndThenTheLegsThatRemain) {
+    leg(kColumns + ", Megnevezés", "'G1', 45358, 8, 'AAA-111', 10, 'Tégla'");
+    leg(kColumns + ", Megnevezés", "'G2', 45359, 8, 'BBB-222', 20, 'Raklap'");
+    SecondCopy copy2([](Recordset& set) {
+        return storeLastLeg(set, {{"Megnevezés", Value::text("Raklap DEL")}});
+    });
+    ASSERT_TRUE(copy2.started());
+    open();
+    ASSERT_EQ(h.find<QLineEdit>("Text9")->text(), "Raklap");
+    ASSERT_EQ(copy2.run(), 'S');
+
+    h.seam().answer(NoticeAnswer::Yes);
+    h.trigger("Torol");
+    ASSERT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_EQ(h.seam().notices()[0].text, "Biztosan törli az aktuális adatot?");
+    EXPECT_EQ(storedCount(), 2);
+    EXPECT_EQ(h.find<QLineEdit>("Text9")->text(), "Raklap DEL") << "shown as stored";
+    EXPECT_EQ(copy2.run(), 'S') << "the leg is free again";
+
+    h.seam().answer(NoticeAnswer::Yes);
+    h.trigger("Torol");
+    EXPECT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(stored("FRSZ"), QStringList{"AAA-111"});
+    EXPECT_TRUE(m_window->isLoaded());
+    ASSERT_EQ(trips()->recordCount(), 1) << "the legs that remain, not an empty group";
+    EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), "AAA-111");
+    EXPECT_EQ(h.find<ui::DataGrid>("DBGrid1")->model()->rowCount(), 1);
+}
+
+// Copy 2 holds the incomplete leg copy 1 shows: "Töröl" and the exit check's "Igen" tell that it
+// is held, delete nothing, and the window stays.
+TEST_F(TripRegisterTest, AHeldLegIsToldByDeleteAndTheExitCheck) {
+    leg(kColumns, "'G', 45358, 8, 'ABC-123', NULL");
+    SecondCopy copy2([held = false](Recordset& set) mutable {
+        held = !held;
+        if (!held)
+            return set.cancelUpdate().ok();
+        return set.requery() && set.moveLast() && set.edit();
+    });
+    ASSERT_TRUE(copy2.started());
+    open();
+    ASSERT_EQ(copy2.run(), 'S');
+
+    h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
+    h.trigger("Torol");
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices()[1].text, "Az adat jelenleg zárolt! Próbálja újra!");
+    EXPECT_TRUE(m_window->isLoaded());
+
+    h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
+    h.trigger("Kilepes");
+    ASSERT_EQ(h.seam().notices().size(), 4u);
+    EXPECT_EQ(h.seam().notices()[2].text,
+              "A rendszám és távolság megadása kötelező! Az adat törölhető?");
+    EXPECT_EQ(h.seam().notices()[3].text, "Az adat jelenleg zárolt! Próbálja újra!");
+    EXPECT_TRUE(m_window->isLoaded()) << "the user decides again";
+    EXPECT_EQ(storedCount(), 1);
+
+    ASSERT_EQ(copy2.run(), 'S') << "copy 2 lets the leg go";
+    h.seam().answer(NoticeAnswer::Yes);
+    h.trigger("Kilepes");
+    EXPECT_FALSE(m_window->isLoaded());
+    EXPECT_EQ(storedCount(), 0);
+}
+
 } // namespace
 } // namespace vantor::trips::test

@@ -7,6 +7,7 @@
 #include "recordset/Database.h"
 #include "recordset/Recordset.h"
 #include "routines/ActivityLog.h"
+#include "routines/DeleteCurrentRow.h"
 #include "routines/Failure.h"
 #include "ui/BusyPointer.h"
 #include "ui/Seam.h"
@@ -68,8 +69,11 @@ DeletionOutcome deleteCurrentArticle(DataSource& articles, DataSource& audit) {
         return DeletionOutcome::Ended;
     {
         ui::BusyPointer busy;
-        if (Status s = set->deleteRow(); !s) {
-            showFailure(s);
+        Status failure;
+        const RowToDelete deleted = DeleteShownRow(articles, &failure);
+        if (deleted != RowToDelete::Locked) {
+            // An article another user changed meanwhile is shown as stored, not deleted.
+            showFailure(failure);
             return DeletionOutcome::Ended;
         }
         set->moveNext();

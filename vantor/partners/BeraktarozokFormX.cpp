@@ -10,6 +10,7 @@
 #include "recordset/DataSource.h"
 #include "recordset/Recordset.h"
 #include "routines/ActivityLog.h"
+#include "routines/DeleteCurrentRow.h"
 #include "routines/Failure.h"
 #include "routines/NewRows.h"
 #include "routines/PurgeEmptyRows.h"
@@ -187,16 +188,17 @@ void BeraktarozokFormX::deleteCommand() {
                         ui::NoticeIcon::None, ui::NoticeButtons::YesNo,
                         QStringLiteral("FIGYELEM! Végleges törlés!")) != ui::NoticeAnswer::Yes)
         return;
-    if (!set->hasCurrentRow() || !set->edit()) {
+    if (!set->hasCurrentRow()) {
         seam.beep();
         return;
     }
-    // The typed values belong to the row that goes; they must not land on the next one.
-    partners().dropPendingEdit();
-    if (set->deleteRow())
+    // The typed values belong to the row that goes; they must not land on the next one. A
+    // partner another user changed meanwhile is shown as stored instead.
+    Status failure;
+    if (DeleteShownRow(partners(), &failure) == RowToDelete::Locked)
         (void)set->moveNext();
     else
-        set->cancelEdit();
+        showFailure(failure);
     ui().DBGrid1->refresh();
 }
 

@@ -10,6 +10,7 @@
 #include "recordset/Recordset.h"
 #include "routines/CommitBoundEdit.h"
 #include "routines/DeleteCurrentRow.h"
+#include "routines/Failure.h"
 #include "routines/NewRows.h"
 #include "routines/RecordSearch.h"
 #include "ui/BoundControls.h"
@@ -158,6 +159,7 @@ void GKTorzsFormX::connectCommands() {
     connect(u.Combo1, &QComboBox::activated, this, &GKTorzsFormX::ownerFromPartners);
     connect(u.Text21, &QLineEdit::textChanged, this, &GKTorzsFormX::plateQuickSearch);
     connect(u.Label24, &ui::BoundLabel::changed, this, &GKTorzsFormX::keyLabelChanged);
+    connect(u.Label23, &ui::BoundLabel::changed, this, &GKTorzsFormX::showOwnerInList);
     connect(u.DBGrid1, &ui::DataGrid::headerClicked, this, [this](int column) {
         m_sort.click(vehicles(), m_ui->DBGrid1->dataField(column), [this] { refreshGrid(); });
     });
@@ -345,8 +347,20 @@ void GKTorzsFormX::deleteCommand() {
                           QStringLiteral("FIGYELEM! Aktuális adat végleges törlése!")) !=
         ui::NoticeAnswer::Yes)
         return;
-    if (!set->hasCurrentRow() || !set->edit())
+    if (!set->hasCurrentRow())
         return;
+    Status failure;
+    switch (LockRowToDelete(vehicles(), &failure)) {
+    case RowToDelete::Changed:
+        // The vehicle as another user stored it is shown; the user decides again.
+        checkExpiries();
+        return;
+    case RowToDelete::Refused:
+        showFailure(failure);
+        return;
+    case RowToDelete::Locked:
+        break;
+    }
 
     // The archive row first; the vehicle goes only once its copy is stored complete.
     bool complete = false;
@@ -380,7 +394,11 @@ void GKTorzsFormX::deleteCommand() {
     }
     archive->moveLast();
 
-    set->deleteRow();
+    if (Status s = set->deleteRow(); !s) {
+        vehicles().endEdit();
+        showFailure(s);
+        return;
+    }
     set->moveNext();
     if (set->eof() && set->recordCount() > 0)
         set->moveLast();
@@ -490,13 +508,20 @@ void GKTorzsFormX::ownerFromPartners(int index) {
         m_ui->Text13->setText(m_ui->Combo1->itemText(index));
         m_ui->Label23->setCaption(m_partnerKeys[static_cast<size_t>(index)]);
     });
-    if (!picked) {
-        // The list shows the owner as stored, not the refused pick.
-        const auto stored =
-            std::find(m_partnerKeys.begin(), m_partnerKeys.end(), m_ui->Label23->caption());
-        m_ui->Combo1->setCurrentIndex(
-            stored == m_partnerKeys.end() ? -1 : static_cast<int>(stored - m_partnerKeys.begin()));
-    }
+    if (!picked)
+        showOwnerInList();
+}
+
+void GKTorzsFormX::showOwnerInList() {
+    const int index = m_ui->Combo1->currentIndex();
+    if (index < 0 || index >= static_cast<int>(m_partnerKeys.size()))
+        return;
+    const QString owner = m_ui->Label23->caption();
+    if (m_partnerKeys[static_cast<size_t>(index)] == owner)
+        return;
+    const auto shown = std::find(m_partnerKeys.begin(), m_partnerKeys.end(), owner);
+    m_ui->Combo1->setCurrentIndex(
+        shown == m_partnerKeys.end() ? -1 : static_cast<int>(shown - m_partnerKeys.begin()));
 }
 
 void GKTorzsFormX::ownerFromCustomers() {
@@ -555,6 +580,7 @@ void GKTorzsFormX::plateQuickSearch(const QString& text) {
 }
 
 void GKTorzsFormX::exitCommand() {
+    const int16_t closeFlag = exitOnClose();
     clearExitOnClose();
     Recordset* set = vehicleSet();
     if (set && set->recordCount() > 0 && set->hasCurrentRow() && m_ui->Text2->text().isEmpty()) {
@@ -562,12 +588,28 @@ void GKTorzsFormX::exitCommand() {
         const ui::NoticeAnswer answer = seam().showNotice(
             QStringLiteral("Nincs megadva típus! Az adat törölhető?"), ui::NoticeIcon::Question,
             ui::NoticeButtons::YesNo, QStringLiteral("FIGYELEM! Aktuális adat törlése!"));
-        if (answer == ui::NoticeAnswer::Yes &&
-            DeleteIncompleteRow(vehicles(), [](const RowValue& value) {
-                return NullToText(value(QStringLiteral("GkTipus"))).toDisplayText().isEmpty();
-            }) == IncompleteRowResult::Deleted) {
+        Status failure;
+        const IncompleteRowResult result =
+            answer == ui::NoticeAnswer::Yes
+                ? DeleteIncompleteRow(
+                      vehicles(),
+                      [](const RowValue& value) {
+                          return NullToText(value(QStringLiteral("GkTipus")))
+                              .toDisplayText()
+                              .isEmpty();
+                      },
+                      &failure)
+                : IncompleteRowResult::Kept;
+        if (result == IncompleteRowResult::Deleted) {
             // A vehicle handed over just before is gone: the hand-over is withdrawn.
             programValues().HandOverDone = 0;
+        } else if (answer == ui::NoticeAnswer::Yes) {
+            // Another user stored or holds the vehicle: it is shown as stored, or the lock is
+            // told, and the user decides again.
+            showFailure(failure);
+            checkExpiries();
+            setExitOnClose(closeFlag);
+            return;
         }
     }
     finishExit({"Data1", "ArchivData", "JarmuvekData"});

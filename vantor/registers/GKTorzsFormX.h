@@ -102,6 +102,9 @@ private:
                   const QString& notFoundText);
     void refreshGrid();
     void keyLabelChanged();
+    // A partner picked in the owner list gives way to the owner the boxes show, once that
+    // differs (a pick taken back, the row shown as another user stored it).
+    void showOwnerInList();
     void fillOwnerList();
     void setArchiveControls(bool shown);
     bool switchSource(const QString& source);

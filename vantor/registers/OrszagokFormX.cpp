@@ -8,6 +8,7 @@
 #include "core/ProgramValues.h"
 #include "recordset/Recordset.h"
 #include "routines/CommitBoundEdit.h"
+#include "routines/DeleteCurrentRow.h"
 #include "routines/Failure.h"
 #include "routines/PurgeEmptyRows.h"
 #include "ui/DataControl.h"
@@ -156,9 +157,9 @@ void OrszagokFormX::deleteCommand() {
                             ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
                             QStringLiteral("FIGYELEM! VISSZAVONHATATLAN TÖRLÉS!")) ==
             ui::NoticeAnswer::Yes) {
-            ui().OrszagJel->dataSource().dropPendingEdit();
-            if (Status s = set->deleteRow(); !s) {
-                showFailure(s);
+            Status failure;
+            if (DeleteShownRow(ui().OrszagJel->dataSource(), &failure) != RowToDelete::Locked) {
+                showFailure(failure);
             } else {
                 (void)set->moveNext();
                 saveCommand();

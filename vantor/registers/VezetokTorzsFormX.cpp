@@ -340,9 +340,9 @@ void VezetokTorzsFormX::deleteVehicleCommand() {
     if (seam.showNotice(QStringLiteral("Törli a kijelölt jármű adatsort?"),
                         ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
                         QStringLiteral("FIGYELEM! Végleges törlés!")) == ui::NoticeAnswer::Yes) {
-        ui().JarmuData->dataSource().dropPendingEdit();
-        if (Status s = vehicles->deleteRow(); !s)
-            showFailure(s);
+        Status failure;
+        if (DeleteShownRow(ui().JarmuData->dataSource(), &failure) != RowToDelete::Locked)
+            showFailure(failure);
         else
             (void)vehicles->moveNext();
     }

@@ -8,6 +8,7 @@
 #include "core/HungarianFormat.h"
 #include "core/ProgramValues.h"
 #include "recordset/Recordset.h"
+#include "routines/DeleteCurrentRow.h"
 #include "routines/Failure.h"
 #include "routines/RecordSearch.h"
 #include "ui/BoundControls.h"
@@ -232,11 +233,18 @@ void GkUtakTavolsagaTorzsFormX::deleteCommand() {
                         ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
                         QStringLiteral("FIGYELEM! Aktuális adat VISSZAVONHATATLAN törlése!")) ==
         ui::NoticeAnswer::Yes) {
-        if (Status s = set->deleteRow(); !s) {
-            showFailure(s);
+        Status failure;
+        switch (DeleteShownRow(routes(), &failure)) {
+        case RowToDelete::Changed: // shown as another user stored it, for the user to decide
+            ui().DBGrid1->refresh();
             return;
+        case RowToDelete::Refused:
+            showFailure(failure);
+            return;
+        case RowToDelete::Locked:
+            (void)set->moveNext();
+            break;
         }
-        (void)set->moveNext();
     }
     if (set->recordCount() > 0 && set->eof())
         (void)set->moveLast();

@@ -16,6 +16,7 @@
 #include "routines/CommitBoundEdit.h"
 #include "routines/DeleteCurrentRow.h"
 #include "routines/Failure.h"
+#include "routines/NewRows.h"
 #include "routines/RecordSearch.h"
 #include "ui/BoundControls.h"
 #include "ui/BusyPointer.h"
@@ -249,13 +250,23 @@ Status UtNyilvantartasFormX::addLeg(const QString& key,
     return status;
 }
 
+Status UtNyilvantartasFormX::addGroupLeg(const std::function<Status(Recordset&)>& fill) {
+    const std::shared_ptr<Database> database = trips().database();
+    if (!database || !tripSet())
+        return trips().lastError().ok()
+                   ? Status(ErrNoRecordset, QStringLiteral("Nincs rekordhalmaz."))
+                   : trips().lastError();
+    // The key is taken and its first leg stored together: two copies starting a group at the
+    // same moment cannot share a key.
+    return StoreWithNewTripGroupId(
+        database, QStringLiteral("Utak"), QStringLiteral("CsoportAzonositó"),
+        [&](const QString& key) { return addLeg(key, fill); }, &m_workingGroupId);
+}
+
 void UtNyilvantartasFormX::onActivate() {
     ProgramValues& values = programValues();
     if (!hasTrips()) {
-        if (auto database = trips().database())
-            m_workingGroupId =
-                NewTripGroupId(*database, QStringLiteral("Utak"), QStringLiteral("CsoportAzonositó"));
-        const Status status = addLeg(m_workingGroupId, [&](Recordset& set) {
+        const Status status = addGroupLeg([&](Recordset& set) {
             Status s = set.setField(QStringLiteral("Dátum"), Value::date(todaySerial()));
             if (s)
                 s = set.setField(QStringLiteral("MennyiségiEgység"),
@@ -275,12 +286,25 @@ void UtNyilvantartasFormX::onActivate() {
                 seam.showNotice(QStringLiteral("Nincs csoportazonosító! Törölhető a sor?"),
                                 ui::NoticeIcon::None, ui::NoticeButtons::YesNo,
                                 QStringLiteral("FIGYELEM! SÚLYOS BEVITELI HIBA!"));
-            if (answer == ui::NoticeAnswer::Yes)
-                (void)DeleteIncompleteRow(trips(), [](const RowValue& value) {
-                    return NullToText(value(QStringLiteral("CsoportAzonositó")))
-                        .toDisplayText()
-                        .isEmpty();
-                });
+            if (answer == ui::NoticeAnswer::Yes) {
+                Status failure;
+                const IncompleteRowResult result = DeleteIncompleteRow(
+                    trips(),
+                    [](const RowValue& value) {
+                        return NullToText(value(QStringLiteral("CsoportAzonositó")))
+                            .toDisplayText()
+                            .isEmpty();
+                    },
+                    &failure);
+                // Somebody stored the leg meanwhile: it is shown as stored, and stays.
+                if (result == IncompleteRowResult::Kept) {
+                    groupTotal();
+                    fillDesignations();
+                    return;
+                }
+                if (result == IncompleteRowResult::Refused)
+                    showFailure(failure);
+            }
             leaveWindow();
             return;
         }
@@ -329,19 +353,28 @@ void UtNyilvantartasFormX::exitCommand() {
             if (answer == ui::NoticeAnswer::Cancel && !m_frameClose)
                 return;
             if (answer == ui::NoticeAnswer::Yes) {
-                const IncompleteRowResult result = DeleteIncompleteRow(trips(), [](const RowValue&
-                                                                                       value) {
-                    return NullToText(value(QStringLiteral("FRSZ"))).toDisplayText().isEmpty() ||
-                           NullToZero(value(QStringLiteral("TávolságKm"))).toNumber().value_or(0) ==
-                               0;
-                });
-                if (result != IncompleteRowResult::Deleted)
+                Status failure;
+                const IncompleteRowResult result = DeleteIncompleteRow(
+                    trips(),
+                    [](const RowValue& value) {
+                        return NullToText(value(QStringLiteral("FRSZ")))
+                                   .toDisplayText()
+                                   .isEmpty() ||
+                               NullToZero(value(QStringLiteral("TávolságKm")))
+                                       .toNumber()
+                                       .value_or(0) == 0;
+                    },
+                    &failure);
+                // Somebody stored or holds the leg: the user sees it as stored, or is told it
+                // is held, and decides again; the window stays (a frame close goes on).
+                if (result == IncompleteRowResult::Kept) {
                     seam.beep();
-                // Somebody stored the leg meanwhile: the user sees it as stored before leaving.
-                if (result == IncompleteRowResult::Kept && !m_frameClose) {
                     groupTotal();
-                    return;
                 }
+                if (result == IncompleteRowResult::Refused)
+                    showFailure(failure);
+                if (result != IncompleteRowResult::Deleted && !m_frameClose)
+                    return;
             }
         }
     }
@@ -430,11 +463,8 @@ void UtNyilvantartasFormX::startGroup(const std::optional<double>& dateSerial) {
         return;
     }
     ui().DBGrid1->hide();
-    if (auto database = trips().database())
-        m_workingGroupId =
-            NewTripGroupId(*database, QStringLiteral("Utak"), QStringLiteral("CsoportAzonositó"));
     const QString unit = NullToText(Value::text(programValues().DefaultUnit)).toDisplayText();
-    Status status = addLeg(m_workingGroupId, [&](Recordset& set) {
+    Status status = addGroupLeg([&](Recordset& set) {
         Status s = set.setField(QStringLiteral("MennyiségiEgység"), Value::text(unit));
         if (s && dateSerial)
             s = set.setField(QStringLiteral("Dátum"), Value::date(*dateSerial));
@@ -547,13 +577,22 @@ void UtNyilvantartasFormX::deleteTripLeg() {
                         QStringLiteral("FIGYELEM! VÉGLEGES ADATTÖRLÉS!")) != ui::NoticeAnswer::Yes)
         return;
     Recordset* set = tripSet();
-    if (!set || !set->edit()) {
-        seam.beep();
+    Status failure(ErrNoCurrentRecord, QString());
+    switch (set ? DeleteShownRow(trips(), &failure) : RowToDelete::Refused) {
+    case RowToDelete::Changed:
+        // The leg as the other user stored it is shown; the user decides again.
+        groupTotal();
         return;
-    }
-    trips().dropPendingEdit();
-    if (set->deleteRow())
+    case RowToDelete::Refused:
+        if (failure.number() == ErrNoCurrentRecord)
+            seam.beep();
+        else
+            showFailure(failure);
+        return;
+    case RowToDelete::Locked:
         (void)set->moveNext();
+        break;
+    }
     if (!hasTrips()) {
         seam.showNotice(QStringLiteral("Az azonosítóról minden adat törölve! Kilépünk a főmenüre!"),
                         ui::NoticeIcon::None, ui::NoticeButtons::Ok, kTitle);
@@ -561,7 +600,11 @@ void UtNyilvantartasFormX::deleteTripLeg() {
         return;
     }
     programValues().CurrentTripGroupId = m_workingGroupId;
-    if (Status s = showTrips(TripGroupView(m_workingGroupId)); !s)
+    // Without a group of its own (the window was opened on all legs and made none) the view
+    // the leg was deleted from shows the legs that remain.
+    const QString view =
+        m_workingGroupId.isEmpty() ? trips().recordSource() : TripGroupView(m_workingGroupId);
+    if (Status s = showTrips(view); !s)
         showFailure(s);
 }
 

@@ -95,6 +95,8 @@ private:
     bool showNewLeg(long long rowId);
     // Stores a new leg of a group (the key and the given fields) and makes it current.
     Status addLeg(const QString& key, const std::function<Status(Recordset&)>& fill);
+    // Adds the first leg of a new group, whose key becomes WorkingGroupId, as addLeg() does.
+    Status addGroupLeg(const std::function<Status(Recordset&)>& fill);
     // The steps the two new-group commands share, after their checks and questions.
     void startGroup(const std::optional<double>& dateSerial);
     bool refuseZeroDistance(const QString& title);

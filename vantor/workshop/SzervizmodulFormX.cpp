@@ -13,6 +13,7 @@
 #include "routines/CommitBoundEdit.h"
 #include "routines/DeleteCurrentRow.h"
 #include "routines/Failure.h"
+#include "routines/NewRows.h"
 #include "routines/RecordSearch.h"
 #include "ui/BoundControls.h"
 #include "ui/DataControl.h"
@@ -323,17 +324,23 @@ void SzervizmodulFormX::newEventCommand() {
     Status status;
     {
         Quiet quiet(m_quiet);
-        // The key and the vehicle go into the first store, so the row is never keyless.
-        const QString key = NewTripGroupId(*set->database(), QStringLiteral("SzervizModul"),
-                                           QStringLiteral("recordID"));
-        status = set->addNew();
-        if (status)
-            status = set->setField(QStringLiteral("recordID"), Value::text(key));
-        if (status)
-            status = set->setField(QStringLiteral("JármüID"),
-                                   NullToZero(Value::int32(programValues().WorkshopVehicleId)));
-        if (status)
-            status = set->update();
+        // The key and the vehicle go into the first store, so the row is never keyless; the
+        // key is taken and stored in one transaction, so no other copy takes it meanwhile.
+        QString key;
+        status = StoreWithNewTripGroupId(
+            set->database(), QStringLiteral("SzervizModul"), QStringLiteral("recordID"),
+            [&](const QString& newKey) {
+                Status s = set->addNew();
+                if (s)
+                    s = set->setField(QStringLiteral("recordID"), Value::text(newKey));
+                if (s)
+                    s = set->setField(QStringLiteral("JármüID"),
+                                      NullToZero(Value::int32(programValues().WorkshopVehicleId)));
+                if (s)
+                    s = set->update();
+                return s;
+            },
+            &key);
         if (status)
             status = set->moveLast();
     }
@@ -377,13 +384,22 @@ void SzervizmodulFormX::deleteEventCommand() {
         ui::NoticeAnswer::Yes)
         return;
     seam.setBusyPointer(true);
+    // The event is locked and read again first: one another user changed meanwhile is shown
+    // as stored, not deleted. What was typed into it goes with it.
+    DataSource& events = ui().SzervizData->dataSource();
+    const bool began = set->editMode() == Recordset::EditMode::None;
+    Status status;
+    const RowToDelete lock = LockRowToDelete(events, &status);
+    if (lock != RowToDelete::Locked) {
+        seam.setBusyPointer(false);
+        showFailure(status);
+        return;
+    }
     const QString key = currentEventKey();
     const int32_t vehicle = currentEventVehicle();
     std::shared_ptr<Database> database = set->database();
-    Status status;
     {
         Quiet quiet(m_quiet);
-        ui().SzervizData->dataSource().dropPendingEdit();
         ui().AlkatreszData->dataSource().dropPendingEdit();
         // The event and its own part lines go together or not at all.
         WriteTransaction transaction(database);
@@ -398,6 +414,8 @@ void SzervizmodulFormX::deleteEventCommand() {
             status = transaction.commit();
     }
     if (!status) {
+        if (began)
+            events.endEdit();
         seam.setBusyPointer(false);
         showFailure(status);
         ReloadServiceEvents();

@@ -25,21 +25,37 @@ DeleteResult DeleteCurrentRow(DataSource& source, const DeleteCurrentRowOptions&
         seam.setBusyPointer(false);
         return DeleteResult::Failed;
     };
-    if (options.lockFirst && !set->edit()) {
+    // A row the user is editing stays locked for the user when its delete fails.
+    const bool began = set->editMode() == Recordset::EditMode::None;
+    const auto letGo = [&] {
+        if (began)
+            source.endEdit();
+    };
+    Status failure;
+    switch (LockRowToDelete(source, &failure)) {
+    case RowToDelete::Changed:
         seam.setBusyPointer(false);
-        return DeleteResult::LockFailed;
+        return DeleteResult::Changed;
+    case RowToDelete::Refused:
+        return failed(failure);
+    case RowToDelete::Locked:
+        break;
     }
     if (options.beforeDelete) {
-        if (Status s = options.beforeDelete(); !s)
+        if (Status s = options.beforeDelete(); !s) {
+            letGo();
             return failed(s);
+        }
         set = source.recordset();
         if (!set)
             return failed(Status(ErrNoRecordset, QStringLiteral("Nincs rekordhalmaz.")));
     }
-    // What was typed into the boxes belongs to the row that goes, not to the next one.
-    source.dropPendingEdit();
-    if (Status s = set->deleteRow(); !s)
+    // What was typed into the boxes belongs to the row that goes, not to the next one: the
+    // delete drops it with the row.
+    if (Status s = set->deleteRow(); !s) {
+        letGo();
         return failed(s);
+    }
     set->moveNext();
     if (options.afterDelete)
         options.afterDelete();
@@ -78,13 +94,52 @@ bool DeleteLockedRow(DataSource& source) {
                         ui::NoticeIcon::None, ui::NoticeButtons::YesNo,
                         QStringLiteral("FIGYELEM! Végleges törlés!")) != ui::NoticeAnswer::Yes)
         return false;
-    if (!set->edit())
+    Status failure;
+    if (DeleteShownRow(source, &failure) != RowToDelete::Locked) {
+        showFailure(failure);
         return false;
-    source.dropPendingEdit();
-    const bool deleted = set->deleteRow().ok();
-    if (deleted)
-        (void)set->moveNext();
-    return deleted;
+    }
+    (void)set->moveNext();
+    return true;
+}
+
+RowToDelete LockRowToDelete(DataSource& source, Status* failure) {
+    const auto refused = [&](const Status& status) {
+        if (failure)
+            *failure = status;
+        return RowToDelete::Refused;
+    };
+    Recordset* set = source.recordset();
+    if (!set || !set->hasCurrentRow() || set->editMode() == Recordset::EditMode::Adding)
+        return refused(Status(ErrNoCurrentRecord, QStringLiteral("Nincs aktuális rekord.")));
+    if (set->readOnly())
+        return refused(Status(ErrReadOnly, QStringLiteral("Az objektum nem frissíthető.")));
+    if (set->editMode() == Recordset::EditMode::Editing)
+        return RowToDelete::Locked;
+    if (Status s = source.beginEdit(); !s)
+        return refused(s);
+    // The re-read under the lock has shown the row as stored now wherever it differs.
+    if (set->rowChangedElsewhere()) {
+        source.endEdit();
+        return RowToDelete::Changed;
+    }
+    return RowToDelete::Locked;
+}
+
+RowToDelete DeleteShownRow(DataSource& source, Status* failure) {
+    Recordset* set = source.recordset();
+    const bool began = set && set->editMode() == Recordset::EditMode::None;
+    const RowToDelete lock = LockRowToDelete(source, failure);
+    if (lock != RowToDelete::Locked)
+        return lock;
+    if (Status s = set->deleteRow(); !s) {
+        if (began)
+            source.endEdit();
+        if (failure)
+            *failure = s;
+        return RowToDelete::Refused;
+    }
+    return RowToDelete::Locked;
 }
 
 IncompleteRowResult DeleteIncompleteRow(DataSource& source,
@@ -96,11 +151,16 @@ IncompleteRowResult DeleteIncompleteRow(DataSource& source,
         return IncompleteRowResult::Refused;
     };
     Recordset* set = source.recordset();
-    if (!set || !set->hasCurrentRow() || set->editMode() == Recordset::EditMode::Adding)
-        return refused(Status(ErrNoCurrentRecord, QStringLiteral("Nincs aktuális rekord.")));
-    const bool began = set->editMode() == Recordset::EditMode::None;
-    if (Status s = source.beginEdit(); !s)
-        return refused(s);
+    const bool began = set && set->editMode() == Recordset::EditMode::None;
+    Status status;
+    switch (LockRowToDelete(source, &status)) {
+    case RowToDelete::Changed:
+        return IncompleteRowResult::Kept;
+    case RowToDelete::Refused:
+        return refused(status);
+    case RowToDelete::Locked:
+        break;
+    }
     const RowValue value = [&](const QString& field) {
         if (const Value* pending = source.pendingEdit().find(field))
             return *pending;

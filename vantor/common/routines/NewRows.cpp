@@ -1,6 +1,7 @@
 #include "routines/NewRows.h"
 
 #include "core/Funcs.h"
+#include "core/ProgramValues.h"
 #include "recordset/DataSource.h"
 #include "routines/Failure.h"
 
@@ -180,6 +181,19 @@ FirstRowResult EnsureFirstRow(DataSource& source, const EnsureFirstRowOptions& o
     if (Status s = storeNewRow(*set, options.keyField, Value::int32(key), options.nameField); !s)
         return fail(s);
     return FirstRowResult::Stored;
+}
+
+Status StoreWithNewTripGroupId(const std::shared_ptr<Database>& database, const QString& table,
+                               const QString& keyField,
+                               const std::function<Status(const QString& key)>& store,
+                               QString* key) {
+    WriteTransaction transaction(database);
+    if (Status s = transaction.status(); !s)
+        return s;
+    *key = NewTripGroupId(*database, table, keyField);
+    if (Status s = store(*key); !s)
+        return s;
+    return transaction.commit();
 }
 
 } // namespace vantor

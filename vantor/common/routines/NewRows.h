@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace vantor {
 
+class Database;
 class DataSource;
 
 // The key for a new row of a table: its highest whole-number key + 1, a Null key counting as
@@ -77,5 +79,14 @@ enum class FirstRowResult { HadRows, Stored, NewRowCommand, Declined, Failed };
 // When the data source has no row, stores one (key 1, as the options say) and makes it
 // current; otherwise nothing changes, or the first row becomes current.
 FirstRowResult EnsureFirstRow(DataSource& source, const EnsureFirstRowOptions& options);
+
+// Takes a new trip-group key (NewTripGroupId over the table's key field) and has store() store
+// the row that carries it, both inside one write transaction of the database: another copy
+// taking a key at the same moment waits for it, and then finds this key taken. *key is the key
+// taken, also when the store failed (then nothing is stored).
+Status StoreWithNewTripGroupId(const std::shared_ptr<Database>& database, const QString& table,
+                               const QString& keyField,
+                               const std::function<Status(const QString& key)>& store,
+                               QString* key);
 
 } // namespace vantor

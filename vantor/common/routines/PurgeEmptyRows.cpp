@@ -135,12 +135,14 @@ PurgeOutcome PurgeEmptyRows(DataSource& source, const PurgeEmptyRowsOptions& opt
     while (!set->eof()) {
         bool deleted = false;
         if (isNameless(*set, options.nameFields, options.missing)) {
-            // Judged again under the row's lock: another user may have named it meanwhile.
+            // Judged again under the row's lock: a row another user changed since the walk
+            // read it (named it, or began to fill it) is theirs and stays.
             const bool began = set->editMode() == Recordset::EditMode::None;
             if (!(began ? set->edit() : Status())) {
                 if (options.lockBeforeDelete)
                     seam.beep();
-            } else if (isNameless(*set, options.nameFields, options.missing)) {
+            } else if (!(began && set->rowChangedElsewhere()) &&
+                       isNameless(*set, options.nameFields, options.missing)) {
                 deleted = set->deleteRow().ok();
             }
             if (began)

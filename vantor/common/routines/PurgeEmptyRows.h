@@ -62,7 +62,8 @@ struct PurgeOutcome {
 };
 
 // The full check of an exit command: when the data source has rows, asks (as the options
-// say) and on Yes walks every row from the first, deleting the nameless ones. Errors on single
+// say) and on Yes walks every row from the first, deleting the nameless ones that are still as
+// the walk read them when locked (another user's change keeps a row). Errors on single
 // rows are skipped and the walk goes on. The hourglass shows during the walk, the arrow after.
 PurgeOutcome PurgeEmptyRows(DataSource& source, const PurgeEmptyRowsOptions& options);
 
