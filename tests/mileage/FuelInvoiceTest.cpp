@@ -37,17 +37,23 @@ protected:
     FuelInvoiceTest() {
         resetProgramValues();
         execRaw("Vantor.nlb",
-                "INSERT INTO beraktar (BerNev, BerIrszam, BerSzekhely, BerCim, BerTelefon, BerFax, BerMobil, "
-                "BerAdoszam, BerSzamlaszam, recordID, \"Kapcsolattartó\", BerOrszag, UgyfelStatus) VALUES "
-                "('Benzinkút Kft.', '9021', 'Győr', 'Fő u. 1.', '1', '2', '3', '4', '5', 11, 'Kiss', 'H', 'A');"
+                "INSERT INTO beraktar (BerNev, BerIrszam, BerSzekhely, BerCim, BerTelefon, BerFax, "
+                "BerMobil, "
+                "BerAdoszam, BerSzamlaszam, recordID, \"Kapcsolattartó\", BerOrszag, UgyfelStatus) "
+                "VALUES "
+                "('Benzinkút Kft.', '9021', 'Győr', 'Fő u. 1.', '1', '2', '3', '4', '5', 11, "
+                "'Kiss', 'H', 'A');"
                 "INSERT INTO Jarmuvek (GkFrsz, GkTipus, recordID, JelenlegiKmAllas) VALUES "
-                "('XAB-123', 'Fiat', 6, 10), ('ABC-123', 'Opel', 7, 45678), ('ABD-777', 'Lada', 8, 1);");
+                "('XAB-123', 'Fiat', 6, 10), ('ABC-123', 'Opel', 7, 45678), ('ABD-777', 'Lada', 8, "
+                "1);");
     }
     void lines(const QString& values) {
         execRaw("Vantor.nlb", "INSERT INTO SZAMLA (SZAMLASOR, NETTO_EGYS) VALUES " + values + ";");
     }
     UzemanyagSzamlaFormX& open() { return h.open<UzemanyagSzamlaFormX>(); }
-    QString line(int row, const QString& field) { return h.column("Vantor.nlb", kLines, field).value(row); }
+    QString line(int row, const QString& field) {
+        return h.column("Vantor.nlb", kLines, field).value(row);
+    }
     bool frameShown() { return !h.find<QGroupBox>("Frame1")->isHidden(); }
 
     test::WindowHarness h;
@@ -100,7 +106,8 @@ TEST_F(FuelInvoiceTest, HandOverOfTheUnitPrice) {
     programValues().FuelUnitPriceHandover = 0;
     open();
     h.trigger("Kilepes");
-    EXPECT_DOUBLE_EQ(programValues().FuelUnitPriceHandover, 0) << "Vissza leaves the caller's value";
+    EXPECT_DOUBLE_EQ(programValues().FuelUnitPriceHandover, 0)
+        << "Vissza leaves the caller's value";
 }
 
 TEST_F(FuelInvoiceTest, SnapshotCopiesByPosition) {
@@ -149,9 +156,7 @@ TEST_F(FuelInvoiceTest, PlateSearchWalksTheMatchesAfterTheCurrentRow) {
 TEST_F(FuelInvoiceTest, InvoiceNumberSearchIsExactAndLiteral) {
     lines("('2024/150', 1), ('2024/15', 2), ('A\"B', 3)");
     open();
-    auto clickLabel = [&] {
-        QTest::mouseClick(h.widget("Label1"), Qt::LeftButton);
-    };
+    auto clickLabel = [&] { QTest::mouseClick(h.widget("Label1"), Qt::LeftButton); };
     h.seam().answerInput(QString("2024/15"));
     clickLabel();
     EXPECT_EQ(currentText(*m_window, "SzamlaData", "NETTO_EGYS"), "2");
@@ -160,7 +165,8 @@ TEST_F(FuelInvoiceTest, InvoiceNumberSearchIsExactAndLiteral) {
     EXPECT_EQ(currentText(*m_window, "SzamlaData", "NETTO_EGYS"), "3");
     h.seam().answerInput(QString("2024/1")).answer(ui::NoticeAnswer::Ok);
     clickLabel();
-    EXPECT_EQ(h.seam().notices().back().text, "Nincs ilyen okmány! Keressen újra, vagy válasszon a listából!");
+    EXPECT_EQ(h.seam().notices().back().text,
+              "Nincs ilyen okmány! Keressen újra, vagy válasszon a listából!");
     EXPECT_EQ(currentText(*m_window, "SzamlaData", "NETTO_EGYS"), "1");
     h.trigger("Kilepes");
 }
@@ -177,6 +183,37 @@ TEST_F(FuelInvoiceTest, DeletingTheLastLineLeavesNoLineCurrent) {
     h.trigger("AtadasS");
     EXPECT_EQ(h.seam().notices().back().text, "Nincs adat, vagy nem áll adatsoron!");
     EXPECT_EQ(h.seam().notices().back().title, "FIGYELEM! Jelöljön ki számla adatsort!");
+    h.trigger("Kilepes");
+}
+
+// A line another user changed since this copy showed it is shown, not deleted; a line held
+// elsewhere is told.
+TEST_F(FuelInvoiceTest, DeleteKeepsALineChangedOrHeldElsewhere) {
+    lines("('1', 1), ('2', 2)");
+    open();
+    ASSERT_EQ(currentText(*m_window, "SzamlaData", "SZAMLASOR"), "1");
+    execRaw("Vantor.nlb", "UPDATE SZAMLA SET MEGNEVEZES = 'Benzin DEL' WHERE SZAMLASOR = '1';");
+    h.seam().answer(ui::NoticeAnswer::Yes);
+    h.trigger("Torles");
+    EXPECT_EQ(h.rows("Vantor.nlb", kLines).size(), 2u);
+    EXPECT_EQ(h.find<ui::BoundTextBox>("Text2")->text(), "Benzin DEL");
+
+    Status status;
+    auto other = Database::open(QStringLiteral("Vantor.nlb"), &status);
+    ASSERT_TRUE(other);
+    auto held = other->openRecordset(QStringLiteral("SZAMLA"), &status);
+    ASSERT_TRUE(held && held->moveFirst() && held->edit());
+    h.seam().answer(ui::NoticeAnswer::Yes).answer(ui::NoticeAnswer::Ok);
+    h.trigger("Torles");
+    EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
+    EXPECT_EQ(h.rows("Vantor.nlb", kLines).size(), 2u);
+    held.reset();
+
+    // Decided again on the line as it now stands, the delete goes.
+    h.seam().answer(ui::NoticeAnswer::Yes);
+    h.trigger("Torles");
+    EXPECT_EQ(line(0, "SZAMLASOR"), "2");
+    EXPECT_EQ(h.rows("Vantor.nlb", kLines).size(), 1u);
     h.trigger("Kilepes");
 }
 

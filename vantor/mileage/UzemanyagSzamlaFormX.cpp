@@ -8,6 +8,7 @@
 #include "core/Funcs.h"
 #include "core/ProgramValues.h"
 #include "recordset/Recordset.h"
+#include "routines/DeleteCurrentRow.h"
 #include "routines/Failure.h"
 #include "routines/RecordSearch.h"
 #include "ui/DataControl.h"
@@ -66,7 +67,8 @@ void UzemanyagSzamlaFormX::onLoad() {
             [this] { CopySnapshotFields(SnapshotSource::Vehicle); });
     ui::DataGrid* grids[] = {u.DBGrid1, u.DBGrid2, u.DBGrid3};
     for (int i = 0; i < 3; ++i)
-        connect(grids[i], &ui::DataGrid::headerClicked, this, [this, i](int column) { sortGrid(i, column); });
+        connect(grids[i], &ui::DataGrid::headerClicked, this,
+                [this, i](int column) { sortGrid(i, column); });
     u.Label1->installEventFilter(this);
 }
 
@@ -138,8 +140,9 @@ void UzemanyagSzamlaFormX::newLineCommand() {
     const Status added = lines ? lines->addNew() : Status(ErrNoRecordset, QString());
     if (!added) {
         ui().Frame1->setVisible(false);
-        seam.showNotice(QStringLiteral("Lépjen ki és kérjen új számla adatot!"), ui::NoticeIcon::Critical,
-                        ui::NoticeButtons::Ok, QStringLiteral("FIGYELEM! Meghatározhatatlan hiba (244)!"));
+        seam.showNotice(QStringLiteral("Lépjen ki és kérjen új számla adatot!"),
+                        ui::NoticeIcon::Critical, ui::NoticeButtons::Ok,
+                        QStringLiteral("FIGYELEM! Meghatározhatatlan hiba (244)!"));
         return;
     }
     if (Status s = lines->update(); !s) {
@@ -160,15 +163,22 @@ void UzemanyagSzamlaFormX::deleteLineCommand() {
         noLineNotice();
         return;
     }
-    if (seam.showNotice(QStringLiteral("Törölhető az adat visszavonhatatlanul?"), ui::NoticeIcon::Question,
-                        ui::NoticeButtons::YesNo,
+    if (seam.showNotice(QStringLiteral("Törölhető az adat visszavonhatatlanul?"),
+                        ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
                         QStringLiteral("FIGYELEM! Végleges törlés!")) != ui::NoticeAnswer::Yes)
         return;
-    Recordset* lines = openSet(ui().SzamlaData);
-    if (Status s = lines->deleteRow(); !s) {
-        showFailure(s);
+    Status failure;
+    switch (DeleteShownRow(ui().SzamlaData->dataSource(), &failure)) {
+    case RowToDelete::Changed: // shown as another user stored it, for the user to decide
+        ui().DBGrid3->refresh();
         return;
+    case RowToDelete::Refused:
+        showFailure(failure);
+        return;
+    case RowToDelete::Locked:
+        break;
     }
+    Recordset* lines = openSet(ui().SzamlaData);
     (void)lines->moveNext();
     ui().DBGrid3->refresh();
     ui().Frame1->setVisible(lines->recordCount() > 0);
@@ -235,8 +245,8 @@ void UzemanyagSzamlaFormX::invoiceNumberSearch() {
     if (!lines || lines->recordCount() == 0)
         return;
     ui::Seam& seam = ui::Seam::current();
-    const std::optional<QString> number =
-        seam.inputBox(QStringLiteral("Kérem az okmány számát:"), QStringLiteral("Keresés okmány számra"));
+    const std::optional<QString> number = seam.inputBox(QStringLiteral("Kérem az okmány számát:"),
+                                                        QStringLiteral("Keresés okmány számra"));
     if (!number || number->isEmpty())
         return;
     const Status s = lines->findFirst(equalsCriteria(QStringLiteral("SZAMLASOR"), *number));
@@ -245,8 +255,9 @@ void UzemanyagSzamlaFormX::invoiceNumberSearch() {
         return;
     }
     if (lines->noMatch()) {
-        seam.showNotice(QStringLiteral("Nincs ilyen okmány! Keressen újra, vagy válasszon a listából!"),
-                        ui::NoticeIcon::Exclamation, ui::NoticeButtons::Ok, QStringLiteral("FIGYELEM!"));
+        seam.showNotice(
+            QStringLiteral("Nincs ilyen okmány! Keressen újra, vagy válasszon a listából!"),
+            ui::NoticeIcon::Exclamation, ui::NoticeButtons::Ok, QStringLiteral("FIGYELEM!"));
         (void)lines->moveFirst();
     }
     ui().DBGrid3->refresh();
