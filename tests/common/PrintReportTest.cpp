@@ -559,6 +559,28 @@ TEST_F(PrintReportTest, TableReportWrapsOnlyTheValuesTooLongForThePage) {
     EXPECT_FALSE(page.textsOverlap());
 }
 
+TEST_F(PrintReportTest, TableReportPrintsAValueTypedOverSeveralLinesWordByWord) {
+    fillPartners(*m_database, 3);
+    db::DbError error;
+    ASSERT_TRUE(m_database->connection().exec(
+        QStringLiteral("UPDATE beraktar SET \"BerCim\" = 'Fő utca 2.' || char(13, 10) || "
+                       "'II. emelet' || char(10, 10) || '3. ajtó' || char(9) || 'kapucsengő' "
+                       "WHERE recordID = 2"),
+        &error));
+    DataSource source;
+    ASSERT_NO_FATAL_FAILURE(openPartnersByNumber(source));
+    const ui::BoundReport report(source.recordset(), QStringLiteral("P"), partnerColumns());
+    const QString address = QStringLiteral("Fő utca 2. II. emelet 3. ajtó kapucsengő");
+
+    EXPECT_EQ(report.plainText().split(QLatin1Char('\n')).value(3),
+              QStringLiteral("2\tPartner 2\t") + address)
+        << "a row to a line";
+    const auto pages = test::recordReportPages(report);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].find(address).text.trimmed(), address) << "its words parted, none joined";
+    EXPECT_FALSE(pages[0].textsOverlap());
+}
+
 TEST_F(PrintReportTest, PreviewPagesByButtonsAndKeysAndShowsTheFootAsItPrints) {
     fillPartners(*m_database, 400);
     DataSource source;
