@@ -582,7 +582,7 @@ TEST_F(PrintReportTest, TableReportPrintsAValueTypedOverSeveralLinesWordByWord) 
 }
 
 TEST_F(PrintReportTest, PreviewPagesByButtonsAndKeysAndShowsTheFootAsItPrints) {
-    fillPartners(*m_database, 400);
+    fillPartners(*m_database, 600);
     DataSource source;
     source.setDatabaseName(QStringLiteral("Vantor.nlb"));
     source.setRecordSource(QStringLiteral("beraktar"));
@@ -642,6 +642,17 @@ TEST_F(PrintReportTest, PreviewPagesByButtonsAndKeysAndShowsTheFootAsItPrints) {
     }
     EXPECT_EQ(preview.findChild<QLabel*>(QStringLiteral("PageLabel"))->text(),
               QStringLiteral("1. / %1").arg(last + 1));
+    // The buttons stay under the pointer while the page numbers grow ("9. / 12", "10. / 12").
+    ASSERT_GE(last, 9);
+    auto* next = preview.findChild<QAbstractButton*>(QStringLiteral("NextButton"));
+    QApplication::processEvents();
+    const int nextAt = next->x();
+    for (int page = 1; page <= last; ++page) {
+        next->click();
+        QApplication::processEvents();
+        EXPECT_EQ(next->x(), nextAt) << "page " << page + 1;
+    }
+    preview.showPage(0);
 
     // The page number under the body reads as large as the body's own type.
     const test::RecordedPage shown = test::recordWidget(*view);
