@@ -559,8 +559,30 @@ TEST_F(PrintReportTest, TableReportWrapsOnlyTheValuesTooLongForThePage) {
     EXPECT_FALSE(page.textsOverlap());
 }
 
+TEST_F(PrintReportTest, TableReportPrintsAValueTypedOverSeveralLinesWordByWord) {
+    fillPartners(*m_database, 3);
+    db::DbError error;
+    ASSERT_TRUE(m_database->connection().exec(
+        QStringLiteral("UPDATE beraktar SET \"BerCim\" = 'Fő utca 2.' || char(13, 10) || "
+                       "'II. emelet' || char(10, 10) || '3. ajtó' || char(9) || 'kapucsengő' "
+                       "WHERE recordID = 2"),
+        &error));
+    DataSource source;
+    ASSERT_NO_FATAL_FAILURE(openPartnersByNumber(source));
+    const ui::BoundReport report(source.recordset(), QStringLiteral("P"), partnerColumns());
+    const QString address = QStringLiteral("Fő utca 2. II. emelet 3. ajtó kapucsengő");
+
+    EXPECT_EQ(report.plainText().split(QLatin1Char('\n')).value(3),
+              QStringLiteral("2\tPartner 2\t") + address)
+        << "a row to a line";
+    const auto pages = test::recordReportPages(report);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].find(address).text.trimmed(), address) << "its words parted, none joined";
+    EXPECT_FALSE(pages[0].textsOverlap());
+}
+
 TEST_F(PrintReportTest, PreviewPagesByButtonsAndKeysAndShowsTheFootAsItPrints) {
-    fillPartners(*m_database, 400);
+    fillPartners(*m_database, 600);
     DataSource source;
     source.setDatabaseName(QStringLiteral("Vantor.nlb"));
     source.setRecordSource(QStringLiteral("beraktar"));
@@ -620,6 +642,17 @@ TEST_F(PrintReportTest, PreviewPagesByButtonsAndKeysAndShowsTheFootAsItPrints) {
     }
     EXPECT_EQ(preview.findChild<QLabel*>(QStringLiteral("PageLabel"))->text(),
               QStringLiteral("1. / %1").arg(last + 1));
+    // The buttons stay under the pointer while the page numbers grow ("9. / 12", "10. / 12").
+    ASSERT_GE(last, 9);
+    auto* next = preview.findChild<QAbstractButton*>(QStringLiteral("NextButton"));
+    QApplication::processEvents();
+    const int nextAt = next->x();
+    for (int page = 1; page <= last; ++page) {
+        next->click();
+        QApplication::processEvents();
+        EXPECT_EQ(next->x(), nextAt) << "page " << page + 1;
+    }
+    preview.showPage(0);
 
     // The page number under the body reads as large as the body's own type.
     const test::RecordedPage shown = test::recordWidget(*view);

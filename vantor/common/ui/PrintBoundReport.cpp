@@ -62,8 +62,25 @@ template <class T> const T* findByField(const std::map<QString, T>& values, cons
     return nullptr;
 }
 
+bool isLineBreak(QChar c) {
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') ||
+           c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// A value typed over several lines prints its lines one after the other, parted by a blank:
+// a cell's lines are those its column's width makes, and the plain text keeps a row to a line.
 QString cellText(const Recordset& rows, int row, const Column& column) {
-    return reportFieldText(rows, row, column.position, column.decimals);
+    QString text = reportFieldText(rows, row, column.position, column.decimals);
+    if (std::none_of(text.cbegin(), text.cend(), isLineBreak))
+        return text;
+    QString joined;
+    for (const QChar c : text) {
+        if (!isLineBreak(c))
+            joined += c;
+        else if (!joined.isEmpty() && !joined.endsWith(QLatin1Char(' ')))
+            joined += QLatin1Char(' ');
+    }
+    return joined;
 }
 
 // The pages of a table report on one device. The columns are measured over every row once

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace vantor::ui {
@@ -145,6 +146,7 @@ ReportPreviewDialog::ReportPreviewDialog(const Report& report, const QString& ca
     connect(last, &QPushButton::clicked, this, &ReportPreviewDialog::showLastPage);
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("PageLabel"));
+    m_pageLabel->setAlignment(Qt::AlignCenter);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(printButton);
@@ -245,6 +247,11 @@ void ReportPreviewDialog::layOutMore() {
 void ReportPreviewDialog::updatePageLabel() {
     const QString count =
         m_pages->laidOutWhole() ? QString::number(m_pages->pagesLaidOut()) : QStringLiteral("…");
+    // As wide as the widest page number it will show, so that the buttons beside it stay under
+    // the pointer while the user clicks through the pages.
+    const int widest = m_pageLabel->fontMetrics().horizontalAdvance(
+        QStringLiteral("%1. / %1").arg(QString(count.size(), QLatin1Char('0'))));
+    m_pageLabel->setMinimumWidth(std::max(m_pageLabel->minimumWidth(), widest));
     m_pageLabel->setText(QStringLiteral("%1. / %2").arg(m_page + 1).arg(count));
 }
 
