@@ -7,6 +7,7 @@
 #include "core/HungarianFormat.h"
 #include "core/ProgramValues.h"
 #include "recordset/Recordset.h"
+#include "recordset/RowLock.h"
 #include "ui/BoundControls.h"
 #include "ui/DataGrid.h"
 #include "ui/PrintModal.h"
@@ -267,6 +268,36 @@ TEST_F(KilometerNytTest, ACommandStopsWhereTheReadingCannotBeStored) {
     h.find<ui::BoundTextBox>("Text5")->setText("Szolnok");
     h.trigger("Kilepes");
     EXPECT_EQ(h.column("Vantor.nlb", kReadings, "Hova"), QStringList({"Szolnok"}));
+}
+
+// Another user holds the reading's vehicle: the reading is stored, the user is told that the
+// vehicle is held, and the exit goes on, by "Kilépés" or by the close box; nothing the user
+// typed is left behind, and the vehicle keeps its odometer for a later save.
+TEST_F(KilometerNytTest, AHeldVehicleKeepsNobodyInTheWindow) {
+    readings("('Kiss Béla', " + serial(2024, 5, 7) + ", 'ABC-123', 7, 100630)");
+    const std::pair<const char*, std::function<void()>> exits[] = {
+        {"Kilépés", [&] { h.trigger("Kilepes"); }},
+        {"close box", [&] { h.closeBox(*m_window); }},
+    };
+    int odometer = 100630;
+    for (const auto& [name, exit] : exits) {
+        SCOPED_TRACE(name);
+        open();
+        odometer += 10;
+        h.find<ui::BoundTextBox>("Text3")->setText(QString::number(odometer));
+        RowLock other;
+        ASSERT_TRUE(other.acquire(h.folder().filePath("Vantor.nlb"), "Jarmuvek", 1));
+        const size_t before = h.seam().notices().size();
+        h.seam().answer(ui::NoticeAnswer::Ok);
+        exit();
+        EXPECT_EQ(h.seam().pendingAnswers(), 0);
+        ASSERT_EQ(h.seam().notices().size(), before + 1);
+        EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
+        EXPECT_FALSE(m_window->isLoaded());
+        EXPECT_EQ(h.column("Vantor.nlb", kReadings, "KMÁllás"),
+                  QStringList({QString::number(odometer)}));
+        EXPECT_EQ(odometerOf(7), "100");
+    }
 }
 
 TEST_F(KilometerNytTest, IntervalRule) {

@@ -1,5 +1,6 @@
 #include "TripRegisterTestSupport.h"
 
+#include "db/Connection.h"
 #include "recordset/RowLock.h"
 #include "ui/BoundControls.h"
 #include "ui/DataGrid.h"
@@ -8,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
+#include <sqlite3.h>
 
 namespace vantor::trips::test {
 namespace {
@@ -183,6 +186,33 @@ TEST_F(TripRegisterTest, NewLegTakesTheCurrentLegsVehicleDriverAndDate) {
     EXPECT_EQ(stored("FRSZ", "where CsoportAzonositó = 'G'"),
               (QStringList{"ABC-123", "DATELESS", "ABC-123"}))
         << "the other dateless leg keeps its own values";
+}
+
+// Another program holds the file while "Új út" stores the new leg: the user is told, no leg is
+// added, and the register stands on the leg the user stood on, not on an empty leg waiting to
+// be stored by the next save.
+TEST_F(TripRegisterTest, NewLegThatCannotBeStoredLeavesTheCurrentLeg) {
+    leg(kColumns, "'G', 45358, 8, 'ABC-123', 10");
+    open();
+    const int timeout = db::busyTimeout();
+    db::setBusyTimeout(100);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(h.folder().filePath("Vantor.nlb").toUtf8().constData(), &holder),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const size_t before = h.seam().notices().size();
+    h.seam().answer(NoticeAnswer::Ok);
+    h.trigger("UjUt");
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    db::setBusyTimeout(timeout);
+    ASSERT_EQ(h.seam().notices().size(), before + 1);
+    EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
+    EXPECT_EQ(trips()->editMode(), Recordset::EditMode::None);
+    EXPECT_EQ(trips()->recordCount(), 1);
+    EXPECT_EQ(current("FRSZ"), "ABC-123");
+    h.trigger("OKMent");
+    EXPECT_EQ(storedCount(), 1) << "no leg stored later from the refused one";
 }
 
 TEST_F(TripRegisterTest, NewLegStoresThePickedValuesWhenLeft) {

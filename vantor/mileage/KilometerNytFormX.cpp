@@ -495,54 +495,58 @@ bool KilometerNytFormX::laterReadingExists(int32_t vehicleKey) const {
 }
 
 bool KilometerNytFormX::SaveKmEntry() {
+    return saveReading() == SaveOutcome::Stored;
+}
+
+KilometerNytFormX::SaveOutcome KilometerNytFormX::saveReading() {
     if (!m_ui)
-        return false;
+        return SaveOutcome::ReadingRefused;
     Recordset* readings = openSet(ui().KMData);
     if (!readings)
-        return false;
+        return SaveOutcome::ReadingRefused;
     if (readings->recordCount() == 0)
-        return newRowCommand();
+        return newRowCommand() ? SaveOutcome::Stored : SaveOutcome::ReadingRefused;
     if (readings->eof() || readings->bof())
         (void)readings->moveLast();
     // The reading and its vehicle are written in one transaction (one sync of the file
     // instead of two); each write keeps its own outcome, so it is committed in every case.
     WriteTransaction transaction(readings->database());
-    bool stored = storeReadingAndVehicle();
+    SaveOutcome outcome = storeReadingAndVehicle();
     if (transaction.status())
         if (Status committed = transaction.commit(); !committed) {
             showFailure(committed);
-            stored = false;
+            outcome = SaveOutcome::ReadingRefused;
         }
-    return stored;
+    return outcome;
 }
 
-bool KilometerNytFormX::storeReadingAndVehicle() {
+KilometerNytFormX::SaveOutcome KilometerNytFormX::storeReadingAndVehicle() {
     CommitBoundEditOptions options;
     options.afterMoves = [this] { ui().DBGrid1->refresh(); };
     const CommitResult committed = CommitBoundEdit(ui().KMData->dataSource(), m_position, options);
     if (committed == CommitResult::StoreFailed)
-        return false;
+        return SaveOutcome::ReadingRefused;
     if (committed == CommitResult::ReturnFailed)
-        return true;
+        return SaveOutcome::Stored;
 
     const QString odometerText = ui().Text3->text();
     const std::optional<double> odometer =
         odometerText.trimmed().isEmpty() ? std::nullopt : parseNumber(odometerText);
     if (!odometer || *odometer == 0)
-        return true;
+        return SaveOutcome::Stored;
 
     const QString keyText = ui().Label2->caption().trimmed();
     Recordset* vehicles = openSet(ui().FrszData);
     if (keyText.isEmpty() || !vehicles ||
         !vehicles->findFirst(QStringLiteral("[recordID] = ") + keyText) || vehicles->noMatch()) {
         ui::Seam::current().beep();
-        return true;
+        return SaveOutcome::Stored;
     }
     const int32_t key = static_cast<int32_t>(std::llround(parseNumber(keyText).value_or(0)));
     // A reading older than another of the same vehicle is stored but does not roll the
     // vehicle's odometer back.
     if (laterReadingExists(key))
-        return true;
+        return SaveOutcome::Stored;
     Status s = vehicles->edit();
     if (s)
         s = vehicles->setField(QStringLiteral("JelenlegiKmAllas"), Value::real(*odometer));
@@ -552,9 +556,9 @@ bool KilometerNytFormX::storeReadingAndVehicle() {
         // The vehicle keeps its reading; nothing of it stays half changed for a later store.
         (void)vehicles->cancelUpdate();
         showFailure(s);
-        return false;
+        return SaveOutcome::VehicleRefused;
     }
-    return true;
+    return SaveOutcome::Stored;
 }
 
 bool KilometerNytFormX::newRowCommand() {
@@ -748,8 +752,10 @@ void KilometerNytFormX::exitCommand() {
     if (!m_ui)
         return;
     // A reading that cannot be stored keeps the window open with the typing, unless a close
-    // of the frame is told to drop it.
-    if (!SaveKmEntry() && (!m_ui || !dropTypingOrStay(ui().KMData->dataSource())))
+    // of the frame is told to drop it. A vehicle that could not take the stored reading's
+    // odometer (the user was told) keeps nobody in the window.
+    if (saveReading() == SaveOutcome::ReadingRefused &&
+        (!m_ui || !dropTypingOrStay(ui().KMData->dataSource())))
         return;
     if (!m_ui || !storeBeforeLeaving())
         return;

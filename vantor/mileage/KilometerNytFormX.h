@@ -95,7 +95,11 @@ private:
     std::optional<KmFilter> queryFilter() const;
     void intervalRule(bool leavingTo);
     bool laterReadingExists(int32_t vehicleKey) const;
-    bool storeReadingAndVehicle();
+    // How far a save got: the vehicle's odometer follows the reading, so a vehicle that could
+    // not take it (the user was told) leaves the reading stored.
+    enum class SaveOutcome { Stored, ReadingRefused, VehicleRefused };
+    SaveOutcome saveReading();
+    SaveOutcome storeReadingAndVehicle();
 
     std::unique_ptr<Ui::KilometerNytFormX> m_ui;
     QByteArray m_position;

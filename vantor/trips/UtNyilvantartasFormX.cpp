@@ -239,15 +239,20 @@ Status UtNyilvantartasFormX::addLeg(const QString& key,
     if (!set)
         return trips().lastError();
     Status status = set->addNew();
-    if (status)
-        status = set->setField(QStringLiteral("CsoportAzonositó"), Value::text(key));
+    if (!status)
+        return status;
+    status = set->setField(QStringLiteral("CsoportAzonositó"), Value::text(key));
     if (status && fill)
         status = fill(*set);
     if (status)
         status = set->update();
-    if (status)
-        status = set->moveLast();
-    return status;
+    if (!status) {
+        // No leg was added: the boxes go back to the leg the user stood on rather than show,
+        // for typing, a leg that is not stored.
+        (void)set->cancelUpdate();
+        return status;
+    }
+    return set->moveLast();
 }
 
 Status UtNyilvantartasFormX::addGroupLeg(const std::function<Status(Recordset&)>& fill) {
