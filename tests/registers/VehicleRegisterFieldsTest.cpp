@@ -122,7 +122,8 @@ TEST_F(VehicleRegisterFieldsTest, TypedDatesAreReadOrRefusedAsAWhole) {
         Fields fields;
         if (c.stored)
             fields.emplace_back("UtolsoSzervizDatum", day(*c.stored));
-        addVehicle(++key, QStringLiteral("P%1").arg(key), "Opel", fields);
+        ++key;
+        addVehicle(key, QStringLiteral("P%1").arg(key), "Opel", fields);
     }
     GKTorzsFormX& window = open();
     Recordset* set = window.dataControl("JarmuvekData")->recordset();
