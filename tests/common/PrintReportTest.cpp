@@ -559,6 +559,60 @@ TEST_F(PrintReportTest, TableReportWrapsOnlyTheValuesTooLongForThePage) {
     EXPECT_FALSE(page.textsOverlap());
 }
 
+TEST_F(PrintReportTest, TableReportGivesTheRoomItsColumnPartsLeaveToTheLongTexts) {
+    const int rows = 6;
+    fillPartners(*m_database, rows);
+    const QString note = QStringLiteral(
+        "Szállítás a megrendelő telephelyére, a hátsó kapun át, a raktárvezető jelenlétében, "
+        "két példányban");
+    QStringList fields{QStringLiteral("recordID INTEGER"), QStringLiteral("BerNev TEXT"),
+                       QStringLiteral("Megjegyzes TEXT")};
+    QStringList values{QStringLiteral("recordID"), QStringLiteral("BerNev"),
+                       QStringLiteral("'%1'").arg(note)};
+    for (int k = 1; k <= 14; ++k) {
+        fields << QStringLiteral("Hely%1 TEXT").arg(k);
+        values << QStringLiteral("'Kerület %1, ház ' || recordID").arg(k);
+    }
+    db::DbError error;
+    ASSERT_TRUE(m_database->connection().exec(
+        QStringLiteral("CREATE TABLE Szeles (%1); INSERT INTO Szeles SELECT %2 FROM beraktar")
+            .arg(fields.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+        &error))
+        << error.message.toStdString();
+    ui::BoundReportOptions options;
+    options.keyColumns = {QStringLiteral("recordID"), QStringLiteral("BerNev")};
+    DataSource source;
+    source.setDatabaseName(QStringLiteral("Vantor.nlb"));
+    source.setRecordSource(QStringLiteral("select * from Szeles order by recordID"));
+    ASSERT_TRUE(source.refresh().ok());
+
+    const auto pages = test::recordReportPages(
+        ui::BoundReport(source.recordset(), QStringLiteral("P"), options), true);
+    ASSERT_EQ(pages.size(), 2u) << "the columns take two parts, as at the narrowest";
+    int noteLines = 0;
+    QStringList places;
+    std::vector<double> rowTops;
+    for (const test::RecordedPage& page : pages) {
+        EXPECT_FALSE(page.textsOverlap());
+        EXPECT_TRUE(page.textsSmallerThan(7).empty());
+        rowTops.push_back(page.find(QStringLiteral("Partner %1").arg(rows)).box.top());
+        for (const auto& text : page.texts) {
+            EXPECT_LE(text.box.right(), page.body.right() + 1) << text.text.toStdString();
+            if (text.text.startsWith(QStringLiteral("Kerület")))
+                places << text.text;
+            else if (text.text.trimmed().size() > 3 && note.contains(text.text.trimmed()))
+                ++noteLines;
+        }
+    }
+    EXPECT_EQ(rowTops[0], rowTops[1]) << "a row stands at one height on every part";
+    EXPECT_LE(noteLines, 2 * rows) << "the long text wraps into two lines at most, not six";
+    ASSERT_EQ(places.size(), 14 * rows);
+    for (int k = 1; k <= 14; ++k)
+        for (int row = 1; row <= rows; ++row)
+            EXPECT_EQ(places.count(QStringLiteral("Kerület %1, ház %2").arg(k).arg(row)), 1)
+                << "every value whole and once";
+}
+
 TEST_F(PrintReportTest, TableReportPrintsAValueTypedOverSeveralLinesWordByWord) {
     fillPartners(*m_database, 3);
     db::DbError error;

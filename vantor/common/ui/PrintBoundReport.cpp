@@ -182,25 +182,31 @@ void BoundReportPages::measureColumns(const std::vector<std::size_t>& keys, doub
     const double extra = 2 * m_pad + QFontMetricsF(m_regular, m_device).averageCharWidth();
     const double wrapWidth = kWrapWidthInches * m_device->logicalDpiX();
     const std::size_t count = m_columns.size();
-    // least: the heading's longest word and the values (a long text at the wrapping width);
-    // wanted: the whole heading and the longest value, each on one line.
-    std::vector<double> least(count);
+    if (count == 0)
+        return;
+    // word: the heading's longest word; values: the longest value on one line; wanted: the
+    // whole heading and the longest value, each on one line.
+    std::vector<double> word(count);
+    std::vector<double> values(count);
     std::vector<double> wanted(count);
     for (std::size_t c = 0; c < count; ++c) {
         const Column& column = m_columns[c];
-        double word = 0;
         for (const QString& part : column.heading.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            word = std::max(word, m_widths.measure(part, part.size()));
-        const double values = m_widths.measure(column.longest) + extra;
-        least[c] =
-            std::min(pageWidth, std::max(word + extra,
-                                         column.keepWhole ? values : std::min(values, wrapWidth)));
+            word[c] = std::max(word[c], m_widths.measure(part, part.size()) + extra);
+        values[c] = m_widths.measure(column.longest) + extra;
         wanted[c] = std::max(
-            {least[c], values, m_widths.measure(column.heading, column.heading.size()) + extra});
+            {word[c], values[c], m_widths.measure(column.heading, column.heading.size()) + extra});
     }
-    if (count == 0)
-        return;
-
+    // The least width of each column when long texts wrap at `wrap`.
+    const auto leastAt = [&](double wrap) {
+        std::vector<double> least(count);
+        for (std::size_t c = 0; c < count; ++c)
+            least[c] = std::min(
+                pageWidth,
+                std::max(word[c], m_columns[c].keepWhole ? values[c] : std::min(values[c], wrap)));
+        return least;
+    };
+    std::vector<double> least = leastAt(wrapWidth);
     std::vector<std::size_t> all(count);
     std::iota(all.begin(), all.end(), std::size_t{0});
     if (std::accumulate(least.begin(), least.end(), 0.0) <= pageWidth) {
@@ -216,22 +222,56 @@ void BoundReportPages::measureColumns(const std::vector<std::size_t>& keys, doub
         keysWidth <= pageWidth / 2 ? keys : std::vector<std::size_t>{};
     if (repeated.empty())
         keysWidth = 0;
-    std::vector<std::size_t> band = repeated;
-    double used = keysWidth;
-    for (const std::size_t c : all) {
-        if (std::find(repeated.begin(), repeated.end(), c) != repeated.end())
-            continue;
-        least[c] = std::min(least[c], pageWidth - keysWidth);
-        if (band.size() > repeated.size() && used + least[c] > pageWidth) {
-            placeBand(band, least, wanted, pageWidth);
-            band = repeated;
-            used = keysWidth;
+    const auto isKey = [&](std::size_t c) {
+        return std::find(repeated.begin(), repeated.end(), c) != repeated.end();
+    };
+    // The columns parted into bands from left to right, each band as full as it goes.
+    const auto partition = [&](std::vector<double>& widths) {
+        std::vector<std::vector<std::size_t>> bands;
+        std::vector<std::size_t> band = repeated;
+        double used = keysWidth;
+        for (const std::size_t c : all) {
+            if (isKey(c))
+                continue;
+            widths[c] = std::min(widths[c], pageWidth - keysWidth);
+            if (band.size() > repeated.size() && used + widths[c] > pageWidth) {
+                bands.push_back(band);
+                band = repeated;
+                used = keysWidth;
+            }
+            band.push_back(c);
+            used += widths[c];
         }
-        band.push_back(c);
-        used += least[c];
+        if (band.size() > repeated.size() || bands.empty())
+            bands.push_back(band);
+        return bands;
+    };
+    std::vector<std::vector<std::size_t>> bands = partition(least);
+    // The room the bands leave goes to the long texts: they wrap at the widest width that
+    // still parts the columns into as many bands, so a row takes fewer lines on every page
+    // of its band and no more pages across. The keys keep their widths, so every band holds
+    // them alike.
+    double narrow = wrapWidth;
+    double wide = pageWidth - keysWidth;
+    for (int step = 0; step < 24 && wide - narrow > 1; ++step) {
+        const double middle = (narrow + wide) / 2;
+        std::vector<double> widths = leastAt(middle);
+        for (const std::size_t k : repeated)
+            widths[k] = least[k];
+        if (partition(widths).size() <= bands.size())
+            narrow = middle;
+        else
+            wide = middle;
     }
-    if (band.size() > repeated.size() || m_bands.empty())
-        placeBand(band, least, wanted, pageWidth);
+    if (narrow > wrapWidth) {
+        std::vector<double> widths = leastAt(narrow);
+        for (const std::size_t k : repeated)
+            widths[k] = least[k];
+        bands = partition(widths);
+        least = std::move(widths);
+    }
+    for (std::vector<std::size_t>& band : bands)
+        placeBand(std::move(band), least, wanted, pageWidth);
 }
 
 void BoundReportPages::placeBand(std::vector<std::size_t> columns, const std::vector<double>& least,
