@@ -167,16 +167,12 @@ void UzemanyagSzamlaFormX::deleteLineCommand() {
                         ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
                         QStringLiteral("FIGYELEM! Végleges törlés!")) != ui::NoticeAnswer::Yes)
         return;
-    Status failure;
-    switch (DeleteShownRow(ui().SzamlaData->dataSource(), &failure)) {
-    case RowToDelete::Changed: // shown as another user stored it, for the user to decide
+    // A line another user changed is shown as stored, with nothing to tell; a held one is told.
+    if (Status failure;
+        DeleteShownRow(ui().SzamlaData->dataSource(), &failure) != RowToDelete::Locked) {
+        showFailure(failure);
         ui().DBGrid3->refresh();
         return;
-    case RowToDelete::Refused:
-        showFailure(failure);
-        return;
-    case RowToDelete::Locked:
-        break;
     }
     Recordset* lines = openSet(ui().SzamlaData);
     (void)lines->moveNext();

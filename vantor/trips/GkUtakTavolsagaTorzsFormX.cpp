@@ -78,17 +78,17 @@ void GkUtakTavolsagaTorzsFormX::onLoad() {
     m_printRowNo = 1;
     m_printPageNo = 1;
     const std::pair<QAction*, QPushButton*> commands[] = {
-        {ui().OKMent, ui().Command1},        {ui().UtTorzsUj, ui().Command4},
-        {ui().UjVissza, ui().Command5},      {ui().GTKeresHonnan, ui().Command6},
-        {ui().GTKeresHova, ui().Command7},   {ui().UtTorzsTorol, ui().Command8},
-        {ui().AdatAtad, ui().Command12},     {ui().GTNyom, ui().Command9},
-        {ui().Segedlet, ui().Command10},     {ui().Kilepes, ui().Command11}};
+        {ui().OKMent, ui().Command1},      {ui().UtTorzsUj, ui().Command4},
+        {ui().UjVissza, ui().Command5},    {ui().GTKeresHonnan, ui().Command6},
+        {ui().GTKeresHova, ui().Command7}, {ui().UtTorzsTorol, ui().Command8},
+        {ui().AdatAtad, ui().Command12},   {ui().GTNyom, ui().Command9},
+        {ui().Segedlet, ui().Command10},   {ui().Kilepes, ui().Command11}};
     const std::function<void()> handlers[] = {
-        [this] { saveCommand(); },         [this] { newEmptyRowCommand(); },
+        [this] { saveCommand(); },           [this] { newEmptyRowCommand(); },
         [this] { newReversedRowCommand(); }, [this] { searchFromCommand(); },
-        [this] { searchToCommand(); },     [this] { deleteCommand(); },
-        [this] { handOverCommand(); },     [this] { printCommand(); },
-        [this] { helpCommand(); },         [this] { exitCommand(); }};
+        [this] { searchToCommand(); },       [this] { deleteCommand(); },
+        [this] { handOverCommand(); },       [this] { printCommand(); },
+        [this] { helpCommand(); },           [this] { exitCommand(); }};
     for (size_t i = 0; i < std::size(commands); ++i) {
         connect(commands[i].first, &QAction::triggered, this, handlers[i]);
         connect(commands[i].second, &QPushButton::clicked, this, handlers[i]);
@@ -233,18 +233,14 @@ void GkUtakTavolsagaTorzsFormX::deleteCommand() {
                         ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
                         QStringLiteral("FIGYELEM! Aktuális adat VISSZAVONHATATLAN törlése!")) ==
         ui::NoticeAnswer::Yes) {
-        Status failure;
-        switch (DeleteShownRow(routes(), &failure)) {
-        case RowToDelete::Changed: // shown as another user stored it, for the user to decide
+        // A route another user changed is shown as stored, with nothing to tell; a held one
+        // is told.
+        if (Status failure; DeleteShownRow(routes(), &failure) != RowToDelete::Locked) {
+            showFailure(failure);
             ui().DBGrid1->refresh();
             return;
-        case RowToDelete::Refused:
-            showFailure(failure);
-            return;
-        case RowToDelete::Locked:
-            (void)set->moveNext();
-            break;
         }
+        (void)set->moveNext();
     }
     if (set->recordCount() > 0 && set->eof())
         (void)set->moveLast();
@@ -293,9 +289,9 @@ void GkUtakTavolsagaTorzsFormX::printCommand() {
     };
     page.fillLine = [this](ui::PrintPageWindow& sheet, int line, const Recordset& rows) {
         m_printRowNo = static_cast<int16_t>(line);
-        static_cast<UttavNyomFormX&>(sheet).fillRow(
-            line, textOf(positionValue(rows, 0)), textOf(positionValue(rows, 1)),
-            textOf(NullToZero(positionValue(rows, 2))));
+        static_cast<UttavNyomFormX&>(sheet).fillRow(line, textOf(positionValue(rows, 0)),
+                                                    textOf(positionValue(rows, 1)),
+                                                    textOf(NullToZero(positionValue(rows, 2))));
     };
     ui::ListPrintOptions options;
     options.linesPerPage = UttavNyomFormX::kRowsPerPage;
