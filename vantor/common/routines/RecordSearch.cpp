@@ -34,6 +34,10 @@ SearchResult PromptSearch(DataSource& source, const PromptSearchOptions& options
         typedText->clear();
     if (!hasRows(source))
         return SearchResult::EmptySet;
+    // Typing that cannot be stored is told before anything is asked: the search would only
+    // be refused when it moves.
+    if (!source.storePendingEdit())
+        return SearchResult::Failed;
     ui::Seam& seam = ui::Seam::current();
     seam.setBusyPointer(false);
     const std::optional<QString> answer = seam.inputBox(options.prompt, options.title);
