@@ -1,5 +1,6 @@
 #include "DemoRows.h"
 #include "OtherProcess.h"
+#include "RawSql.h"
 #include "WindowHarness.h"
 
 #include "ProgramWindows.h"
@@ -15,10 +16,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -54,7 +57,7 @@ const QString kDropQuestion =
 
 // A command of a window: what the user does, by the object it is done to.
 struct Command {
-    enum class Kind { Action, Button, GridRow, GridHeader, CloseBox };
+    enum class Kind { Action, Button, GridRow, GridHeader, Label, CloseBox };
     Kind kind;
     QString object; // the action's, button's or grid's object name; empty for the close box
     QString label;  // what the user sees
@@ -74,6 +77,16 @@ struct Command {
     }
 };
 
+// Commands that are no button: a label the user clicks.
+struct Extra {
+    const char* window;
+    const char* widget;
+    const char* label;
+};
+const Extra kClickedLabels[] = {
+    {"UzemanyagSzamlaFormX", "Label1", "< Számlaszám >"},
+};
+
 // Commands whose Part rightly acts without the typing: the failure need not be told (once at
 // most), but the typing stays and nothing is written.
 struct Exception {
@@ -84,6 +97,11 @@ struct Exception {
 const Exception kActsWithoutTyping[] = {
     {"*", "opens HelpFormX", "the help opens over the typing, which waits in its box"},
     {"KilometerNytFormX", "Segedlet", "the help opens over the typing, which waits in its box"},
+    {"UzemanyagSzamlaFormX", "Command1",
+     "searches the suppliers' list beside the invoice line, which keeps its typing"},
+    {"UzemanyagSzamlaFormX", "Command2",
+     "searches the vehicles' list beside the invoice line, which keeps its typing"},
+    {"UzemanyagSzamlaFormX", "SzNyom", "the printout is not built: it only says so"},
 };
 
 // Questions a command rightly asks before it finds out that the typing cannot be stored, with
@@ -96,7 +114,16 @@ struct Answer {
     const char* reason;
 };
 const Answer kAnswers[] = {
-    {"", "", "", ui::NoticeAnswer::Ok, ""},
+    // The customers' and the suppliers' exits ask for the full check first; "Nem" leaves
+    // without it, and even so the typing is not dropped unasked.
+    {"CimzettForm", "Kilep", "Kéri az adatok teljes ellenőrzését?", ui::NoticeAnswer::Yes,
+     "the exit asks for the full check before it stores"},
+    {"CimzettForm", "Kilepes", "Kéri az adatok teljes ellenőrzését?", ui::NoticeAnswer::No,
+     "the exit asks for the full check before it stores"},
+    {"CimzettForm", "closeBox", "Kéri az adatok teljes ellenőrzését?", ui::NoticeAnswer::No,
+     "the exit asks for the full check before it stores"},
+    {"BeraktarozokFormX", "megse", "Kéri az adatok teljes ellenőrzését?", ui::NoticeAnswer::No,
+     "the exit asks for the full check before it stores"},
 };
 
 // Commands of windows that other developers are mending now: they still fail as told here.
@@ -107,95 +134,126 @@ struct Pending {
     const char* fault;
 };
 const Pending kPendingFixes[] = {
-    {"GkUtakTavolsagaTorzsFormX", "UtTorzsTorol", "Vantor.nlb/UtakTavolsag: changed; failure told 0 times; typing gone: box shows '174'"},
-    {"GkUtakTavolsagaTorzsFormX", "Command8", "Vantor.nlb/UtakTavolsag: changed; failure told 0 times; typing gone: box shows '174'"},
-    {"GkUtakTavolsagaTorzsFormX", "Command2", "failure told 0 times"},
-    {"GkUtakTavolsagaTorzsFormX", "Command3", "failure told 0 times"},
-    {"CimzettForm", "RekordDupla", "Regiszt.nlb/Regisztrálás changed; failure told 2 times; asked before refusing: FIGYELEM! Új adatsor duplázá..."},
-    {"CimzettForm", "CimzettTorol", "Regiszt.nlb/Regisztrálás changed; kitarol.mdb/Címzett: changed; failure told 0 times; typing gone: box show..."},
-    {"CimzettForm", "OsszTorol", "Regiszt.nlb/Regisztrálás changed; kitarol.mdb/Címzett changed; failure told 0 times; typing gone: box shows ''"},
-    {"CimzettForm", "CimzettNyom", "failure told 0 times"},
-    {"CimzettForm", "Kilep", "failure told 2 times; asked before refusing: FIGYELEM! Teljeskörű ellenőrzés!: Kéri az adatok teljes ellenő..."},
-    {"CimzettForm", "Command1", "failure told 0 times"},
-    {"CimzettForm", "Command2", "Regiszt.nlb/Regisztrálás changed; betarol.mdb/Orszagjel changed; failure told 0 times"},
-    {"CimzettForm", "Command3", "Regiszt.nlb/Regisztrálás changed; betarol.mdb/Orszagjel: changed; failure told 0 times"},
-    {"CimzettForm", "Kilepes", "failure told 2 times; asked before refusing: FIGYELEM! Teljeskörű ellenőrzés!: Kéri az adatok teljes ellenő..."},
-    {"CimzettForm", "closeBox", "failure told 2 times; asked before refusing: FIGYELEM! Teljeskörű ellenőrzés!: Kéri az adatok teljes ellenő..."},
-    {"KilometerNytFormX", "MasolatUj", "asked before refusing: FIGYELEM!: Kéri az adat másolatát új sorként?"},
-    {"KilometerNytFormX", "Torol", "Vantor.nlb/UtakKilometerNyt: changed; failure told 0 times; typing gone: box shows '628450'"},
-    {"KilometerNytFormX", "Nyomtat", "Regiszt.nlb/Regisztrálás changed; failure told 0 times"},
-    {"KilometerNytFormX", "Command1", "Regiszt.nlb/Regisztrálás changed; failure told 0 times"},
-    {"KilometerNytFormX", "Command2", "Regiszt.nlb/Regisztrálás changed; Vantor.nlb/Jarmuvek changed; failure told 0 times"},
-    {"KilometerNytFormX", "Command3", "Regiszt.nlb/Regisztrálás changed; failure told 0 times"},
-    {"KilometerNytFormX", "Check2", "failure told 0 times"},
-    {"KilometerNytFormX", "Check1", "failure told 0 times"},
-    {"MegnevezesTorzsFormX", "Torlés", "asked before refusing: FIGYELEM! Végleges törlés!: Valóban véglegesen törli a kijelölt ada"},
-    {"BeraktarozokFormX", "BeszallTorol", "asked before refusing: FIGYELEM! Végleges törlés!: Biztosan törli véglegesen az adatot?"},
-    {"BeraktarozokFormX", "BeszNyom", "failure told 0 times"},
-    {"BeraktarozokFormX", "Command1", "failure told 0 times"},
-    {"BeraktarozokFormX", "megse", "asked before refusing: Ellenőrzés: Kéri az adatok teljes ellenőrzését?"},
-    {"GKTorzsFormX", "GKUjadat", "failure told 0 times"},
-    {"GKTorzsFormX", "GKTorol", "Vantor.nlb/Jarmuvek: changed; Vantor.nlb/JarmuvekArchiv changed; failure told 0 times; typing gone: box sho..."},
-    {"GKTorzsFormX", "MuszakiKell", "failure told 2 times"},
-    {"GKTorzsFormX", "SzervizModul", "Regiszt.nlb/Regisztrálás changed; Vantor.nlb/SzervizModul changed; failure told 0 times"},
-    {"GKTorzsFormX", "ArchivumA", "failure told 2 times"},
-    {"GKTorzsFormX", "Command4", "failure told 0 times"},
-    {"GKTorzsFormX", "Command5", "Vantor.nlb/Jarmuvek: changed; Vantor.nlb/JarmuvekArchiv changed; failure told 0 times; typing gone: box sho..."},
-    {"GKTorzsFormX", "Command8", "failure told 2 times"},
-    {"GKTorzsFormX", "Command9", "Regiszt.nlb/Regisztrálás changed; Vantor.nlb/SzervizModul changed; failure told 0 times"},
-    {"GKTorzsFormX", "Command11", "failure told 0 times"},
-    {"GKTorzsFormX", "Command2", "failure told 0 times"},
-    {"SzervizmodulFormX", "AdatSorTorol", "Regiszt.nlb/Regisztrálás changed; Vantor.nlb/SzervizModul changed; failure told 0 times; typing gone: box s..."},
-    {"SzervizmodulFormX", "MindTorol", "failure told 0 times"},
-    {"SzervizmodulFormX", "UjAlkatresz", "Vantor.nlb/SzervizModulAlkatreszek changed"},
-    {"SzervizmodulFormX", "AlkatreszTorol", "failure told 0 times"},
-    {"SzervizmodulFormX", "SajatTorzsAlkatr", "failure told 2 times"},
-    {"SzervizmodulFormX", "RaktKivetAthoz", "failure told 2 times"},
-    {"SzervizmodulFormX", "Command1", "Regiszt.nlb/Regisztrálás changed; Vantor.nlb/SzervizModulSzerelok changed; asked before refusing: FIGYELEM!..."},
-    {"SzervizmodulFormX", "Command2", "Regiszt.nlb/Regisztrálás changed; Vantor.nlb/SzervizModulMunkak changed; asked before refusing: FIGYELEM!: ..."},
-    {"OrszagokFormX", "OTorol", "asked before refusing: FIGYELEM! VISSZAVONHATATLAN TÖRLÉS!: A kijelölt sor törölhető végle"},
-    {"OrszagokFormX", "OTolt", "failure told 0 times"},
-    {"OrszagokFormX", "Command3", "asked before refusing: FIGYELEM! VISSZAVONHATATLAN TÖRLÉS!: A kijelölt sor törölhető végle"},
-    {"OrszagokFormX", "Command5", "failure told 0 times"},
-    {"SzerelokFormX", "Nyomtat", "failure told 0 times"},
-    {"SzerelokFormX", "Command1", "failure told 2 times"},
-    {"SzerelokFormX", "Command3", "Regiszt.nlb/Regisztrálás changed"},
-    {"SzerelokFormX", "Command2", "asked before refusing: FIGYELEM! TÖRLÉS!: Biztosan véglegesen törli az adatsort (Delete)?"},
-    {"UtNyilvantartasFormX", "MasikJarmu", "failure told 0 times"},
-    {"UtNyilvantartasFormX", "Nyomtatas", "failure told 0 times"},
-    {"UtNyilvantartasFormX", "Torol", "Vantor.nlb/Utak: changed; failure told 0 times; typing gone: box shows '174'"},
-    {"UtNyilvantartasFormX", "Kilepes", "Vantor.nlb/Utak: changed; failure told 0 times; window gone without asking"},
-    {"UtNyilvantartasFormX", "Jarmuvek", "Vantor.nlb/Jarmuvek changed"},
-    {"UtNyilvantartasFormX", "PartnereK", "asked before refusing: Ellenőrzés...: Kéri az adatok teljes ellenőrzését?"},
-    {"UtNyilvantartasFormX", "Command1", "failure told 0 times"},
-    {"UtNyilvantartasFormX", "Command4", "failure told 0 times"},
-    {"UtNyilvantartasFormX", "DBGrid4:sor", "typing gone: box shows '174'"},
-    {"UtNyilvantartasFormX", "closeBox", "Vantor.nlb/Utak: changed; failure told 0 times; window gone without asking"},
-    {"cikkszamform", "OKMent", "asked before refusing: FIGYELEM! Ármódosítás!: Módosítható az egységár az árréssel (százal"},
-    {"cikkszamform", "UjCikkC", "wrong reason: Az ADDNEW hibáról kérem értesítse a fejlesztőket!: A tábla jelenleg zárolt! ; failure told 0 ..."},
-    {"cikkszamform", "RekordDupla", "betarol.mdb/CikkszámIdeigl changed; wrong reason: Cikkszam UPDATE hiba! Futtassa a TABLFIX programot!: A re..."},
-    {"cikkszamform", "CsomagHozza", "failure told 0 times"},
-    {"cikkszamform", "UjVamC", "failure told 0 times"},
-    {"cikkszamform", "CikkHibaC", "wrong reason: UPDATE hiba! Valószínűleg futtatni kell a TABLFIX programot!: A rekord még n; failure told 0 ..."},
-    {"cikkszamform", "CikkTorlC", "betarol.mdb/Cikkszám: changed; regiszt.mdb/Regisztrálás changed; failure told 0 times; typing gone: box sho..."},
-    {"cikkszamform", "NettoMod", "asked before refusing: FIGYELEM! Ármódosítás!: Módosítható az egységár az árréssel (százal"},
-    {"cikkszamform", "KVTDModosit", "asked before refusing: FIGYELEM! Ármódosítás!: Módosítható az egységár az árréssel (százal"},
-    {"cikkszamform", "AFAMod", "asked before refusing: FIGYELEM! Mentse az összes MDB és NLB kiterjesztésű állományt!: Kés; asked before re..."},
-    {"cikkszamform", "PenznemMod", "failure told 0 times"},
-    {"cikkszamform", "KVTDTetelDev", "wrong reason: Kérem, hívja a fejlesztőket!: Fejlesztés alatt!; failure told 0 times"},
-    {"cikkszamform", "CSHelyettesit", "asked before refusing: FIGYELEM! A MŰVELET NEM VONHATÓ VISSZA!: A KT kódokat törölve azok ; asked before re..."},
-    {"cikkszamform", "ExcelImport", "failure told 0 times"},
-    {"cikkszamform", "AzNyom", "failure told 0 times"},
-    {"cikkszamform", "VevoArak", "failure told 0 times"},
-    {"cikkszamform", "CikkFaktor", "failure told 0 times"},
-    {"cikkszamform", "Vonalkod", "failure told 0 times"},
-    {"cikkszamform", "OKE", "asked before refusing: FIGYELEM! Ármódosítás!: Módosítható az egységár az árréssel (százal"},
-    {"cikkszamform", "Command2", "wrong reason: Az ADDNEW hibáról kérem értesítse a fejlesztőket!: A tábla jelenleg zárolt! ; failure told 0 ..."},
-    {"cikkszamform", "Command3", "betarol.mdb/CikkszámIdeigl changed; wrong reason: Cikkszam UPDATE hiba! Futtassa a TABLFIX programot!: A re..."},
-    {"cikkszamform", "Command4", "betarol.mdb/Cikkszám: changed; regiszt.mdb/Regisztrálás changed; failure told 0 times; typing gone: box sho..."},
-    {"cikkszamform", "Command5", "failure told 0 times"},
-    {"cikkszamform", "Command6", "failure told 0 times"},
-    {"cikkszamform", "Command7", "failure told 0 times"},
+    {"AlkatreszekFormX", "Nyomtat", "says nothing"},
+    {"AlkatreszekFormX", "Command1", "tells it 2 times"},
+    {"AlkatreszekFormX", "Command3", "writes Regisztrálás"},
+    {"AlkatreszekFormX", "Command2", "writes Regisztrálás; says nothing; drops the typing"},
+    {"BeraktarozokFormX", "BeszallTorol", "asks \"Biztosan törli véglege…\" first"},
+    {"BeraktarozokFormX", "BeszNyom", "says nothing"},
+    {"BeraktarozokFormX", "Command1", "says nothing"},
+    {"MunkakFormX", "Nyomtat", "says nothing"},
+    {"MunkakFormX", "Command3", "writes Regisztrálás"},
+    {"MunkakFormX", "Command2", "asks \"Biztosan véglegesen tö…\" first"},
+    {"UtakCsatoltOkmanyokFormX", "Torlés",
+     "writes UtakCsatoltOkmany; says nothing; drops the typing"},
+    {"UtakSzallitottSzemelyekFormX", "Torlés",
+     "writes UtakSzallitottSzemely; says nothing; drops the typing"},
+    {"UzemanyagSzamlaFormX", "Torles", "writes SZAMLA; says nothing; drops the typing"},
+    {"UzemanyagSzamlaFormX", "Label1", "says nothing"},
+    {"VantorSzervizFormX", "UjraSzam", "asks \"Indulhatnak az újraszá…\" first"},
+    {"VantorSzervizFormX", "Command2", "asks \"Indulhatnak az újraszá…\" first"},
+    {"CimzettForm", "RekordDupla",
+     "writes Regisztrálás; tells it 2 times; asks \"Kér új adatot a név és…\" first"},
+    {"CimzettForm", "CimzettTorol",
+     "writes Regisztrálás; writes Címzett; says nothing; drops the typing"},
+    {"CimzettForm", "OsszTorol",
+     "writes Regisztrálás; writes Címzett; says nothing; drops the typing"},
+    {"CimzettForm", "CimzettNyom", "says nothing"},
+    {"CimzettForm", "Kilep", "tells it 2 times"},
+    {"CimzettForm", "Command1", "says nothing"},
+    {"CimzettForm", "Command2", "writes Regisztrálás; writes Orszagjel; says nothing"},
+    {"CimzettForm", "Command3", "writes Regisztrálás; writes Orszagjel; says nothing"},
+    {"CimzettForm", "Kilepes", "says nothing; closes, typing dropped unasked"},
+    {"CimzettForm", "closeBox", "says nothing; closes, typing dropped unasked"},
+    {"GKTorzsFormX", "GKUjadat", "says nothing"},
+    {"GKTorzsFormX", "GKTorol",
+     "writes Jarmuvek; writes JarmuvekArchiv; says nothing; drops the typing"},
+    {"GKTorzsFormX", "MuszakiKell", "tells it 2 times"},
+    {"GKTorzsFormX", "SzervizModul", "writes Regisztrálás; writes SzervizModul; says nothing"},
+    {"GKTorzsFormX", "ArchivumA", "tells it 2 times"},
+    {"GKTorzsFormX", "Command4", "says nothing"},
+    {"GKTorzsFormX", "Command5",
+     "writes Jarmuvek; writes JarmuvekArchiv; says nothing; drops the typing"},
+    {"GKTorzsFormX", "Command8", "tells it 2 times"},
+    {"GKTorzsFormX", "Command9", "writes Regisztrálás; writes SzervizModul; says nothing"},
+    {"GKTorzsFormX", "Command11", "says nothing"},
+    {"GKTorzsFormX", "Command2", "says nothing"},
+    {"GkUtakTavolsagaTorzsFormX", "UtTorzsTorol",
+     "writes UtakTavolsag; says nothing; drops the typing"},
+    {"GkUtakTavolsagaTorzsFormX", "Command8",
+     "writes UtakTavolsag; says nothing; drops the typing"},
+    {"GkUtakTavolsagaTorzsFormX", "Command2", "says nothing"},
+    {"GkUtakTavolsagaTorzsFormX", "Command3", "says nothing"},
+    {"KilometerNytFormX", "MasolatUj", "asks \"Kéri az adat másolatát…\" first"},
+    {"KilometerNytFormX", "Torol", "writes UtakKilometerNyt; says nothing; drops the typing"},
+    {"KilometerNytFormX", "Nyomtat", "writes Regisztrálás; says nothing"},
+    {"KilometerNytFormX", "Command1", "says nothing"},
+    {"KilometerNytFormX", "Command2", "writes Jarmuvek; says nothing"},
+    {"KilometerNytFormX", "Command3", "says nothing"},
+    {"KilometerNytFormX", "Check2", "says nothing"},
+    {"KilometerNytFormX", "Check1", "says nothing"},
+    {"MegnevezesTorzsFormX", "Torlés", "writes MegnevezesTorzs; says nothing; drops the typing"},
+    {"OrszagokFormX", "OTorol", "asks \"A kijelölt sor törölhe…\" first"},
+    {"OrszagokFormX", "OTolt", "says nothing"},
+    {"OrszagokFormX", "Command3", "asks \"A kijelölt sor törölhe…\" first"},
+    {"OrszagokFormX", "Command5", "says nothing"},
+    {"SzerelokFormX", "Nyomtat", "says nothing"},
+    {"SzerelokFormX", "Command1", "tells it 2 times"},
+    {"SzerelokFormX", "Command3", "writes Regisztrálás"},
+    {"SzerelokFormX", "Command2", "asks \"Biztosan véglegesen tö…\" first"},
+    {"SzervizmodulFormX", "AdatSorTorol",
+     "writes Regisztrálás; writes SzervizModul; says nothing; drops the typing"},
+    {"SzervizmodulFormX", "MindTorol", "says nothing"},
+    {"SzervizmodulFormX", "UjAlkatresz", "writes SzervizModulAlkatreszek"},
+    {"SzervizmodulFormX", "AlkatreszTorol", "says nothing"},
+    {"SzervizmodulFormX", "SajatTorzsAlkatr", "tells it 2 times"},
+    {"SzervizmodulFormX", "RaktKivetAthoz", "tells it 2 times"},
+    {"SzervizmodulFormX", "Command1",
+     "writes Regisztrálás; writes SzervizModulSzerelok; asks \"Nincs még adat! Visz f…\" first"},
+    {"SzervizmodulFormX", "Command2",
+     "writes Regisztrálás; writes SzervizModulMunkak; asks \"Nincs még adat! Visz f…\" first"},
+    {"UtNyilvantartasFormX", "MasikJarmu", "says nothing"},
+    {"UtNyilvantartasFormX", "Nyomtatas", "says nothing"},
+    {"UtNyilvantartasFormX", "Torol", "writes Utak; says nothing; drops the typing"},
+    {"UtNyilvantartasFormX", "Kilepes",
+     "writes Utak; says nothing; closes, typing dropped unasked"},
+    {"UtNyilvantartasFormX", "Jarmuvek", "writes Jarmuvek"},
+    {"UtNyilvantartasFormX", "Command1", "says nothing"},
+    {"UtNyilvantartasFormX", "Command4", "says nothing"},
+    {"UtNyilvantartasFormX", "DBGrid4:sor", "drops the typing"},
+    {"UtNyilvantartasFormX", "closeBox",
+     "writes Utak; says nothing; closes, typing dropped unasked"},
+    {"cikkszamform", "OKMent", "asks \"Módosítható az egységá…\" first"},
+    {"cikkszamform", "UjCikkC", "blames \"Az ADDNEW hibáról kére…\"; says nothing"},
+    {"cikkszamform", "RekordDupla",
+     "writes CikkszámIdeigl; blames \"Cikkszam UPDATE hiba!…\"; says nothing; drops the typing"},
+    {"cikkszamform", "CsomagHozza", "says nothing"},
+    {"cikkszamform", "UjVamC", "says nothing"},
+    {"cikkszamform", "CikkHibaC", "blames \"UPDATE hiba! Valószínű…\"; says nothing"},
+    {"cikkszamform", "CikkTorlC",
+     "writes Cikkszám; writes Regisztrálás; says nothing; drops the typing"},
+    {"cikkszamform", "NettoMod", "asks \"Módosítható az egységá…\" first"},
+    {"cikkszamform", "KVTDModosit", "asks \"Módosítható az egységá…\" first"},
+    {"cikkszamform", "AFAMod",
+     "asks \"Készített az adatbázis…\" first; asks \"Biztosan készített az…\" first"},
+    {"cikkszamform", "PenznemMod", "says nothing"},
+    {"cikkszamform", "KVTDTetelDev", "blames \"Kérem, hívja a fejlesz…\"; says nothing"},
+    {"cikkszamform", "CSHelyettesit",
+     "asks \"A KT kódokat törölve a…\" first; asks \"Biztosan áthelyezhetők…\" first"},
+    {"cikkszamform", "ExcelImport", "says nothing"},
+    {"cikkszamform", "AzNyom", "says nothing"},
+    {"cikkszamform", "VevoArak", "says nothing"},
+    {"cikkszamform", "CikkFaktor", "says nothing"},
+    {"cikkszamform", "Vonalkod", "says nothing"},
+    {"cikkszamform", "OKE", "asks \"Módosítható az egységá…\" first"},
+    {"cikkszamform", "Command2", "blames \"Az ADDNEW hibáról kére…\"; says nothing"},
+    {"cikkszamform", "Command3",
+     "writes CikkszámIdeigl; blames \"Cikkszam UPDATE hiba!…\"; says nothing; drops the typing"},
+    {"cikkszamform", "Command4",
+     "writes Cikkszám; writes Regisztrálás; says nothing; drops the typing"},
+    {"cikkszamform", "Command5", "says nothing"},
+    {"cikkszamform", "Command6", "says nothing"},
+    {"cikkszamform", "Command7", "says nothing"},
 };
 
 // The rows of the activity log that a Part writes when a window is entered or opened: the
@@ -237,10 +295,12 @@ public:
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                     const QString&) override {
         shown.push_back({Shown::Kind::Input, prompt, title});
+        shown.back().inFollowed = following;
         return std::nullopt;
     }
     std::optional<QString> openFileName(const QString& title, const QString&) override {
         shown.push_back({Shown::Kind::File, title, title});
+        shown.back().inFollowed = following;
         return std::nullopt;
     }
 
@@ -343,7 +403,34 @@ struct Typing {
     bool heldFile = false;
     QString databaseName;
     QString mainControl; // the data control of the box
+    int column = -1;     // a grid's cell of the current row when >= 0 (box names the grid)
 };
+
+// Windows the program opens only from another window, or only over rows the demo folder lacks:
+// the caller and its command that open the window, or the rows put in first.
+struct Route {
+    const char* window;
+    const char* caller;  // empty: opened as the first window
+    const char* pick;    // a grid of the caller whose first row is double-clicked first
+    const char* command; // the caller's action
+    const char* seedDatabase;
+    const char* seedSql;
+};
+const Route kRoutes[] = {
+    // The passengers and documents of the trip chosen by a double click in the trip register.
+    {"UtakSzallitottSzemelyekFormX", "UtNyilvantartasFormX", "DBGrid1", "SzallSzem", "", ""},
+    {"UtakCsatoltOkmanyokFormX", "UtNyilvantartasFormX", "DBGrid1", "CsatoltOkm", "", ""},
+    // The invoice boxes show only while the register holds an invoice line.
+    {"UzemanyagSzamlaFormX", "", "", "", "Vantor.nlb",
+     "INSERT INTO SZAMLA (BerNev, GkFrsz) VALUES ('Mol Nyrt.', 'PKL-412')"},
+};
+
+const Route* routeOf(const QString& window) {
+    for (const Route& route : kRoutes)
+        if (QString::fromUtf8(route.window) == window)
+            return &route;
+    return nullptr;
+}
 
 class Sweep {
 public:
@@ -351,13 +438,16 @@ public:
         registerProgramWindows();
         db::setBusyTimeout(100);
         loadDemoRows();
+        if (const Route* route = routeOf(window); route && *route->seedSql)
+            execRaw(QString::fromUtf8(route->seedDatabase), QString::fromUtf8(route->seedSql));
         for (const QString& name : QDir::current().entryList(QDir::Files))
             QFile::copy(name, m_snapshot.filePath(name));
     }
     ~Sweep() { db::setBusyTimeout(5000); }
 
-    // Opens the window afresh on the snapshot of the folder.
-    ui::Window* reopen() {
+    // Opens the window afresh on the snapshot of the folder, as the program reaches it, and
+    // runs the body in it while it is open; false when the window could not be reached.
+    bool inWindow(const std::function<void(ui::Window&)>& body) {
         resetWindows();
         const QDir snapshot(m_snapshot.path());
         for (const QString& name : QDir::current().entryList(QDir::Files))
@@ -368,50 +458,100 @@ public:
         m_harness.registry().setModalShownHook([this](ui::Window& shown) { follow(shown); });
         m_ended = false;
         m_seam.shown.clear();
-        return m_harness.open(m_window);
+        const Route* route = routeOf(m_window);
+        bool reached = false;
+        if (!route || !*route->caller) {
+            ui::Window* window = m_harness.open(m_window);
+            if (window && window->isLoaded() && window->isVisible()) {
+                reached = true;
+                body(*window);
+            }
+            return reached;
+        }
+        m_target = [&](ui::Window& window) {
+            reached = true;
+            m_seam.shown.clear();
+            body(window);
+        };
+        ui::Window* caller = m_harness.open(QString::fromUtf8(route->caller));
+        if (auto* grid =
+                caller ? caller->child<ui::DataGrid>(QString::fromUtf8(route->pick)) : nullptr) {
+            emit grid->doubleClicked(grid->model()->index(0, 0));
+            m_harness.settle();
+        }
+        if (caller && caller->isLoaded())
+            perform(*caller, {Command::Kind::Action, QString::fromUtf8(route->command), {}});
+        m_target = nullptr;
+        return reached;
     }
 
     // Finds a box of the main data source that refuses a typed value; nullopt when none does.
     std::optional<Typing> findTyping() {
-        ui::Window* window = reopen();
-        if (!window || !window->form())
-            return std::nullopt;
-        std::map<ui::DataControl*, int> boxesOf;
-        QList<ui::BoundTextBox*> boxes;
-        for (auto* box : window->form()->findChildren<ui::BoundTextBox*>()) {
-            if (!box->isVisibleTo(window->form()) || !box->isEnabled() || box->isReadOnly() ||
-                !box->binding().isBound() || box->objectName().isEmpty())
-                continue;
-            boxes << box;
-            ++boxesOf[box->binding().control()];
-        }
-        if (boxes.isEmpty()) {
-            if (qEnvironmentVariableIsSet("SWEEP_DEBUG"))
-                for (auto* box : window->form()->findChildren<ui::BoundTextBox*>())
-                    std::cout << box->objectName().toStdString() << " visible "
-                              << box->isVisibleTo(window->form()) << " enabled "
-                              << box->isEnabled() << " ro " << box->isReadOnly() << " bound "
-                              << box->binding().isBound() << "\n";
-            return std::nullopt;
-        }
-        ui::DataControl* main = std::max_element(boxesOf.begin(), boxesOf.end(),
-                                                 [](const auto& a, const auto& b) {
-                                                     return a.second < b.second;
-                                                 })->first;
         struct Box {
             QString name;
             QString field;
             FieldType type;
-            int maxLength;
+            int maxLength; // the characters the box or the grid column lets in
+            int column;    // the grid column, -1 for a box
         };
         std::vector<Box> mainBoxes;
-        Recordset* set = main->dataSource().recordset();
-        for (auto* box : boxes) {
-            const int position = set ? set->fieldIndex(box->binding().field()) : -1;
-            if (box->binding().control() == main && position >= 0)
-                mainBoxes.push_back({box->objectName(), box->binding().field(),
-                                     set->fieldType(position), box->maxLength()});
-        }
+        QString databaseName;
+        QString mainName;
+        inWindow([&](ui::Window& window) {
+            QMainWindow* form = window.form();
+            std::map<ui::DataControl*, int> boxesOf;
+            QList<ui::BoundTextBox*> boxes;
+            for (auto* box : form->findChildren<ui::BoundTextBox*>()) {
+                if (!box->isVisibleTo(form) || !box->isEnabled() || box->isReadOnly() ||
+                    !box->binding().isBound() || box->objectName().isEmpty())
+                    continue;
+                boxes << box;
+                ++boxesOf[box->binding().control()];
+            }
+            // A window without boxes is typed into through its editable grid.
+            QList<ui::DataGrid*> grids;
+            for (auto* grid : form->findChildren<ui::DataGrid*>())
+                if (grid->isVisibleTo(form) && grid->isEnabled() &&
+                    grid->editTriggers() != QAbstractItemView::NoEditTriggers)
+                    grids << grid;
+            ui::DataControl* main = nullptr;
+            if (!boxesOf.empty())
+                main = std::max_element(
+                           boxesOf.begin(), boxesOf.end(),
+                           [](const auto& a, const auto& b) { return a.second < b.second; })
+                           ->first;
+            else if (!grids.isEmpty())
+                main = window.dataControl(grids.front()->property("dataSource").toString());
+            Recordset* set = main ? main->dataSource().recordset() : nullptr;
+            if (!set)
+                return;
+            for (auto* box : boxes) {
+                const int position = set->fieldIndex(box->binding().field());
+                if (box->binding().control() == main && position >= 0)
+                    mainBoxes.push_back({box->objectName(), box->binding().field(),
+                                         set->fieldType(position), box->maxLength(), -1});
+            }
+            for (auto* grid : grids) {
+                if (grid->property("dataSource").toString() != main->objectName())
+                    continue;
+                const QStringList specs = grid->columnSpecs();
+                for (int column = 0; column < specs.size(); ++column) {
+                    // "Caption|DataField|WidthTwips|editable|limit|..."
+                    const QStringList parts = specs[column].split(QLatin1Char('|'));
+                    const int position = set->fieldIndex(grid->dataField(column));
+                    if (parts.value(3) != QLatin1String("1") || position < 0)
+                        continue;
+                    const int limit = parts.value(4).toInt();
+                    mainBoxes.push_back({grid->objectName(), grid->dataField(column),
+                                         set->fieldType(position), limit > 0 ? limit : 256,
+                                         column});
+                }
+            }
+            databaseName = main->databaseName();
+            mainName = main->objectName();
+        });
+        // A number beyond a whole-number column, a malformed decimal or date, a text longer
+        // than its column (a comma past a grid column's limit), in that order.
         std::vector<std::pair<const Box*, QString>> candidates;
         for (const Box& box : mainBoxes) {
             if (isWholeNumberType(box.type))
@@ -419,64 +559,84 @@ public:
             else if (isNumericType(box.type) || box.type == FieldType::Date)
                 candidates.push_back({&box, QStringLiteral("1,5,5")});
         }
-        for (const Box& box : mainBoxes)
-            if (isTextType(box.type) && box.maxLength > 1)
+        for (const Box& box : mainBoxes) {
+            if (isTextType(box.type) && box.column >= 0)
+                candidates.push_back({&box, QString(box.maxLength, 'x') + QLatin1Char(',')});
+            else if (isTextType(box.type) && box.maxLength > 1)
                 candidates.push_back({&box, QString(std::min(box.maxLength, 256), 'x')});
-        const QString databaseName = main->databaseName();
-        const QString mainName = main->objectName();
+        }
         for (const auto& [box, value] : candidates) {
-            window = reopen();
-            type({box->name, box->field, value});
-            if (window->child<ui::BoundTextBox>(box->name)->text() != value)
-                continue;
-            const Status stored = window->dataControl(mainName)->dataSource().storePendingEdit();
-            if (!stored && (stored.number() == ErrConversion || stored.number() == ErrTextTooLong))
-                return Typing{box->name, box->field, value, false, databaseName, mainName};
+            std::optional<Typing> refused;
+            inWindow([&](ui::Window& window) {
+                const Typing typing{box->name,    box->field, value,      false,
+                                    databaseName, mainName,   box->column};
+                type(typing);
+                if (shownTyping(window, typing) != value)
+                    return;
+                if (auto* grid = window.child<ui::DataGrid>(box->name); grid && box->column >= 0)
+                    grid->setFocus(); // the cell's editor hands its text to the row
+                m_harness.settle();
+                const Status stored = window.dataControl(mainName)->dataSource().storePendingEdit();
+                if (!stored &&
+                    (stored.number() == ErrConversion || stored.number() == ErrTextTooLong))
+                    refused = typing;
+            });
+            if (refused)
+                return refused;
         }
         // No box refuses a value: a valid one, refused because the file is held.
         if (!mainBoxes.empty())
-            return Typing{mainBoxes.front().name, mainBoxes.front().field, QStringLiteral("7"),
-                          true, databaseName, mainName};
+            return Typing{mainBoxes.front().name,
+                          mainBoxes.front().field,
+                          QStringLiteral("7"),
+                          true,
+                          databaseName,
+                          mainName,
+                          mainBoxes.front().column};
         return std::nullopt;
     }
 
     // The commands the window offers with the typing in its box.
     std::vector<Command> commands(const Typing& typing) {
-        ui::Window* window = reopen();
-        type(typing);
         std::vector<Command> found;
-        QMainWindow* form = window->form();
-        for (QAction* action : form->findChildren<QAction*>()) {
-            if (action->menu() || action->isSeparator() || action->objectName().isEmpty() ||
-                !action->isEnabled() || !action->isVisible() ||
-                action->objectName().startsWith(QLatin1String("qt_")))
-                continue;
-            found.push_back({Command::Kind::Action, action->objectName(), action->text()});
-        }
-        for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
-            if (button->objectName().isEmpty() || button->objectName().startsWith("qt_") ||
-                !button->isVisibleTo(form) || !button->isEnabled() ||
-                dynamic_cast<ui::DataBindable*>(button))
-                continue;
-            // A data control's navigation buttons are named alike in every control.
-            auto* control = qobject_cast<ui::DataControl*>(button->parentWidget());
-            found.push_back({Command::Kind::Button,
-                             control ? control->objectName() + QLatin1Char('.') +
-                                           button->objectName()
-                                     : button->objectName(),
-                             button->text(),
-                             control && control->objectName() != typing.mainControl});
-        }
-        for (ui::DataGrid* grid : form->findChildren<ui::DataGrid*>()) {
-            if (!grid->isVisibleTo(form) || !grid->isEnabled() || !grid->model())
-                continue;
-            const bool other = grid->property("dataSource").toString() != typing.mainControl;
-            if (grid->model()->rowCount() > 1)
-                found.push_back({Command::Kind::GridRow, grid->objectName(), QString(), other});
-            if (grid->horizontalHeader()->isVisible())
-                found.push_back({Command::Kind::GridHeader, grid->objectName(), QString(), other});
-        }
-        found.push_back({Command::Kind::CloseBox, QString(), QStringLiteral("close box")});
+        inWindow([&](ui::Window& window) {
+            type(typing);
+            QMainWindow* form = window.form();
+            for (QAction* action : form->findChildren<QAction*>()) {
+                if (action->menu() || action->isSeparator() || action->objectName().isEmpty() ||
+                    !action->isEnabled() || !action->isVisible() ||
+                    action->objectName().startsWith(QLatin1String("qt_")))
+                    continue;
+                found.push_back({Command::Kind::Action, action->objectName(), action->text()});
+            }
+            for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+                if (button->objectName().isEmpty() || button->objectName().startsWith("qt_") ||
+                    !button->isVisibleTo(form) || !button->isEnabled() ||
+                    dynamic_cast<ui::DataBindable*>(button))
+                    continue;
+                // A data control's navigation buttons are named alike in every control.
+                auto* control = qobject_cast<ui::DataControl*>(button->parentWidget());
+                found.push_back(
+                    {Command::Kind::Button,
+                     control ? control->objectName() + QLatin1Char('.') + button->objectName()
+                             : button->objectName(),
+                     button->text(), control && control->objectName() != typing.mainControl});
+            }
+            for (ui::DataGrid* grid : form->findChildren<ui::DataGrid*>()) {
+                if (!grid->isVisibleTo(form) || !grid->isEnabled() || !grid->model())
+                    continue;
+                const bool other = grid->property("dataSource").toString() != typing.mainControl;
+                if (grid->model()->rowCount() > 1)
+                    found.push_back({Command::Kind::GridRow, grid->objectName(), {}, other});
+                if (grid->horizontalHeader()->isVisible())
+                    found.push_back({Command::Kind::GridHeader, grid->objectName(), {}, other});
+            }
+            for (const Extra& extra : kClickedLabels)
+                if (QString::fromUtf8(extra.window) == m_window)
+                    found.push_back({Command::Kind::Label, QString::fromUtf8(extra.widget),
+                                     QString::fromUtf8(extra.label)});
+            found.push_back({Command::Kind::CloseBox, QString(), QStringLiteral("close box")});
+        });
         return found;
     }
 
@@ -496,29 +656,38 @@ public:
                 connection->exec(QStringLiteral("ROLLBACK"), &error);
             });
         }
-        ui::Window* window = reopen();
-        type(typing);
-        if (holder) {
-            holder->send('b');
-            holder->receive();
-        }
-        m_seam.answers.clear();
-        for (const Answer& answer : kAnswers)
-            if (QString::fromUtf8(answer.window) == m_window &&
-                QString::fromUtf8(answer.command) == command.key())
-                m_seam.answers.push_back(&answer);
-        const auto before = folderTables();
-        m_seam.shown.clear();
-        if (!perform(*window, command))
-            return {QStringLiteral("not found again")};
-        m_harness.settle();
         QStringList faults;
-        if (holder) {
-            holder->send('e');
-            holder.reset();
-        }
-        faults << tableChanges(before, folderTables());
-        judge(*window, typing, command, &faults);
+        const bool reached = inWindow([&](ui::Window& window) {
+            type(typing);
+            if (holder) {
+                holder->send('b');
+                holder->receive();
+            }
+            m_seam.answers.clear();
+            for (const Answer& answer : kAnswers)
+                if (QString::fromUtf8(answer.window) == m_window &&
+                    QString::fromUtf8(answer.command) == command.key())
+                    m_seam.answers.push_back(&answer);
+            const auto before = folderTables();
+            m_seam.shown.clear();
+            if (!perform(window, command)) {
+                faults << QStringLiteral("not found again");
+                return;
+            }
+            m_harness.settle();
+            if (holder) {
+                holder->send('e');
+                holder.reset();
+            }
+            faults << tableChanges(before, folderTables());
+            judge(window, typing, command, &faults);
+            // The window is left as found: the typing dropped, so that leaving it writes nothing.
+            if (window.isLoaded())
+                if (auto* control = window.dataControl(typing.mainControl))
+                    control->dataSource().dropPendingEdit();
+        });
+        if (!reached)
+            faults << QStringLiteral("window not reached");
         resetWindows();
         return faults;
     }
@@ -528,10 +697,37 @@ public:
 private:
     // Types the value over the box's text, as a user who selects it all first.
     void type(const Typing& typing) {
+        if (typing.column >= 0) {
+            auto* grid = m_harness.find<ui::DataGrid>(typing.box);
+            if (!grid || !grid->setCurrentColumn(typing.column))
+                return;
+            m_harness.focus(typing.box);
+            QTest::keyClick(grid, Qt::Key_F2);
+            for (const QChar ch : typing.value)
+                QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+            m_harness.settle();
+            return;
+        }
         m_harness.focus(typing.box);
         if (auto* box = m_harness.find<ui::BoundTextBox>(typing.box))
             box->selectAll();
         m_harness.type(typing.box, typing.value);
+    }
+
+    // What the box (or the grid's cell) shows now.
+    static QString shownTyping(ui::Window& window, const Typing& typing) {
+        if (typing.column < 0) {
+            auto* box = window.child<ui::BoundTextBox>(typing.box);
+            return box ? box->text() : QStringLiteral("<no box>");
+        }
+        auto* grid = window.child<ui::DataGrid>(typing.box);
+        if (!grid)
+            return QStringLiteral("<no grid>");
+        if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            editor && grid->isAncestorOf(editor))
+            return editor->text();
+        const QModelIndex cell = grid->model()->index(grid->currentIndex().row(), typing.column);
+        return grid->model()->data(cell, Qt::EditRole).toString();
     }
 
     void resetWindows() {
@@ -539,10 +735,17 @@ private:
         m_harness.settle();
     }
 
-    // A window a command opened: the user leaves it by its close box.
+    // A window a command opened: the user leaves it by its close box. The swept window itself,
+    // when a caller opens it, runs the sweep's step first.
     void follow(ui::Window& shown) {
-        m_seam.shown.push_back({Shown::Kind::Window, shown.name(), shown.name()});
-        if (m_ended)
+        if (m_target && shown.name() == m_window) {
+            auto target = std::move(m_target);
+            m_target = nullptr;
+            target(shown);
+        } else {
+            m_seam.shown.push_back({Shown::Kind::Window, shown.name(), shown.name()});
+        }
+        if (m_ended || !shown.isLoaded())
             return;
         const bool wasFollowing = m_seam.following;
         m_seam.following = true;
@@ -598,6 +801,13 @@ private:
                               QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
             break;
         }
+        case Command::Kind::Label: {
+            auto* label = window.child<QWidget>(command.object);
+            if (!label)
+                return false;
+            QTest::mouseClick(label, Qt::LeftButton);
+            break;
+        }
         case Command::Kind::CloseBox:
             form->close();
             break;
@@ -618,8 +828,8 @@ private:
             if (entry.kind != Shown::Kind::Notice)
                 continue;
             if (entry.text.contains(kDropQuestion)) {
-                dropAnswered = dropAnswered ||
-                               (!entry.inFollowed && entry.answer == ui::NoticeAnswer::Yes);
+                dropAnswered =
+                    dropAnswered || (!entry.inFollowed && entry.answer == ui::NoticeAnswer::Yes);
                 continue;
             }
             const bool tells = typing.heldFile ? entry.text.contains(QStringLiteral("zárolt"))
@@ -650,9 +860,10 @@ private:
         for (int i = 0; i < askedUntil && firstTold >= 0; ++i) {
             const Shown& entry = shown[i];
             const bool asks =
-                entry.kind == Shown::Kind::Input || entry.kind == Shown::Kind::File ||
-                (entry.kind == Shown::Kind::Notice && entry.buttons != ui::NoticeButtons::Ok &&
-                 !entry.text.contains(kDropQuestion));
+                !entry.inFollowed &&
+                (entry.kind == Shown::Kind::Input || entry.kind == Shown::Kind::File ||
+                 (entry.kind == Shown::Kind::Notice && entry.buttons != ui::NoticeButtons::Ok &&
+                  !entry.text.contains(kDropQuestion)));
             bool allowed = false;
             for (const Answer* answer : m_seam.answers)
                 allowed = allowed || entry.text.contains(QString::fromUtf8(answer->question));
@@ -660,12 +871,18 @@ private:
                 *faults << QStringLiteral("asked before refusing: ") + entry.title +
                                QStringLiteral(": ") + entry.text;
         }
+        // A close of the frame that cannot store the typing asks whether to drop it.
+        const bool dropAsked = std::any_of(shown.begin(), shown.end(), [](const Shown& entry) {
+            return !entry.inFollowed && entry.text.contains(kDropQuestion);
+        });
+        if (command.kind == Command::Kind::CloseBox && window.isLoaded() && !dropAsked)
+            *faults << QStringLiteral("the close box stayed without asking to drop the typing");
         if (!dropAnswered) {
-            auto* box = window.isLoaded() ? window.child<ui::BoundTextBox>(typing.box) : nullptr;
-            if (!box)
+            const QString kept = window.isLoaded() ? shownTyping(window, typing) : QString();
+            if (!window.isLoaded())
                 *faults << QStringLiteral("window gone without asking");
-            else if (box->text() != typing.value)
-                *faults << QStringLiteral("typing gone: box shows \"%1\"").arg(box->text());
+            else if (kept != typing.value)
+                *faults << QStringLiteral("typing gone: box shows \"%1\"").arg(kept);
         }
         if (!faults->isEmpty()) {
             QStringList seen;
@@ -678,6 +895,7 @@ private:
     }
 
     QString m_window;
+    std::function<void(ui::Window&)> m_target; // the sweep's step, once a caller opens the window
     WindowHarness m_harness;
     SweepSeam m_seam;
     QTemporaryDir m_snapshot;
@@ -702,10 +920,13 @@ TEST_P(EveryCommand, StopsAtTheTypingItCannotStore) {
     for (const Command& command : sweep.commands(*typing)) {
         const QStringList faults = sweep.run(*typing, command);
         const Pending* pending = findRow(kPendingFixes, GetParam(), command.key());
-        const QString name = command.key() + QStringLiteral(" \"") + command.label +
-                             QStringLiteral("\"");
+        const QString name =
+            command.key() + QStringLiteral(" \"") + command.label + QStringLiteral("\"");
         std::cout << (faults.isEmpty() ? "  ok   " : "  FAIL ") << name.toStdString() << "\n";
         if (pending) {
+            // What the pending row still does, in the log only.
+            for (const QString& fault : faults)
+                std::cout << "  " << fault.toStdString() << "\n";
             EXPECT_FALSE(faults.isEmpty())
                 << name.toStdString() << " now behaves: take it off the pending fixes";
             continue;
