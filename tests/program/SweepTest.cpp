@@ -35,7 +35,6 @@
 #include <map>
 #include <optional>
 #include <ostream>
-#include <set>
 
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << text.toStdString();
@@ -57,7 +56,7 @@ const QString kDropQuestion =
 
 // A command of a window: what the user does, by the object it is done to.
 struct Command {
-    enum class Kind { Action, Button, GridRow, GridHeader, Label, CloseBox };
+    enum class Kind { Action, Button, GridRow, GridHeader, Label, SearchBox, CloseBox };
     Kind kind;
     QString object; // the action's, button's or grid's object name; empty for the close box
     QString label;  // what the user sees
@@ -77,14 +76,32 @@ struct Command {
     }
 };
 
-// Commands that are no button: a label the user clicks.
+// Commands that are no button: a label the user clicks, a search box of the typing's data
+// source that the user types a letter into.
 struct Extra {
     const char* window;
     const char* widget;
+    bool searchBox;
     const char* label;
 };
-const Extra kClickedLabels[] = {
-    {"UzemanyagSzamlaFormX", "Label1", "< Számlaszám >"},
+const Extra kOtherCommands[] = {
+    {"UzemanyagSzamlaFormX", "Label1", false, "< Számlaszám >"},
+    {"CimzettForm", "Text21", true, "name search"},
+    {"GKTorzsFormX", "Text21", true, "plate search"},
+    {"VezetokTorzsFormX", "Text13", true, "name search"},
+    {"SzerelokFormX", "Text1", true, "name search"},
+    {"MunkakFormX", "Text1", true, "search"},
+    {"AlkatreszekFormX", "Text1", true, "search"},
+    {"UtNyilvantartasFormX", "Text25", true, "plate search"},
+    {"UtNyilvantartasFormX", "Text26", true, "type search"},
+    {"UtNyilvantartasFormX", "Text27", true, "driver search"},
+    {"cikkszamform", "Text32", true, "article number find"},
+    {"cikkszamform", "Text33", true, "name find"},
+    {"cikkszamform", "Text34", true, "goods code find"},
+    {"cikkszamform", "Text53", true, "name filter"},
+    {"cikkszamform", "Text54", true, "article number filter"},
+    {"cikkszamform", "Text55", true, "service number filter"},
+    {"cikkszamform", "Text56", true, "customer filter"},
 };
 
 // Commands whose Part rightly acts without the typing: the failure need not be told (once at
@@ -259,8 +276,8 @@ const Pending kPendingFixes[] = {
 // The rows of the activity log that a Part writes when a window is entered or opened: the
 // only change a command may make to the data folder.
 const char* const kEntryLogActions[] = {
-    "Belépés KM nyt-ba",  // the kilometre log, at each opening
-    "Járművekbe belépés", // the vehicle register opened from the mechanics master
+    "Belépés KM nyt-ba",  // the kilometre register, at every activation
+    "Járművekbe belépés", // the mechanics, jobs and own-parts masters, at every activation
 };
 
 template <class Row, std::size_t N>
@@ -275,10 +292,13 @@ const Row* findRow(const Row (&rows)[N], const QString& window, const QString& c
 // Everything the program showed during one command, in order.
 struct Shown {
     enum class Kind { Notice, Input, File, Window, PrintPage };
+    Shown(Kind kind, QString text, QString title = {},
+          ui::NoticeButtons buttons = ui::NoticeButtons::Ok)
+        : kind(kind), text(std::move(text)), title(std::move(title)), buttons(buttons) {}
     Kind kind;
     QString text;
     QString title;
-    ui::NoticeButtons buttons = ui::NoticeButtons::Ok;
+    ui::NoticeButtons buttons;
     std::optional<ui::NoticeAnswer> answer;
     bool inFollowed = false; // shown while leaving a window the command opened
 };
@@ -306,7 +326,7 @@ public:
 
 protected:
     ui::NoticeAnswer presentNotice(const ui::Notice& notice) override {
-        Shown entry{Shown::Kind::Notice, notice.text, notice.title, notice.buttons};
+        Shown entry(Shown::Kind::Notice, notice.text, notice.title, notice.buttons);
         entry.answer = choose(notice);
         entry.inFollowed = following;
         shown.push_back(entry);
@@ -436,6 +456,7 @@ class Sweep {
 public:
     explicit Sweep(const QString& window) : m_window(window) {
         registerProgramWindows();
+        // A held file refuses a store at once, not after the user's five seconds.
         db::setBusyTimeout(100);
         loadDemoRows();
         if (const Route* route = routeOf(window); route && *route->seedSql)
@@ -443,7 +464,7 @@ public:
         for (const QString& name : QDir::current().entryList(QDir::Files))
             QFile::copy(name, m_snapshot.filePath(name));
     }
-    ~Sweep() { db::setBusyTimeout(5000); }
+    ~Sweep() { db::setBusyTimeout(m_busyTimeout); }
 
     // Opens the window afresh on the snapshot of the folder, as the program reaches it, and
     // runs the body in it while it is open; false when the window could not be reached.
@@ -631,10 +652,11 @@ public:
                 if (grid->horizontalHeader()->isVisible())
                     found.push_back({Command::Kind::GridHeader, grid->objectName(), {}, other});
             }
-            for (const Extra& extra : kClickedLabels)
+            for (const Extra& extra : kOtherCommands)
                 if (QString::fromUtf8(extra.window) == m_window)
-                    found.push_back({Command::Kind::Label, QString::fromUtf8(extra.widget),
-                                     QString::fromUtf8(extra.label)});
+                    found.push_back(
+                        {extra.searchBox ? Command::Kind::SearchBox : Command::Kind::Label,
+                         QString::fromUtf8(extra.widget), QString::fromUtf8(extra.label)});
             found.push_back({Command::Kind::CloseBox, QString(), QStringLiteral("close box")});
         });
         return found;
@@ -808,6 +830,14 @@ private:
             QTest::mouseClick(label, Qt::LeftButton);
             break;
         }
+        case Command::Kind::SearchBox: {
+            auto* box = window.child<QLineEdit>(command.object);
+            if (!box)
+                return false;
+            box->setFocus();
+            QTest::keyClick(box, 'a');
+            break;
+        }
         case Command::Kind::CloseBox:
             form->close();
             break;
@@ -895,6 +925,7 @@ private:
     }
 
     QString m_window;
+    const int m_busyTimeout = db::busyTimeout();
     std::function<void(ui::Window&)> m_target; // the sweep's step, once a caller opens the window
     WindowHarness m_harness;
     SweepSeam m_seam;
@@ -917,7 +948,9 @@ TEST_P(EveryCommand, StopsAtTheTypingItCannotStore) {
     std::cout << "typing " << typing->value.left(20).toStdString() << " into "
               << typing->box.toStdString() << " (" << typing->field.toStdString() << ")"
               << (typing->heldFile ? " with the file held" : "") << "\n";
+    QStringList keys;
     for (const Command& command : sweep.commands(*typing)) {
+        keys << command.key();
         const QStringList faults = sweep.run(*typing, command);
         const Pending* pending = findRow(kPendingFixes, GetParam(), command.key());
         const QString name =
@@ -934,6 +967,17 @@ TEST_P(EveryCommand, StopsAtTheTypingItCannotStore) {
         EXPECT_TRUE(faults.isEmpty())
             << name.toStdString() << "\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
     }
+    // Every row of the tables names a command the window offers.
+    auto offered = [&](const char* window, const char* command) {
+        EXPECT_TRUE(QString::fromUtf8(window) != GetParam() || keys.contains(command))
+            << command << ": the window offers no such command";
+    };
+    for (const Pending& row : kPendingFixes)
+        offered(row.window, row.command);
+    for (const Exception& row : kActsWithoutTyping)
+        offered(row.window, row.command);
+    for (const Answer& row : kAnswers)
+        offered(row.window, row.command);
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, EveryCommand, ::testing::ValuesIn(programWindowNames()),

@@ -87,6 +87,12 @@ SearchResult IncrementalSearch(DataSource& source, const QString& text, QByteArr
     Recordset* set = source.recordset();
     if (!set)
         return SearchResult::Failed;
+    // The search moves off the row: typing that cannot be stored is told (once) and nothing
+    // is searched.
+    if (!source.storePendingEdit()) {
+        seam.setBusyPointer(false);
+        return SearchResult::Failed;
+    }
     seam.setBusyPointer(true);
     QStringList fields{options.field};
     fields += options.fallbackFields;
