@@ -119,6 +119,7 @@ const Exception kActsWithoutTyping[] = {
     {"UzemanyagSzamlaFormX", "Command2",
      "searches the vehicles' list beside the invoice line, which keeps its typing"},
     {"UzemanyagSzamlaFormX", "SzNyom", "the printout is not built: it only says so"},
+    {"cikkszamform", "Vonalkod", "moves the focus to the barcode box, beside the typing"},
 };
 
 // Questions a command rightly asks before it finds out that the typing cannot be stored, with
@@ -261,7 +262,6 @@ const Pending kPendingFixes[] = {
     {"cikkszamform", "AzNyom", "says nothing"},
     {"cikkszamform", "VevoArak", "says nothing"},
     {"cikkszamform", "CikkFaktor", "says nothing"},
-    {"cikkszamform", "Vonalkod", "says nothing"},
     {"cikkszamform", "OKE", "asks \"Módosítható az egységá…\" first"},
     {"cikkszamform", "Command2", "blames \"Az ADDNEW hibáról kére…\"; says nothing"},
     {"cikkszamform", "Command3",
