@@ -17,6 +17,14 @@ bool hasRows(const DataSource& source) {
     return source.recordset() && source.recordset()->recordCount() > 0;
 }
 
+// Stores the pending edit of the row a search is about to leave; a failure is told once.
+bool storeTypingFirst(DataSource& source) {
+    const Status status = source.storePendingEdit();
+    if (!status && !status.reported())
+        showFailure(status);
+    return status.ok();
+}
+
 } // namespace
 
 QString likeCriteria(const QString& field, const QString& typedText) {
@@ -36,7 +44,7 @@ SearchResult PromptSearch(DataSource& source, const PromptSearchOptions& options
         return SearchResult::EmptySet;
     // Typing that cannot be stored is told before anything is asked: the search would only
     // be refused when it moves.
-    if (!source.storePendingEdit())
+    if (!storeTypingFirst(source))
         return SearchResult::Failed;
     ui::Seam& seam = ui::Seam::current();
     seam.setBusyPointer(false);
@@ -89,7 +97,7 @@ SearchResult IncrementalSearch(DataSource& source, const QString& text, QByteArr
         return SearchResult::Failed;
     // The search moves off the row: typing that cannot be stored is told (once) and nothing
     // is searched.
-    if (!source.storePendingEdit()) {
+    if (!storeTypingFirst(source)) {
         seam.setBusyPointer(false);
         return SearchResult::Failed;
     }
