@@ -152,14 +152,12 @@ struct Pending {
     const char* fault;
 };
 const Pending kPendingFixes[] = {
-    {"AlkatreszekFormX", "Nyomtat", "says nothing"},
     {"AlkatreszekFormX", "Command1", "tells it 2 times"},
     {"AlkatreszekFormX", "Command3", "writes Regisztrálás"},
     {"AlkatreszekFormX", "Command2", "writes Regisztrálás; says nothing; drops the typing"},
     {"BeraktarozokFormX", "BeszallTorol", "asks \"Biztosan törli véglege…\" first"},
     {"BeraktarozokFormX", "BeszNyom", "says nothing"},
     {"BeraktarozokFormX", "Command1", "says nothing"},
-    {"MunkakFormX", "Nyomtat", "says nothing"},
     {"MunkakFormX", "Command3", "writes Regisztrálás"},
     {"MunkakFormX", "Command2", "asks \"Biztosan véglegesen tö…\" first"},
     {"UtakCsatoltOkmanyokFormX", "Torlés",
@@ -215,7 +213,6 @@ const Pending kPendingFixes[] = {
     {"OrszagokFormX", "OTolt", "says nothing"},
     {"OrszagokFormX", "Command3", "asks \"A kijelölt sor törölhe…\" first"},
     {"OrszagokFormX", "Command5", "says nothing"},
-    {"SzerelokFormX", "Nyomtat", "says nothing"},
     {"SzerelokFormX", "Command1", "tells it 2 times"},
     {"SzerelokFormX", "Command3", "writes Regisztrálás"},
     {"SzerelokFormX", "Command2", "asks \"Biztosan véglegesen tö…\" first"},
