@@ -152,6 +152,9 @@ struct Pending {
     const char* fault;
 };
 const Pending kPendingFixes[] = {
+    {"UtakSzallitottSzemelyekFormX", "keys", "a comma goes past the name's 40 characters"},
+    {"UtakCsatoltOkmanyokFormX", "keys", "a comma goes past the document's characters"},
+    {"MegnevezesTorzsFormX", "keys", "a comma goes past the designation's characters"},
     {"AlkatreszekFormX", "Command1", "tells it 2 times"},
     {"AlkatreszekFormX", "Command3", "writes Regisztrálás"},
     {"AlkatreszekFormX", "Command2", "writes Regisztrálás; says nothing; drops the typing"},
@@ -421,6 +424,8 @@ struct Typing {
     QString databaseName;
     QString mainControl; // the data control of the box
     int column = -1;     // a grid's cell of the current row when >= 0 (box names the grid)
+    // The grid cell's keys let the value past the characters its column holds.
+    bool pastKeyLimit = false;
 };
 
 // Windows the program opens only from another window, or only over rows the demo folder lacks:
@@ -586,8 +591,11 @@ public:
         for (const auto& [box, value] : candidates) {
             std::optional<Typing> refused;
             inWindow([&](ui::Window& window) {
-                const Typing typing{box->name,    box->field, value,      false,
-                                    databaseName, mainName,   box->column};
+                const Typing typing{
+                    box->name,    box->field,
+                    value,        false,
+                    databaseName, mainName,
+                    box->column,  box->column >= 0 && value.size() > box->maxLength};
                 type(typing);
                 if (shownTyping(window, typing) != value)
                     return;
@@ -945,7 +953,14 @@ TEST_P(EveryCommand, StopsAtTheTypingItCannotStore) {
     std::cout << "typing " << typing->value.left(20).toStdString() << " into "
               << typing->box.toStdString() << " (" << typing->field.toStdString() << ")"
               << (typing->heldFile ? " with the file held" : "") << "\n";
+    // A grid's keys stop every character at its column's length, a comma and a point too.
     QStringList keys;
+    if (typing->pastKeyLimit) {
+        keys << QStringLiteral("keys");
+        const bool pending = findRow(kPendingFixes, GetParam(), QStringLiteral("keys"));
+        EXPECT_TRUE(pending) << typing->box.toStdString()
+                             << ": the cell takes more characters than its column holds";
+    }
     for (const Command& command : sweep.commands(*typing)) {
         keys << command.key();
         const QStringList faults = sweep.run(*typing, command);
