@@ -920,10 +920,12 @@ private:
                 *faults << QStringLiteral("typing gone: box shows \"%1\"").arg(kept);
         }
         if (!faults->isEmpty()) {
+            const char* const kinds[] = {"message", "input box", "file dialog", "window",
+                                         "print page"};
             QStringList seen;
             for (const Shown& entry : shown)
                 seen << QStringLiteral("[%1] %2 | %3")
-                            .arg(int(entry.kind))
+                            .arg(QString::fromUtf8(kinds[static_cast<int>(entry.kind)]))
                             .arg(entry.title, entry.text.left(160));
             *faults << QStringLiteral("shown: ") + seen.join(QStringLiteral(" // "));
         }
