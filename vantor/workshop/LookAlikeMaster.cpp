@@ -86,8 +86,8 @@ Value LookAlikeMaster::logKey() const {
 }
 
 void LookAlikeMaster::log(const QString& action) {
-    logAction(isLoaded() ? dataControl(QStringLiteral("RegisztData")) : nullptr,
-              m_config.formName, action, logKey(), false);
+    logAction(isLoaded() ? dataControl(QStringLiteral("RegisztData")) : nullptr, m_config.formName,
+              action, logKey(), false);
 }
 
 void LookAlikeMaster::newCommand() {
@@ -111,12 +111,18 @@ void LookAlikeMaster::newCommand() {
             status = set->moveLast();
         if (!status) {
             showFailure(status);
+            if (set->editMode() == Recordset::EditMode::Adding)
+                (void)set->cancelUpdate();
             (void)dataControl(kData)->refresh();
         }
         stored = status.ok();
     } else {
         showFailure(source.lastError());
     }
+    // The new row is its maker's until the maker moves off it, stores typing into it or closes
+    // the window.
+    if (stored)
+        (void)source.beginEdit();
     child<ui::DataGrid>(QStringLiteral("DBGrid1"))->refresh();
     showRunning(button, false);
     if (!stored)
@@ -174,6 +180,11 @@ void LookAlikeMaster::printCommand() {
         ui::Seam::current().beep();
         return;
     }
+    // The list prints the rows as stored: a row typed but not stored is stored first.
+    if (Status s = storeTypingOfRow(dataControl(kData)->dataSource()); !s) {
+        showFailure(s);
+        return;
+    }
     ui::BoundReportOptions options;
     options.caption = QStringLiteral("Munkák törzs adatainak nyomtatás - Vantor");
     options.headings = m_config.reportHeadings;
@@ -204,9 +215,10 @@ void LookAlikeMaster::search(const QString& text) {
 void LookAlikeMaster::exitCommand() {
     if (isLoaded())
         // An edit typed into the box or the grid is stored before the set closes.
-        if (Status s = storePendingEdit(dataControl(kData)->dataSource()); !s) {
+        if (Status s = storeTypingOfRow(dataControl(kData)->dataSource()); !s) {
             showFailure(s);
-            if (!dropTypingOrStay(dataControl(kData)->dataSource()))
+            if (dataControl(kData)->dataSource().hasPendingEdit() &&
+                !dropTypingOrStay(dataControl(kData)->dataSource()))
                 return;
         }
     clearExitOnClose();
