@@ -21,22 +21,22 @@ class LookAlikeMaster : public ui::Window {
 public:
     // What sets one master apart from the other.
     struct Config {
-        QString formName;    // the window's name in the log and in CallingForm
-        QString table;       // the table it edits (record source of NyelvData)
-        QString keyField;    // whole-number key given by NextRecordId; empty: none
-        QString nameField;   // the description box's field, emptied in a new row
-        QString searchField; // the quick search's field
-        QString logKeyField; // the field whose value is the log rows' key
-        QString enterText;   // log texts: activation, new row, delete, hand back
+        QString formName;       // the window's name in the log and in CallingForm
+        QString table;          // the table it edits (record source of NyelvData)
+        QString keyField;       // whole-number key given by NextRecordId; empty: none
+        QString nameField;      // the description box's field, emptied in a new row
+        QString searchField;    // the quick search's field
+        QString logKeyField;    // the field whose value is the log rows' key
+        QString enterText;      // log texts: activation, new row, delete, hand back
         QString newText;
         QString deleteText;
         QString handBackText;
-        QString reportTitle; // followed by today's date
+        QString reportTitle;    // followed by today's date
         // The printed columns' headings by field, and the columns repeated at the left of
         // every part of a printout too wide for one page.
         std::map<QString, QString> reportHeadings;
         QStringList reportKeys;
-        QString helpTopic; // empty: the help item is disabled
+        QString helpTopic;      // empty: the help item is disabled
     };
 
     explicit LookAlikeMaster(Config config);

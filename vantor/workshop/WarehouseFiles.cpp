@@ -38,9 +38,8 @@ WarehouseRead readWarehouseWithdrawals(ui::DataControl* withdrawals,
             return true;
         if (openSet(withdrawals)->recordCount() > 0)
             return true;
-        seam.showNotice(QStringLiteral("Nincs kivét adat a raktárban!"),
-                        ui::NoticeIcon::Exclamation, ui::NoticeButtons::Ok,
-                        QStringLiteral("FIGYELEM!"));
+        seam.showNotice(QStringLiteral("Nincs kivét adat a raktárban!"), ui::NoticeIcon::Exclamation,
+                        ui::NoticeButtons::Ok, QStringLiteral("FIGYELEM!"));
         return false;
     };
     if (!values.DokmarPath.isEmpty()) {
