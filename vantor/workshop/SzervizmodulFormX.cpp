@@ -496,7 +496,7 @@ void SzervizmodulFormX::deleteEventCommand() {
 }
 
 Status SzervizmodulFormX::partLinesAsShown(Database& database, int32_t vehicle, const QString& key,
-                                           bool* changed) const {
+                                           bool* changed) {
     *changed = false;
     Status status;
     std::unique_ptr<Recordset> stored = database.openRecordset(
@@ -512,20 +512,20 @@ Status SzervizmodulFormX::partLinesAsShown(Database& database, int32_t vehicle, 
         *changed = stored->recordCount() > 0 || (shown && shown->recordCount() > 0);
         return {};
     }
-    const int fields = std::min(shown->fieldCount(), stored->fieldCount());
-    for (int row = 0; row < stored->recordCount() && !*changed; ++row) {
-        const int at = shown->indexOfRowId(stored->rowIdAt(row));
-        if (at < 0) {
+    // Each line's values as the grid read them, nothing read again meanwhile: the moves tell
+    // no bound control, which would read the line anew.
+    DataSource::QuietMoves quiet(ui().AlkatreszData->dataSource());
+    for (int at = 0; at < shown->recordCount() && !*changed; ++at) {
+        const int row = stored->indexOfRowId(shown->rowIdAt(at));
+        if (row < 0) {
             *changed = true;
             break;
         }
-        // The grid's values are those it read when it showed the line.
-        for (int position = 0; position < fields; ++position) {
-            Value then;
+        if (Status s = shown->moveTo(at); !s)
+            return s;
+        for (const auto& [field, then] : shown->rowAsRead()) {
             Value now;
-            if (Status s = shown->fieldAt(at, position, &then); !s)
-                return s;
-            if (Status s = stored->fieldAt(row, position, &now); !s)
+            if (Status s = stored->fieldAt(row, stored->fieldIndex(field), &now); !s)
                 return s;
             if (then != now) {
                 *changed = true;

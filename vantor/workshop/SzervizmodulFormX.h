@@ -92,7 +92,7 @@ private:
     // Reads the event's part lines as stored now and sets *changed when they are not those the
     // part grid shows, value for value (a line added, gone or changed by another user).
     Status partLinesAsShown(Database& database, int32_t vehicle, const QString& key,
-                            bool* changed) const;
+                            bool* changed);
     // Makes the part line just stored current and holds it for its maker.
     void holdNewLine();
     // Stores the typed edit of a part line; on failure makes the event of the part grid's lines
