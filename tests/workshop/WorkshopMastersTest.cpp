@@ -196,6 +196,36 @@ TEST_F(WorkshopMastersTest, MechanicsTypingIntoADeletedRowIsNeverStored) {
     EXPECT_FALSE(window.isLoaded());
 }
 
+// "Új adat" of each master leaves its new row locked by its maker until the maker moves off it.
+TEST_F(WorkshopMastersTest, NewRowsAreHeldUntilTheirMakerMovesOff) {
+    addMechanic("Alfa", "A1");
+    addJob(1, "Olajcsere");
+    addRow("Vantor.nlb", "SzervizModulAlkatreszek", {{"cikkszám", Value::text("A-1")}});
+    struct Case {
+        const char* window;
+        const char* table;
+    };
+    for (const Case& c : {Case{"SzerelokFormX", "SzervizModulSzerelok"},
+                          Case{"MunkakFormX", "SzervizModulMunkak"},
+                          Case{"AlkatreszekFormX", "SzervizModulAlkatreszek"}}) {
+        SCOPED_TRACE(c.window);
+        ui::Window* window = h.open(QString::fromUtf8(c.window));
+        h.settle();
+        h.click("Command1");
+        Recordset* set = test::setOf(*window, "NyelvData");
+        long long rowId = -1;
+        ASSERT_TRUE(set->currentRowId(&rowId));
+        const QString file = set->database()->path();
+        RowLock other;
+        EXPECT_FALSE(other.acquire(file, QString::fromUtf8(c.table), rowId));
+        h.find<ui::DataControl>("NyelvData")->moveFirstButton();
+        EXPECT_TRUE(other.acquire(file, QString::fromUtf8(c.table), rowId));
+        other.release();
+        h.trigger("Kilepes");
+        EXPECT_FALSE(window->isLoaded());
+    }
+}
+
 TEST_F(WorkshopMastersTest, MechanicsTwoNewRowsThenFrameClose) {
     addMechanic("Alfa", "A1");
     SzerelokFormX& window = open<SzerelokFormX>();

@@ -169,6 +169,9 @@ void LookAlikeMaster::handBackCommand() {
 }
 
 void LookAlikeMaster::saveCommand() {
+    // Typing left without a row (another user deleted it) is told to have been stored nowhere.
+    if (Recordset* set = openSet(dataControl(kData)); set && !set->hasCurrentRow())
+        showFailure(storeTypingOfRow(dataControl(kData)->dataSource()));
     CommitBoundEditOptions options;
     options.afterMoves = [this] { child<ui::DataGrid>(QStringLiteral("DBGrid1"))->refresh(); };
     CommitBoundEdit(dataControl(kData)->dataSource(), m_remembered, options);

@@ -281,7 +281,10 @@ void SzervizmodulFormX::reload(const QString& kept) {
     // re-read.
     const long long heldEvent = heldNewRow(ui().SzervizData->dataSource());
     const long long heldLine = heldNewRow(ui().AlkatreszData->dataSource());
-    if (!storeTyping())
+    // Typing that stays (it could not be stored) is never read over; typing that had no row
+    // left to go to has been told and dropped, and the re-read shows where the user stands.
+    if (!storeTyping() && (ui().SzervizData->dataSource().hasPendingEdit() ||
+                           ui().AlkatreszData->dataSource().hasPendingEdit()))
         return;
     int count = 0;
     {
@@ -338,6 +341,10 @@ void SzervizmodulFormX::saveCommand() {
         newEventCommand();
         return;
     }
+    // Typing left without an event (another user deleted it) is told to have been stored
+    // nowhere; the save then stands on the last event.
+    if (!set->hasCurrentRow())
+        showFailure(storeTypingOfRow(ui().SzervizData->dataSource()));
     {
         Quiet quiet(m_quiet);
         CommitBoundEditOptions options;
