@@ -491,6 +491,13 @@ TEST_F(WorkshopModuleTest, DeletingAnEventWhoseLinesChangedSinceShownKeepsThem) 
         open();
         clickEventRow(1);
         ASSERT_EQ(parts(), QStringList({"b1", "b2"}));
+        // This user types into the first line meanwhile.
+        auto* grid = h.find<ui::DataGrid>("DBGrid2");
+        grid->setFocus();
+        for (int i = 0; i < grid->model()->columnCount(); ++i)
+            if (grid->dataField(i) == "MEGJEGYZES")
+                ASSERT_TRUE(grid->setCurrentColumn(i));
+        ASSERT_TRUE(grid->setCurrentCellText("beépítve"));
         execRaw("Vantor.nlb", c.change);
         const QStringList lines = table("SzervizModulAlkatreszek", "cikkszám");
         h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
@@ -501,6 +508,14 @@ TEST_F(WorkshopModuleTest, DeletingAnEventWhoseLinesChangedSinceShownKeepsThem) 
         EXPECT_EQ(table("SzervizModulAlkatreszek", "cikkszám"), lines);
         EXPECT_EQ(event(), "E2");
         EXPECT_EQ(parts(), c.shown) << "the lines as stored now";
+        const Value* typed = h.window<SzervizmodulFormX>()
+                                 .dataControl("AlkatreszData")
+                                 ->dataSource()
+                                 .pendingEdit()
+                                 .find("MEGJEGYZES");
+        ASSERT_TRUE(typed) << "the typing in the kept line stays";
+        EXPECT_EQ(typed->toDisplayText(), "beépítve");
+        EXPECT_EQ(currentText(h.window<SzervizmodulFormX>(), "AlkatreszData", "cikkszám"), "b1");
 
         h.seam().answer(NoticeAnswer::Yes);
         h.trigger("AdatSorTorol");

@@ -452,9 +452,17 @@ void SzervizmodulFormX::deleteEventCommand() {
     const int32_t vehicle = currentEventVehicle();
     std::shared_ptr<Database> database = set->database();
     bool linesChanged = false;
+    // A line the user holds (typing into it, or just made) is held again, its typing back, when
+    // the event stays.
+    DataSource& lines = ui().AlkatreszData->dataSource();
+    const PendingEdit typed = lines.pendingEdit();
+    long long typedLine = -1;
+    if (Recordset* parts = openSet(ui().AlkatreszData);
+        parts && (!typed.empty() || heldNewRow(lines) >= 0) && !parts->currentRowId(&typedLine))
+        typedLine = -1;
     {
         Quiet quiet(m_quiet);
-        ui().AlkatreszData->dataSource().dropPendingEdit();
+        lines.dropPendingEdit();
         // The event and its own part lines go together or not at all, and only while the lines
         // are those the part grid showed: no other copy writes while the transaction is open.
         WriteTransaction transaction(database);
@@ -477,6 +485,13 @@ void SzervizmodulFormX::deleteEventCommand() {
         showFailure(linesChanged ? dataChangedElsewhere() : status);
         // The lines are shown as they are stored now, so that the user decides again.
         ReloadServiceEvents();
+        if (isLoaded() && typedLine >= 0) {
+            holdAgain(lines, typedLine);
+            long long current = -1;
+            Recordset* parts = openSet(ui().AlkatreszData);
+            if (!typed.empty() && parts && parts->currentRowId(&current) && current == typedLine)
+                lines.restorePendingEdit(typed);
+        }
         return;
     }
     {
