@@ -437,7 +437,10 @@ TEST_F(WorkshopModuleTest, CommandsStopAtTypingTheEventCannotStore) {
         const char* command;
         bool button;
     };
-    for (const Case& c : {Case{"new part line", "UjAlkatresz", false},
+    for (const Case& c : {Case{"save", "Mentes", false},
+                          Case{"new event", "UjAdat", false},
+                          Case{"exit stays", "Kilepes", false},
+                          Case{"new part line", "UjAlkatresz", false},
                           Case{"article copy", "SajatTorzsAlkatr", false},
                           Case{"part line delete", "AlkatreszTorol", false},
                           Case{"warehouse import", "RaktKivetAthoz", false},
@@ -457,6 +460,7 @@ TEST_F(WorkshopModuleTest, CommandsStopAtTypingTheEventCannotStore) {
         EXPECT_EQ(box("Text7"), "1,5,5");
         EXPECT_EQ(table("SzervizModulAlkatreszek", "cikkszám"), lines);
         EXPECT_EQ(table("SzervizModul", "Munkaóra"), QStringList({"1", "1", "1", ""}));
+        EXPECT_TRUE(h.window<SzervizmodulFormX>().isLoaded());
     }
     retype("Text7", "2");
     h.trigger("UjAlkatresz");
