@@ -605,6 +605,29 @@ TEST_F(WorkshopModuleTest, NewEventAndPartLineAreHeldByTheirMaker) {
     EXPECT_TRUE(after.acquire(file, "SzervizModul", 2)) << "the exit lets the event go";
 }
 
+// Another copy deleted the event being typed into: the first key is told (3167); the save of
+// what follows says that nothing was stored, stores nothing and stands on the last event.
+TEST_F(WorkshopModuleTest, TypingIntoADeletedEventIsNeverStored) {
+    threeEvents();
+    open();
+    clickEventRow(1);
+    execRaw("Vantor.nlb", "DELETE FROM SzervizModul WHERE recordID = 'E2'");
+    h.seam().answer(NoticeAnswer::Ok);
+    h.type("Text1", "K");
+    ASSERT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_EQ(h.seam().notices().back().text, "A rekordot törölték. (3167)");
+    h.seam().answer(NoticeAnswer::Ok);
+    h.type("Text1", "ovács");
+    h.trigger("Mentes");
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices().back().text,
+              "A rekordot törölték. A beírt adat nem lett mentve. (3167)");
+    EXPECT_EQ(event(), "E3");
+    EXPECT_EQ(table("SzervizModul", "SzerelöNeve"), QStringList({"", "", ""}));
+    h.trigger("Kilepes");
+    EXPECT_FALSE(h.window<SzervizmodulFormX>().isLoaded());
+}
+
 TEST_F(WorkshopModuleTest, ServiceGridFollowsTheVehicleRegisterWidth) {
     addEvent("E1");
     h.registry().registerClass<test::VehicleRegisterStandIn>(QStringLiteral("GKTorzsFormX"));
