@@ -11,6 +11,17 @@
 
 namespace vantor::workshop {
 
+Status storeTypingOfRow(DataSource& source) {
+    Recordset* set = source.recordset();
+    if (set && set->isOpen() && !set->hasCurrentRow() && source.hasPendingEdit() &&
+        set->editMode() != Recordset::EditMode::Adding) {
+        source.dropPendingEdit();
+        return Status(ErrRecordDeleted,
+                      QStringLiteral("A rekordot törölték. A beírt adat nem lett mentve."));
+    }
+    return storePendingEdit(source);
+}
+
 Value currentField(ui::DataControl* control, const QString& field) {
     Recordset* set = openSet(control);
     Value value = Value::null();
