@@ -310,6 +310,15 @@ public:
             m_window.RefuseRun(QStringLiteral("Az adatkönyvtár (%1) nem zárolható: %2")
                                    .arg(QDir::toNativeSeparators(m_dataFolder), error));
             return m_report;
+        case vantor::FolderLock::Result::NotAFile:
+            m_report.outcome = RunReport::Outcome::Refused;
+            m_window.RefuseRun(
+                QStringLiteral("Az adatkönyvtárban (%1) %2, ezért a karbantartás nem indul el. "
+                               "Törölje a(z) %3 nevet, majd indítsa újra a karbantartást! "
+                               "Egyetlen fájl sem változott.")
+                    .arg(QDir::toNativeSeparators(m_dataFolder), error,
+                         vantor::FolderLock::fileName()));
+            return m_report;
         }
         giveLockFileToFolderOwner();
         m_window.BeginRun(static_cast<int>(files.size()));
