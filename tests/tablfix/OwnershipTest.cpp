@@ -135,10 +135,10 @@ class LookingFileOps : public FileOps {
 public:
     std::function<void(const QString& path, int fd)> created;
 
-    int createFile(const QString& path, QString* error) override {
-        const int fd = FileOps::createFile(path, error);
+    int createFile(const Place& place, QString* error) override {
+        const int fd = FileOps::createFile(place, error);
         if (fd >= 0 && created)
-            created(path, fd);
+            created(place.path, fd);
         return fd;
     }
 };

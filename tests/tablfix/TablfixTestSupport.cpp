@@ -95,22 +95,31 @@ void FakeWindow::record(const QString& call) {
         onCall(call);
 }
 
-bool FailingFileOps::copyFile(const QString& source, const QString& destination,
-                              const struct stat* original, QString* error) {
+bool FailingFileOps::copyFile(const QString& source, const Place& destination,
+                              const struct stat* original, FileId* made, QString* error) {
     if (QFileInfo(source).fileName().compare(failCopyFrom, Qt::CaseInsensitive) == 0) {
         *error = QStringLiteral("Input/output error");
         return false;
     }
-    return FileOps::copyFile(source, destination, original, error);
+    return FileOps::copyFile(source, destination, original, made, error);
+}
+
+bool FailingFileOps::copyTemplate(const TemplateFile& source, const Place& destination,
+                                  FileId* made, QString* error) {
+    if (QFileInfo(source.path).fileName().compare(failCopyFrom, Qt::CaseInsensitive) == 0) {
+        *error = QStringLiteral("Input/output error");
+        return false;
+    }
+    return FileOps::copyTemplate(source, destination, made, error);
 }
 
 bool FailingFileOps::copyHeldDatabase(const HeldDatabase& source, const struct stat& original,
-                                      const QString& destination, QString* error) {
+                                      const Place& destination, FileId* made, QString* error) {
     if (QFileInfo(source.path()).fileName().compare(failCopyFrom, Qt::CaseInsensitive) == 0) {
         *error = QStringLiteral("Input/output error");
         return false;
     }
-    return FileOps::copyHeldDatabase(source, original, destination, error);
+    return FileOps::copyHeldDatabase(source, original, destination, made, error);
 }
 
 bool FailingFileOps::replaceFile(const QString& source, const QString& target, QString* error) {
