@@ -105,7 +105,7 @@ struct RepairSettings {
     std::chrono::milliseconds inUseWait{10000};
     // The templates opened before the run (by prepareToRun); nullptr: the run opens them from
     // the template folder as it starts.
-    std::shared_ptr<const TemplateSet> templates;
+    std::shared_ptr<const TemplateSet> templates = nullptr;
 };
 
 // The files a run refreshes, in the order it refreshes them.

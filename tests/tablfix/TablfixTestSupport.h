@@ -135,6 +135,11 @@ private:
 // that user. Returns the text body returned; nullopt when the child did not finish.
 std::optional<QString> runAsOrdinaryUser(const QString& give, const std::function<QString()>& body);
 
+// Runs `body` in a child process and returns the text it returned; nullopt when the child did
+// not finish within timeoutSeconds (it is then killed) or failed.
+std::optional<QString> textFromChild(const std::function<QString()>& body,
+                                     int timeoutSeconds = 60);
+
 // Runs `body` in a child process and waits for it; returns the signal that ended it, 0 when it
 // exited on its own, -1 when it had to be killed after the timeout.
 int runInChild(const std::function<void()>& body, int timeoutSeconds = 60);
