@@ -351,8 +351,8 @@ TEST_F(ArticleMasterWindowTest, DuplicateCopiesTheFirstPositionsThroughTheScratc
     EXPECT_EQ(h.column("betarol.mdb", "CikkszámIdeigl", "cikkszám"), QStringList({"locked", "A1"}))
         << "the locked row stays, the new copy follows it";
     EXPECT_EQ(stored("cikkszám"), QStringList({"A1", "A1"}));
-    EXPECT_EQ(stored("megnevezés"), QStringList({"Alma pending", "Alma"}))
-        << "the pending edit is stored on the original, not copied";
+    EXPECT_EQ(stored("megnevezés"), QStringList({"Alma pending", "Alma pending"}))
+        << "the typing is stored first and so copied";
     EXPECT_EQ(stored("VevoNeve"), QStringList({"Ábel Bt.", "Ábel Bt."}));
     EXPECT_EQ(stored("VevoRecordID"), QStringList({"10", "10"}));
     EXPECT_EQ(stored("TermékdíjKód"), QStringList({"KT1", "KT1"}));
@@ -390,6 +390,41 @@ TEST_F(ArticleMasterWindowTest, DuplicateWhoseScratchRowCannotBeStoredAddsNothin
               "CikkIdeiglData UPDATE hiba! Futtassa a TABLFIX programot!");
     EXPECT_EQ(stored("cikkszám"), QStringList{"A1"});
     EXPECT_EQ(current("cikkszám"), "A1");
+}
+
+// Typing the field cannot hold: each command stores it first and stops at the layer's
+// message, which names the field; the typing stays and nothing is written, the scratch table
+// of the duplicate included.
+TEST_F(ArticleMasterWindowTest, CommandsStopAtTypingThatCannotBeStored) {
+    addArticle("A1", "Alma",
+               {{"AFA", Value::real(25)}, {"hiba", Value::int32(0)}, {"TermékdíjKód", Value::text("KT1")}});
+    addRow("betarol.mdb", "CikkszámIdeigl", {{"cikkszám", Value::text("old")}});
+    const char* const commands[] = {"Command3", "RekordDupla", "Command2", "UjCikkC", "CikkHibaC",
+                                    "AFAMod",   "CSHelyettesit", "CikkNyomMindet", "AzNyom"};
+    CikkszamFormX& master = open();
+    h.type("Text25", "teszt megjegyzes");
+    h.type("Text45", "3a8");
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        const size_t before = h.seam().notices().size();
+        h.seam().answer(NoticeAnswer::Ok);
+        if (QString::fromUtf8(command).startsWith(QLatin1String("Command")))
+            h.click(QString::fromUtf8(command));
+        else
+            h.trigger(QString::fromUtf8(command));
+        ASSERT_EQ(h.seam().notices().size(), before + 1);
+        EXPECT_EQ(h.seam().notices().back().text,
+                  "Adattípus-eltérés: a(z) Árfolyam mezőbe nem írható: 3a8 (3421)");
+        EXPECT_EQ(text("Text25"), "teszt megjegyzes");
+        EXPECT_EQ(text("Text45"), "3a8");
+        EXPECT_EQ(stored("cikkszám"), QStringList{"A1"});
+        EXPECT_EQ(stored("MEGJEGYZES"), QStringList{""});
+        EXPECT_EQ(stored("AFA"), QStringList{"25"});
+        EXPECT_EQ(stored("hiba"), QStringList{"0"});
+        EXPECT_EQ(stored("TermékdíjKód"), QStringList{"KT1"});
+        EXPECT_EQ(h.column("betarol.mdb", "CikkszámIdeigl", "cikkszám"), QStringList{"old"});
+    }
+    EXPECT_TRUE(master.isLoaded());
 }
 
 TEST_F(ArticleMasterWindowTest, ReturnFromHelpOnAFilteredEmptyListStoresANewArticle) {

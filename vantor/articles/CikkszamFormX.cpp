@@ -11,6 +11,7 @@
 #include "recordset/DataSource.h"
 #include "recordset/Recordset.h"
 #include "routines/CommitBoundEdit.h"
+#include "routines/Failure.h"
 #include "routines/RecordSearch.h"
 #include "ui/BoundControls.h"
 #include "ui/BusyPointer.h"
@@ -287,6 +288,7 @@ bool CikkszamFormX::firstRowRule(QLineEdit* box) {
         return false;
     }
     set->moveLast();
+    holdNewArticle();
     refreshArticleGrid();
     return true;
 }
@@ -410,8 +412,28 @@ void CikkszamFormX::handOver() {
         values.PickerSelected = 0;
 }
 
+bool CikkszamFormX::storeTyping() {
+    if (!m_ui)
+        return false;
+    if (Status s = articles().storePendingEdit(); !s) {
+        showFailure(s);
+        return false;
+    }
+    return true;
+}
+
+void CikkszamFormX::holdNewArticle() {
+    // The new row is its maker's until the typing is stored into it or it is left: nobody
+    // else can delete it or type into it meanwhile.
+    (void)articles().beginEdit();
+}
+
 bool CikkszamFormX::newArticle() {
     ui::showArrow();
+    // What the user typed into the article being left is stored first; when it cannot be,
+    // the layer's message says why and no new row is made.
+    if (!storeTyping())
+        return false;
     Recordset* set = articleSet();
     if (!set || !set->addNew()) {
         seam().showNotice(
@@ -430,6 +452,7 @@ bool CikkszamFormX::newArticle() {
         return false;
     }
     set->moveLast();
+    holdNewArticle();
     refreshArticleGrid();
 
     Ui::CikkszamFormX& u = *m_ui;
@@ -541,6 +564,10 @@ void CikkszamFormX::duplicateArticle() {
         seam().beep();
         return;
     }
+    // The copy is made of the article as the user sees it: the typing is stored first, and
+    // when it cannot be, the layer's message names the field and nothing is written.
+    if (!storeTyping())
+        return;
     if (scratch->recordCount() > 0) {
         scratch->moveFirst();
         while (!scratch->eof()) {
@@ -560,7 +587,8 @@ void CikkszamFormX::duplicateArticle() {
         }
     };
     auto storeFailed = [](Recordset& target, const QString& title) {
-        target.cancelUpdate();
+        if (target.editMode() == Recordset::EditMode::Adding)
+            target.cancelUpdate();
         ui::showArrow();
         seam().showNotice(QStringLiteral("A rekord még nem menthető! Próbálja újra!"),
                           ui::NoticeIcon::Critical, ui::NoticeButtons::Ok, title);

@@ -163,6 +163,11 @@ private:
     void connectFilterCommands();
     // Wires the deletion, VAT, print and outside-window commands (CikkszamFormXOps.cpp).
     void connectOperationCommands();
+    // Stores what the boxes hold for the current article before a command goes on; false,
+    // the user told why with the layer's text, when it cannot be stored (the typing stays).
+    bool storeTyping();
+    // Holds a new, stored article for its maker (the row's edit begins and locks it).
+    void holdNewArticle();
     // The start-up check of the article table; false when it closed the window or ended the
     // program.
     bool checkArticleTable();

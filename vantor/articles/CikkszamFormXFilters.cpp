@@ -338,6 +338,7 @@ bool CikkszamFormX::addFirstArticle(const QString& addTitle, const QString& stor
         return false;
     }
     set->moveLast();
+    holdNewArticle();
     ui().DBGrid1->refresh();
     return true;
 }

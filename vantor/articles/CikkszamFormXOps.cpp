@@ -99,11 +99,16 @@ void CikkszamFormX::deleteArticle() {
 }
 
 void CikkszamFormX::toggleFault() {
+    if (!storeTyping())
+        return;
     toggleFaultMark(articleSet(), auditRows());
     refreshArticleGrid();
 }
 
 void CikkszamFormX::rewriteVat() {
+    // Refused before it asks anything when the typing cannot be stored.
+    if (!storeTyping())
+        return;
     if (!hasArticles()) {
         seam().showNotice(QStringLiteral("Nincs adat!"), ui::NoticeIcon::Information, ui::NoticeButtons::Ok,
                           kAttention);
@@ -149,6 +154,9 @@ void CikkszamFormX::moveKtToCsk() {
     Recordset* set = articleSet();
     if (!set || set->recordCount() == 0)
         return;
+    // The move works on the stored codes: the typing goes in first.
+    if (!storeTyping())
+        return;
     if (!askYes(QStringLiteral("A KT kódokat törölve azok értékeit áthelyezi a CSK kód mezőbe?\r\n"
                                "Készítsen a művelet előtt biztonsági mentést!"),
                 kIrreversible) ||
@@ -167,6 +175,9 @@ void CikkszamFormX::moveKtToCsk() {
 }
 
 void CikkszamFormX::printAllCards() {
+    // The cards show the articles as stored: the typing is stored first.
+    if (!storeTyping())
+        return;
     Recordset* set = articleSet();
     if (!set || set->recordCount() == 0) {
         ui::showArrow();
@@ -178,6 +189,8 @@ void CikkszamFormX::printAllCards() {
 
 void CikkszamFormX::printCardRange() {
     ui::showArrow();
+    if (!storeTyping())
+        return;
     const auto start = rangeBound(seam().inputBox(QStringLiteral("Kérem a nyomtatás KEZDŐ sorszámazonosítóját:"),
                                                   QStringLiteral("Nyonmtatás sorszám intervallum szerint (-tól)")));
     if (!start)
@@ -197,6 +210,8 @@ void CikkszamFormX::printCardRange() {
 }
 
 void CikkszamFormX::printPriceList() {
+    if (!storeTyping())
+        return;
     const PriceListSelection selection = priceListSelection(activeMenuFilter(), ArticleFilterValue, todaySerial());
     m_ui->NyomtatData->setRecordSource(selection.recordSource);
     if (Status s = m_ui->NyomtatData->refresh(); !s) {
