@@ -472,6 +472,10 @@ bool CikkszamFormX::newArticle() {
 }
 
 void CikkszamFormX::saveArticle() {
+    save(false);
+}
+
+void CikkszamFormX::save(bool keepNet) {
     Ui::CikkszamFormX& u = *m_ui;
     Recordset* set = articleSet();
     if (!set || set->recordCount() < 1 || set->eof()) {
@@ -506,7 +510,7 @@ void CikkszamFormX::saveArticle() {
                                  "szorzó)?");
         return seam().showNotice(text, ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
                                  QStringLiteral("FIGYELEM! Ármódosítás!")) == ui::NoticeAnswer::Yes;
-    });
+    }, keepNet);
     if (!isLoaded())
         return;
     const std::pair<QLineEdit*, QString> written[] = {{u.Text8, boxes.net},

@@ -168,6 +168,9 @@ private:
     bool storeTyping();
     // Holds a new, stored article for its maker (the row's edit begins and locks it).
     void holdNewArticle();
+    // The save; with keepNet the net price is not derived from the purchase price (a net
+    // price just stored by the net-price change stands).
+    void save(bool keepNet);
     // The start-up check of the article table; false when it closed the window or ended the
     // program.
     bool checkArticleTable();

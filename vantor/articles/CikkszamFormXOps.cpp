@@ -305,6 +305,7 @@ void CikkszamFormX::changeWindowThenSave(const QString& className) {
     if (!callOutside(className))
         return;
     set = articleSet();
+    bool netChanged = false;
     if (set && rowId >= 0) {
         const auto after = storedArticle(*database, rowId);
         const auto changedByWindow = [&](const QString& field) {
@@ -320,6 +321,9 @@ void CikkszamFormX::changeWindowThenSave(const QString& className) {
         set->requery();
         if (const int index = set->indexOfRowId(rowId); index >= 0)
             set->moveTo(index);
+        // A net price the user has just confirmed in the window is not derived away by the
+        // save that follows.
+        netChanged = changedByWindow(QStringLiteral("NETTO"));
         const auto typeBack = [&] {
             DataSource& source = articles();
             for (const auto& [field, value] : pending)
@@ -332,7 +336,7 @@ void CikkszamFormX::changeWindowThenSave(const QString& className) {
         if (!typedBack)
             return;
     }
-    saveArticle();
+    save(netChanged);
 }
 
 void CikkszamFormX::excelImport() {
