@@ -2,6 +2,7 @@
 
 #include "ui_CikkszamFormX.h"
 
+#include "ArticleFieldRules.h"
 #include "ArticleOperations.h"
 #include "ArticlePrices.h"
 #include "CikkszamNyomFormX.h"
@@ -243,6 +244,12 @@ void CikkszamFormX::calculatorCommand() {
         return;
     const Value result = NullToZero(Value::real(values.CalculatorResult));
     if (result.toNumber().value_or(0) > 0) {
+        // Written in the regional form; a number the box cannot show never reaches it.
+        if (!fitsPriceBox(values.CalculatorResult)) {
+            seam().showNotice(purchasePriceRefusal(values.CalculatorResult),
+                              ui::NoticeIcon::Exclamation, ui::NoticeButtons::Ok, kAttention);
+            return;
+        }
         ui::changeForUser(m_ui->Cikkszam,
                           [&] { m_ui->Text12->setText(formatNumber(values.CalculatorResult)); });
         m_ui->Text12->setFocus();
