@@ -416,6 +416,9 @@ void CikkszamFormX::newTariffNumber() {
             return;
         }
         set->moveLast();
+        // The row is the new-tariff window's own from now on: nobody else deletes it or
+        // writes into it while that window is open.
+        (void)control->dataSource().beginEdit();
     }
     QByteArray bookmark;
     set->bookmark(&bookmark);
