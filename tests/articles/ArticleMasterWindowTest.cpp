@@ -427,6 +427,35 @@ TEST_F(ArticleMasterWindowTest, CommandsStopAtTypingThatCannotBeStored) {
     EXPECT_TRUE(master.isLoaded());
 }
 
+// Two users: a new article is its maker's until stored, and a save into an article another
+// user deleted meanwhile says that nothing was stored.
+TEST_F(ArticleMasterWindowTest, ANewArticleIsHeldAndAGoneOneTakesNothing) {
+    addArticle("A1", "Alma");
+    addArticle("B1", "Barack");
+    CikkszamFormX& master = open();
+    h.click("Command2");
+    const long long made = master.articleSet()->rowId();
+    const QString file = master.articles().database()->path();
+    RowLock other;
+    EXPECT_FALSE(other.acquire(file, "Cikkszám", made)) << "held from the moment it is made";
+    h.type("Text1", "C1");
+    h.type("Text2", "Citrom");
+    h.type("Text3", "kg");
+    h.click("OKE");
+    EXPECT_EQ(stored("cikkszám"), QStringList({"A1", "B1", "C1"}));
+    EXPECT_TRUE(other.acquire(file, "Cikkszám", made)) << "let go once stored";
+    other.release();
+
+    ASSERT_TRUE(master.articleSet()->moveFirst());
+    test::execRaw("betarol.mdb", "DELETE FROM Cikkszám WHERE cikkszám = 'A1'");
+    h.seam().answer(NoticeAnswer::Ok).answer(NoticeAnswer::Ok);
+    h.type("Text25", "friss");
+    h.click("OKE");
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices()[1].text, "A rekordot törölték, a beírt adat nem lett tárolva. (3167)");
+    EXPECT_EQ(stored("cikkszám"), QStringList({"B1", "C1"}));
+}
+
 TEST_F(ArticleMasterWindowTest, ReturnFromHelpOnAFilteredEmptyListStoresANewArticle) {
     h.registry().registerClass(QStringLiteral("HelpFormX"),
                                [] { return std::make_unique<StandIn>(); });

@@ -484,6 +484,13 @@ void CikkszamFormX::save(bool keepNet) {
         ui::showArrow();
         return;
     }
+    if (!set->hasCurrentRow()) {
+        // Another user deleted the article meanwhile: there is no row to store the typing in.
+        ui::showArrow();
+        showFailure(Status(ErrRecordDeleted,
+                           QStringLiteral("A rekordot törölték, a beírt adat nem lett tárolva.")));
+        return;
+    }
     ui::showHourglass();
     if (u.Text1->text().isEmpty() || u.Text2->text().isEmpty() || u.Text3->text().isEmpty() ||
         u.Label6->text() == QLatin1String("-")) {
