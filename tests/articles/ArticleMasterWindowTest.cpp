@@ -396,11 +396,20 @@ TEST_F(ArticleMasterWindowTest, DuplicateWhoseScratchRowCannotBeStoredAddsNothin
 // message, which names the field; the typing stays and nothing is written, the scratch table
 // of the duplicate included.
 TEST_F(ArticleMasterWindowTest, CommandsStopAtTypingThatCannotBeStored) {
+    // A purchase price, a markup and a net price: the save would ask before it works the
+    // net price out, so it must refuse before it asks.
     addArticle("A1", "Alma",
-               {{"AFA", Value::real(25)}, {"hiba", Value::int32(0)}, {"TermékdíjKód", Value::text("KT1")}});
+               {{"AFA", Value::real(25)},
+                {"hiba", Value::int32(0)},
+                {"TermékdíjKód", Value::text("KT1")},
+                {"BESZNETTO", Value::real(80)},
+                {"ARRESSZAZA", Value::real(25)},
+                {"NETTO", Value::real(90)}});
     addRow("betarol.mdb", "CikkszámIdeigl", {{"cikkszám", Value::text("old")}});
-    const char* const commands[] = {"Command3", "RekordDupla", "Command2", "UjCikkC", "CikkHibaC",
-                                    "AFAMod",   "CSHelyettesit", "CikkNyomMindet", "AzNyom"};
+    const char* const commands[] = {"Command3",      "RekordDupla",    "Command2",
+                                    "UjCikkC",       "CikkHibaC",      "AFAMod",
+                                    "CSHelyettesit", "CikkNyomMindet", "AzNyom",
+                                    "OKE",           "OKMent"};
     CikkszamFormX& master = open();
     h.type("Text25", "teszt megjegyzes");
     h.type("Text45", "3a8");
@@ -408,7 +417,8 @@ TEST_F(ArticleMasterWindowTest, CommandsStopAtTypingThatCannotBeStored) {
         SCOPED_TRACE(command);
         const size_t before = h.seam().notices().size();
         h.seam().answer(NoticeAnswer::Ok);
-        if (QString::fromUtf8(command).startsWith(QLatin1String("Command")))
+        const QString name = QString::fromUtf8(command);
+        if (name.startsWith(QLatin1String("Command")) || name == QLatin1String("OKE"))
             h.click(QString::fromUtf8(command));
         else
             h.trigger(QString::fromUtf8(command));

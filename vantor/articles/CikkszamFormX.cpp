@@ -504,6 +504,11 @@ void CikkszamFormX::save(bool keepNet) {
                 box->setFocus();
         return;
     }
+    // Typing the article cannot take is refused before any price question is asked.
+    if (!storeTyping()) {
+        ui::showArrow();
+        return;
+    }
 
     PriceBoxes boxes{u.Text8->text(),  u.Text9->text(),  u.Text11->text(),
                      u.Text12->text(), u.Text15->text(), u.Text43->text(),
