@@ -85,8 +85,15 @@ TEST_F(ArticleOutsideTariffTest, TheHandedBackNumberBecomesCurrentInTheArticleMa
 
 TEST_F(ArticleOutsideTariffTest, OnAnEmptyTableTheCallSitesRowIsReusedOrRemoved) {
     ui::Window& master = openMaster();
-    whenNewTariffShown({"12"}, "Command3");
+    bool heldForTheWindow = false;
+    h.whenShown("NewTariffNumberForm", [&](ui::Window& window) {
+        Recordset* set = window.dataControl("Vamtarifaszam")->recordset();
+        RowLock other;
+        heldForTheWindow = !other.acquire(set->database()->path(), "Vámtarifaszám", set->rowId());
+        h.click("Command3");
+    });
     h.trigger("UjVamC");
+    EXPECT_TRUE(heldForTheWindow) << "the row made for the window is held while it is open";
     EXPECT_EQ(programValues().NewTariffNumber, "");
     EXPECT_TRUE(tariffNumbers().isEmpty()) << "Mégse leaves no row without a number";
 
