@@ -458,12 +458,16 @@ TEST_F(ArticleMasterWindowTest, ANewArticleIsHeldAndAGoneOneTakesNothing) {
 
     ASSERT_TRUE(master.articleSet()->moveFirst());
     test::execRaw("betarol.mdb", "DELETE FROM Cikkszám WHERE cikkszám = 'A1'");
-    h.seam().answer(NoticeAnswer::Ok).answer(NoticeAnswer::Ok);
+    h.seam().answer(NoticeAnswer::Ok).answer(NoticeAnswer::Ok).answer(NoticeAnswer::Ok);
     h.type("Text25", "friss");
-    h.click("OKE");
-    ASSERT_EQ(h.seam().notices().size(), 2u);
-    EXPECT_EQ(h.seam().notices()[1].text, "A rekordot törölték, a beírt adat nem lett tárolva. (3167)");
-    EXPECT_EQ(stored("cikkszám"), QStringList({"B1", "C1"}));
+    for (const char* command : {"OKE", "Command2"}) {
+        SCOPED_TRACE(command);
+        h.click(command);
+        EXPECT_EQ(h.seam().notices().back().text,
+                  "A rekordot törölték, a beírt adat nem lett tárolva. (3167)");
+    }
+    EXPECT_EQ(h.seam().notices().size(), 3u);
+    EXPECT_EQ(stored("cikkszám"), QStringList({"B1", "C1"})) << "no new article after it";
 }
 
 TEST_F(ArticleMasterWindowTest, ReturnFromHelpOnAFilteredEmptyListStoresANewArticle) {

@@ -412,8 +412,21 @@ void CikkszamFormX::handOver() {
         values.PickerSelected = 0;
 }
 
+bool CikkszamFormX::currentArticleGone() {
+    Recordset* set = articleSet();
+    if (!set || set->hasCurrentRow() || set->eof() || set->bof())
+        return false;
+    // Another user deleted the article meanwhile: there is no row to store the typing in.
+    ui::showArrow();
+    showFailure(Status(ErrRecordDeleted,
+                       QStringLiteral("A rekordot törölték, a beírt adat nem lett tárolva.")));
+    return true;
+}
+
 bool CikkszamFormX::storeTyping() {
     if (!m_ui)
+        return false;
+    if (articles().hasPendingEdit() && currentArticleGone())
         return false;
     if (Status s = articles().storePendingEdit(); !s) {
         showFailure(s);
@@ -484,13 +497,8 @@ void CikkszamFormX::save(bool keepNet) {
         ui::showArrow();
         return;
     }
-    if (!set->hasCurrentRow()) {
-        // Another user deleted the article meanwhile: there is no row to store the typing in.
-        ui::showArrow();
-        showFailure(Status(ErrRecordDeleted,
-                           QStringLiteral("A rekordot törölték, a beírt adat nem lett tárolva.")));
+    if (currentArticleGone())
         return;
-    }
     ui::showHourglass();
     if (u.Text1->text().isEmpty() || u.Text2->text().isEmpty() || u.Text3->text().isEmpty() ||
         u.Label6->text() == QLatin1String("-")) {
