@@ -633,7 +633,8 @@ TEST_F(PrintReportTest, SplitTableKeepsItsKeyColumnsOneWidthAndItsRowsNoTallerTh
     // Stock withdrawals as the warehouse hands them over: long names and buyers, 34 columns.
     m_folder.copyFixture(QStringLiteral("Dokmar.nlb"));
     Status status;
-    const std::shared_ptr<Database> warehouse = Database::open(QStringLiteral("Dokmar.nlb"), &status);
+    const std::shared_ptr<Database> warehouse =
+        Database::open(QStringLiteral("Dokmar.nlb"), &status);
     ASSERT_TRUE(warehouse) << status.text().toStdString();
     db::DbError error;
     ASSERT_TRUE(warehouse->connection().exec(
@@ -642,8 +643,8 @@ TEST_F(PrintReportTest, SplitTableKeepsItsKeyColumnsOneWidthAndItsRowsNoTallerTh
             "INSERT INTO KIVET (MEGNEVEZES, ARUKOD, GKTIPUS, MENNYISEG, MENNY_EGYS, NETTO, AFA, "
             "BRUTTO, POLCSZAM, VEVONEV, VEVOIRSZ, VEVOSZEKH, VEVOCIM, KIDATUM, CIKKSZAM, "
             "\"Cikkszám\") SELECT substr('Hidraulikus fékmunkahenger ' || i || ' hátsó tengelyre, "
-            "bal és jobb oldalra, tömítéskészlettel és rögzítőcsavarokkal együtt szerelve', 1, 100), "
-            "'A' || i, 'Volvo FH 500', i, 'db', 1000 * i, 27, 1270 * i, 'B-12-' || i, "
+            "bal és jobb oldalra, tömítéskészlettel és rögzítőcsavarokkal együtt szerelve', "
+            "1, 100), 'A' || i, 'Volvo FH 500', i, 'db', 1000 * i, 27, 1270 * i, 'B-12-' || i, "
             "'Kovács és Társa Szállítmányozási Kft.', '6720', 'Szeged', 'Szabadkai út ' || i || "
             "'., hátsó kapu', 45000 + i, 'CS-' || i, 'C-' || i FROM n"),
         &error))
@@ -673,6 +674,13 @@ TEST_F(PrintReportTest, SplitTableKeepsItsKeyColumnsOneWidthAndItsRowsNoTallerTh
         EXPECT_NEAR(edges.second - edges.first, right - left, 0.5)
             << "the name column is one width on every page";
         EXPECT_FALSE(pages[p].textsOverlap());
+        // Every text, right-aligned numbers and headings too, keeps 1 mm from its rules.
+        for (const QLineF& line : pages[p].lines)
+            if (std::abs(line.x1() - line.x2()) < 0.5)
+                for (const auto& text : pages[p].textsBetween(line.y1(), line.y2()))
+                    EXPECT_FALSE(text.box.adjusted(-3.7, 0, 3.7, 0)
+                                     .contains(line.x1(), text.box.center().y()))
+                        << text.text.toStdString() << " touches the rule at " << line.x1();
     }
     // A row of the set is as tall as its tallest cell on any part needs, no taller.
     std::vector<QLineF> rules = pages[0].horizontalLines();
@@ -684,7 +692,8 @@ TEST_F(PrintReportTest, SplitTableKeepsItsKeyColumnsOneWidthAndItsRowsNoTallerTh
     for (std::size_t r = 1; r + 1 < tops.size(); ++r) {
         double lowest = tops[r];
         for (std::size_t p = 0; p < setSize; ++p) {
-            EXPECT_EQ(pages[p].horizontalLines().size(), rules.size()) << "rows level on every part";
+            EXPECT_EQ(pages[p].horizontalLines().size(), rules.size())
+                << "rows level on every part";
             for (const auto& text : pages[p].textsBetween(tops[r], tops[r + 1]))
                 lowest = std::max(lowest, text.box.bottom());
         }
@@ -714,8 +723,8 @@ TEST_F(PrintReportTest, BothKindsOfReportPrintAValueTypedOverSeveralLinesWordByW
     const ui::DataReport designed(source.recordset(), layout, QStringLiteral("P"));
     EXPECT_TRUE(designed.plainText().contains(QStringLiteral("Cím: ") + address));
 
-    for (const ui::Report* report : {static_cast<const ui::Report*>(&table),
-                                     static_cast<const ui::Report*>(&designed)}) {
+    for (const ui::Report* report :
+         {static_cast<const ui::Report*>(&table), static_cast<const ui::Report*>(&designed)}) {
         const auto pages = test::recordReportPages(*report);
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_TRUE(pages[0].find(address).text.trimmed().endsWith(address))

@@ -19,6 +19,8 @@ using Column = BoundReport::Column;
 
 // The narrowest a column of long texts is made before the table continues on another page.
 constexpr double kWrapWidthInches = 1.2;
+// The room between a cell's text and the rules at its sides: 1.5 mm.
+constexpr double kInsetInches = 1.5 / 25.4;
 
 QString capitalised(const QString& name) {
     return name.isEmpty() ? name : name.at(0).toUpper() + name.mid(1);
@@ -103,7 +105,7 @@ private:
                         const std::vector<double>& wanted, double room, bool fill);
     QString text(int row, std::size_t column) const;
     double cellWidth(const Band& band, std::size_t i) const {
-        return band.edges[i + 1] - band.edges[i] - 2 * m_pad;
+        return band.edges[i + 1] - band.edges[i] - 2 * m_inset;
     }
     bool wraps(const QString& text, const Band& band, std::size_t i) const;
     int lineCount(const QString& text, const Band& band, std::size_t i, const QFont& font) const;
@@ -124,7 +126,9 @@ private:
     QFont m_bold;
     QFont m_titleFont;
     RoughWidths m_widths;
+    // Above and below a cell's text, and at either side of it, so that no text touches a rule.
     double m_pad = 0;
+    double m_inset = 0;
     double m_lineHeight = 0;
     double m_titleHeight = 0;
     double m_headingHeight = 0;
@@ -144,6 +148,7 @@ BoundReportPages::BoundReportPages(const Recordset* rows, const QString& title,
     m_titleFont.setPointSizeF(14);
     const double dot = device->logicalDpiY() / 96.0;
     m_pad = 3 * dot;
+    m_inset = kInsetInches * device->logicalDpiX();
     m_lineHeight =
         std::max(QFontMetricsF(m_regular, device).height(), QFontMetricsF(m_bold, device).height());
     m_area = body();
@@ -169,7 +174,7 @@ QString BoundReportPages::text(int row, std::size_t column) const {
 
 void BoundReportPages::measureColumns(const std::vector<std::size_t>& keys, double pageWidth) {
     // What the rough widths leave out (kerning, rounding) stays inside this slack.
-    const double extra = 2 * m_pad + QFontMetricsF(m_regular, m_device).averageCharWidth();
+    const double extra = 2 * m_inset + QFontMetricsF(m_regular, m_device).averageCharWidth();
     const double wrapWidth = kWrapWidthInches * m_device->logicalDpiX();
     const std::size_t count = m_columns.size();
     if (count == 0)
@@ -255,7 +260,7 @@ void BoundReportPages::measureColumns(const std::vector<std::size_t>& keys, doub
                 double narrow = word[c];
                 for (int step = 0; step < 16 && width - narrow > 0.5; ++step) {
                     const double middle = (narrow + width) / 2;
-                    if (linesWithin(m_columns[c].longest, middle - 2 * m_pad, m_regular) <= lines)
+                    if (linesWithin(m_columns[c].longest, middle - 2 * m_inset, m_regular) <= lines)
                         width = middle;
                     else
                         narrow = middle;
@@ -276,7 +281,7 @@ void BoundReportPages::measureColumns(const std::vector<std::size_t>& keys, doub
     };
     int most = 1;
     for (std::size_t c = 0; c < count; ++c)
-        most = std::max(most, linesWithin(m_columns[c].longest, least[c] - 2 * m_pad, m_regular));
+        most = std::max(most, linesWithin(m_columns[c].longest, least[c] - 2 * m_inset, m_regular));
     int fewest = most;
     for (int low = 1; low < fewest;) {
         const int middle = (low + fewest) / 2;
@@ -316,9 +321,8 @@ void BoundReportPages::measureColumns(const std::vector<std::size_t>& keys, doub
         placeBand(std::move(band), least, wanted, pageWidth, repeated.size());
 }
 
-double BoundReportPages::widen(const std::vector<std::size_t>& columns,
-                               std::vector<double>& widths, const std::vector<double>& wanted,
-                               double room, bool fill) {
+double BoundReportPages::widen(const std::vector<std::size_t>& columns, std::vector<double>& widths,
+                               const std::vector<double>& wanted, double room, bool fill) {
     // The room goes first to the columns whose values or heading would wrap, in proportion to
     // what they lack; what is left then, when `fill`, is spread over every column.
     double lacking = 0;
@@ -416,7 +420,7 @@ void BoundReportPages::drawCell(QPainter& painter, const QString& text, const Ba
     const auto layout = reportTextLayout(
         text, font, m_device, cellWidth(band, i), column.numeric ? Qt::AlignRight : Qt::AlignLeft,
         wraps(text, band, i) || font.bold(), m_lineHeight, font.bold() ? text.size() : 0);
-    layout->draw(&painter, QPointF(band.edges[i] + m_pad, top + m_pad));
+    layout->draw(&painter, QPointF(band.edges[i] + m_inset, top + m_pad));
 }
 
 void BoundReportPages::paintBody(QPainter& painter, int page) {
