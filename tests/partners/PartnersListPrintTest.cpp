@@ -178,9 +178,10 @@ TEST_F(PartnersListPrintTest, LongNamesPrintInOneSizeAColumnNeverBelowSevenPoint
     const QString longName = QStringLiteral(
         "Dél-alföldi Mezőgazdasági Termelő, Feldolgozó, Értékesítő és Szolgáltató Zártkörűen "
         "Működő Rt. %1");
-    QString sql = QStringLiteral("INSERT INTO beraktar (BerNev, BerSzekhely, recordID) VALUES ");
+    QString sql = QStringLiteral(
+        "INSERT INTO beraktar (BerNev, BerIrszam, BerOrszag, BerSzekhely, recordID) VALUES ");
     for (int n = 1; n <= 22; ++n)
-        sql += QStringLiteral("%1('%2', 'Hódmezővásárhely', %3)")
+        sql += QStringLiteral("%1('%2', '6800', 'H', 'Hódmezővásárhely', %3)")
                    .arg(n == 1 ? "" : ", ", n % 2 ? longName.arg(n, 2, 10, QLatin1Char('0'))
                                                   : QStringLiteral("P%1").arg(n))
                    .arg(n);
