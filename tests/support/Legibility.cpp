@@ -367,8 +367,16 @@ QStringList printPageFaults(QWidget* page) {
         const QRect text = labelTextPlace(label);
         if (text.isEmpty())
             continue;
+        // A rule is the frame itself; of a box, its outline.
+        const auto crosses = [&](const QRect& place) {
+            const QRect at = inPage(label, text);
+            return QRect(place.left(), place.top(), place.width(), 1).intersects(at) ||
+                   QRect(place.left(), place.bottom(), place.width(), 1).intersects(at) ||
+                   QRect(place.left(), place.top(), 1, place.height()).intersects(at) ||
+                   QRect(place.right(), place.top(), 1, place.height()).intersects(at);
+        };
         for (const auto& [frame, place] : rules)
-            if (place.intersects(inPage(label, text)))
+            if (crosses(place))
                 faults << QStringLiteral("%1: text \"%2\" at %3 is struck through by %4 at %5")
                               .arg(label->objectName(), label->text(),
                                    rectText(inPage(label, text)), frame->objectName(),

@@ -219,20 +219,30 @@ void PrintPageWindow::fitLabels() {
     for (auto& [label, room] : texts) {
         const QRect box = room.box;
         int right = client->width();
+        int bottom = client->height();
         for (const auto& [other, its] : texts)
             if (its.box.left() > box.left() && sameLine(box, its.box))
                 right = std::min(right, its.box.left());
+        // A rule standing up beside the text ends its line; a box around it holds it.
+        bool crossed = false;
+        for (const QRect& rule : rules) {
+            if (rule.left() > box.left() && sameLine(box, rule))
+                right = std::min(right, rule.left());
+            if (rule.contains(box.topLeft()) && rule.width() > 1 && rule.height() > 1) {
+                right = std::min(right, rule.left() + rule.width() - 1);
+                bottom = std::min(bottom, rule.top() + rule.height() - 1);
+                crossed = crossed || box.top() + box.height() > bottom;
+            }
+        }
         // A text that touches the next one would read as one with it ("Kishegy Szent István
         // király körút"), and a single blank reads as a word break: at least two blanks' width
         // of its own type stays between them.
         const int gap = 2 * QFontMetrics(label->font()).horizontalAdvance(QLatin1Char(' '));
         room.width = std::max(1, right - box.left() - gap);
         // Below it, the text reaches to the next label, rule or box, and never through one.
-        int bottom = client->height();
         for (const QRect& place : places)
             if (place.top() > box.top() && sameColumn(place, box.left(), room.width))
                 bottom = std::min(bottom, place.top());
-        bool crossed = false;
         for (const QRect& rule : rules)
             if (rule.top() > box.top() &&
                 sameColumn(rule, box.left(), std::max(room.width, box.width()))) {
@@ -284,7 +294,7 @@ void PrintPageWindow::fitLabels() {
                 points[member] = needed;
     }
     for (const auto& [label, size] : points) {
-        const Room& room = texts[label];
+        const Room& room = texts.at(label);
         label->setProperty(kNaturalFont, label->font());
         label->setProperty(kNaturalAlignment, int(label->alignment()));
         setFitted(*label, label->font(), size, room.width, room.height);
