@@ -678,7 +678,7 @@ TEST_F(PrintReportTest, SplitTableKeepsItsKeyColumnsOneWidthAndItsRowsNoTallerTh
         for (const QLineF& line : pages[p].lines)
             if (std::abs(line.x1() - line.x2()) < 0.5)
                 for (const auto& text : pages[p].textsBetween(line.y1(), line.y2()))
-                    EXPECT_FALSE(text.box.adjusted(-3.7, 0, 3.7, 0)
+                    EXPECT_FALSE(text.box.adjusted(-3.5, 0, 3.5, 0)
                                      .contains(line.x1(), text.box.center().y()))
                         << text.text.toStdString() << " touches the rule at " << line.x1();
     }

@@ -19,8 +19,8 @@ using Column = BoundReport::Column;
 
 // The narrowest a column of long texts is made before the table continues on another page.
 constexpr double kWrapWidthInches = 1.2;
-// The room between a cell's text and the rules at its sides: 1.5 mm.
-constexpr double kInsetInches = 1.5 / 25.4;
+// The room between a cell's text and the rules at its sides: 1 mm.
+constexpr double kInsetInches = 1 / 25.4;
 
 QString capitalised(const QString& name) {
     return name.isEmpty() ? name : name.at(0).toUpper() + name.mid(1);
@@ -202,10 +202,32 @@ void BoundReportPages::measureColumns(const std::vector<std::size_t>& keys, doub
         return least;
     };
     std::vector<double> least = leastAt(wrapWidth);
+    // Those widths, every column whose values are no wider than `whole` kept whole.
+    const auto keepingWhole = [&](std::vector<double> widths, double whole) {
+        for (std::size_t c = 0; c < count; ++c)
+            widths[c] = std::min(pageWidth, std::max(widths[c], std::min(values[c], whole)));
+        return widths;
+    };
+    // The widths with as many values kept whole as the columns still fit with.
+    const auto wholeAsFits = [&](const std::vector<double>& widths, const auto& fits) {
+        double whole = 0;
+        double wide = pageWidth;
+        for (int step = 0; step < 24 && wide - whole > 0.5; ++step) {
+            const double middle = (whole + wide) / 2;
+            if (fits(keepingWhole(widths, middle)))
+                whole = middle;
+            else
+                wide = middle;
+        }
+        return keepingWhole(widths, whole);
+    };
     std::vector<std::size_t> all(count);
     std::iota(all.begin(), all.end(), std::size_t{0});
-    if (std::accumulate(least.begin(), least.end(), 0.0) <= pageWidth) {
-        placeBand(all, least, wanted, pageWidth, 0);
+    const auto fitsOnePage = [&](const std::vector<double>& widths) {
+        return std::accumulate(widths.begin(), widths.end(), 0.0) <= pageWidth;
+    };
+    if (fitsOnePage(least)) {
+        placeBand(all, wholeAsFits(least, fitsOnePage), wanted, pageWidth, 0);
         return;
     }
     // Too wide for one page: the key columns stand at the left of every band, unless they
@@ -270,12 +292,6 @@ void BoundReportPages::measureColumns(const std::vector<std::size_t>& keys, doub
         }
         return widths;
     };
-    // Those widths, every column whose values are no wider than `whole` kept whole.
-    const auto keepingWhole = [&](std::vector<double> widths, double whole) {
-        for (std::size_t c = 0; c < count; ++c)
-            widths[c] = std::min(pageWidth, std::max(widths[c], std::min(values[c], whole)));
-        return widths;
-    };
     const auto fits = [&](std::vector<double> widths) {
         return partition(widths).size() <= bandCount;
     };
@@ -290,17 +306,7 @@ void BoundReportPages::measureColumns(const std::vector<std::size_t>& keys, doub
         else
             low = middle + 1;
     }
-    const std::vector<double> lineWidths = fewest < most ? widthsFor(fewest) : least;
-    double whole = 0;
-    double wide = pageWidth;
-    for (int step = 0; step < 24 && wide - whole > 0.5; ++step) {
-        const double middle = (whole + wide) / 2;
-        if (fits(keepingWhole(lineWidths, middle)))
-            whole = middle;
-        else
-            wide = middle;
-    }
-    least = keepingWhole(lineWidths, whole);
+    least = wholeAsFits(fewest < most ? widthsFor(fewest) : least, fits);
     // A key column is one width on every page: the widest that every band leaves it beside
     // its own columns, up to the width that keeps its texts on one line.
     double given = 0;
