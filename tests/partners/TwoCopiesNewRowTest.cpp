@@ -191,6 +191,57 @@ TEST(TwoCopiesNewRowTest, TheChecksOfAnotherCopyLeaveTheRowItsMakerStandsOn) {
     }
 }
 
+// The hold is its maker's own: the maker's exit check still removes the new row it left empty.
+TEST(TwoCopiesNewRowTest, TheMakersOwnCheckRemovesItsAbandonedNewRow) {
+    struct Case {
+        const char* window;
+        const char* seed[2]; // database, SQL
+        std::function<ui::Window&(WindowHarness&)> open;
+        const char* newRow;
+        Step leave;
+        const char* query[3]; // database, table, field
+        QStringList left;
+    };
+    const Case cases[] = {
+        {"partners, Mégse",
+         {"Vantor.nlb", "INSERT INTO beraktar (BerNev, recordID) VALUES ('Első', 1);"},
+         opener<BeraktarozokFormX>(), "UjAdat",
+         [](WindowHarness& h) {
+             h.seam().answer(NoticeAnswer::Yes);
+             h.click("megse");
+         },
+         {"Vantor.nlb", "beraktar", "BerNev"}, {"Első"}},
+        {"customers, Kilépés with the full check",
+         {"kitarol.mdb", "INSERT INTO Címzett (CimNev, recordID) VALUES ('Első', 1);"},
+         opener<CimzettForm>(), "UjAdat",
+         [](WindowHarness& h) {
+             h.seam().answer(NoticeAnswer::Yes);
+             h.click("Kilepes");
+         },
+         {"kitarol.mdb", "Címzett", "CimNev"}, {"Első"}},
+        {"countries, a second Új and the exit",
+         {"betarol.nlb", "INSERT INTO Orszagjel VALUES ('HU', 'Magyarország');"},
+         opener<registers::OrszagokFormX>(), "UjOrsz",
+         [](WindowHarness& h) {
+             h.trigger("UjOrsz");
+             EXPECT_EQ(h.rows("betarol.nlb", "Orszagjel").size(), 2u) << "one new row at a time";
+             h.trigger("Kilepes");
+         },
+         {"betarol.nlb", "Orszagjel", "Ország"}, {"Magyarország"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        WindowHarness h;
+        resetProgramValues();
+        execRaw(c.seed[0], c.seed[1]);
+        ui::Window& window = c.open(h);
+        h.trigger(c.newRow);
+        c.leave(h);
+        EXPECT_FALSE(window.isLoaded());
+        EXPECT_EQ(h.column(c.query[0], c.query[1], c.query[2]), c.left);
+    }
+}
+
 // Copy 1 types into a country (the row is held); copy 2's restore with "Törli=Igen" takes every
 // lock first and so changes nothing, and says why; copy 1's typing is stored by its "OK". Once
 // nothing is held, the same restore replaces the list.
