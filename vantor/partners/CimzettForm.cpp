@@ -588,7 +588,9 @@ void CimzettForm::newCountryCommand() {
         showFailure(status);
         return;
     }
-    (void)countries->moveLast();
+    // The empty country is this user's to fill until it is stored or left.
+    if (countries->moveLast())
+        holdNewRow(ui().Data1->dataSource());
     ui().DBGrid2->refresh();
     ui().DBGrid2->setFocus();
     log(QStringLiteral("Új adatsor ország törzsbe"));
