@@ -509,9 +509,10 @@ void CimzettForm::exitCommand() {
         // the frame asks whether to close without it, the window's own exit stays with it.
         if (!fullCheck() && !dropTypingOrStay(customers()))
             return;
-    } else if (customers().pendingEdit().hasUserEdit()) {
+    } else {
         // "Mentés nélkül kilépés" stores nothing, but drops no typing unasked.
-        if (seam.showNotice(
+        if (customers().pendingEdit().hasUserEdit() &&
+            seam.showNotice(
                 QStringLiteral("A beírt adat nem menthető! Bezárja az ablakot mentés nélkül?"),
                 ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
                 QStringLiteral("FIGYELEM! Adatvesztés!"),
@@ -519,8 +520,6 @@ void CimzettForm::exitCommand() {
             stayOpen();
             return;
         }
-        customers().dropPendingEdit();
-    } else {
         customers().dropPendingEdit();
     }
     if (!storeBeforeLeaving())
