@@ -193,8 +193,9 @@ TEST_F(FuelInvoiceTest, DeleteKeepsALineChangedOrHeldElsewhere) {
     open();
     ASSERT_EQ(currentText(*m_window, "SzamlaData", "SZAMLASOR"), "1");
     execRaw("Vantor.nlb", "UPDATE SZAMLA SET MEGNEVEZES = 'Benzin DEL' WHERE SZAMLASOR = '1';");
-    h.seam().answer(ui::NoticeAnswer::Yes);
+    h.seam().answer(ui::NoticeAnswer::Yes).answer(ui::NoticeAnswer::Ok);
     h.trigger("Torles");
+    EXPECT_EQ(h.seam().notices().back().text, "Az adatot időközben egy másik felhasználó megváltoztatta. (3197)");
     EXPECT_EQ(h.rows("Vantor.nlb", kLines).size(), 2u);
     EXPECT_EQ(h.find<ui::BoundTextBox>("Text2")->text(), "Benzin DEL");
 

@@ -52,7 +52,8 @@ TEST_F(VehicleRegisterWindowTest, ExitWithATypeAsksNothingAndNoKeepsTheUntypedVe
 }
 
 // Copy 2 stores a plate and a chassis number into the vehicle without a type that copy 1 shows,
-// then holds it. Copy 1's exit check keeps the vehicle and shows it as stored; while copy 2
+// then holds it. Copy 1's exit check keeps the vehicle, tells why and shows it as stored; while
+// copy 2
 // holds it, the delete and the exit check tell so and delete nothing; once it is free, the
 // exit check deletes the vehicle as the user saw it.
 TEST_F(VehicleRegisterWindowTest, TheExitCheckAndTheDeleteLeaveAVehicleOfAnotherCopy) {
@@ -80,9 +81,11 @@ TEST_F(VehicleRegisterWindowTest, TheExitCheckAndTheDeleteLeaveAVehicleOfAnother
     copy2.send('s');
     ASSERT_EQ(copy2.receive(), 'S');
 
-    h.seam().answer(NoticeAnswer::Yes);
+    h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
     h.trigger("Kilepes");
-    ASSERT_EQ(h.seam().notices().size(), 1u);
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices()[1].text,
+              "Az adatot időközben egy másik felhasználó megváltoztatta. (3197)");
     EXPECT_TRUE(window.isLoaded());
     EXPECT_EQ(h.column("Vantor.nlb", "Jarmuvek", "Alvázszám"), QStringList{"VIN42"});
     EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), "XYZ999") << "the vehicle as stored";
@@ -93,9 +96,9 @@ TEST_F(VehicleRegisterWindowTest, TheExitCheckAndTheDeleteLeaveAVehicleOfAnother
     h.trigger("GKTorol");
     h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
     h.trigger("Kilepes");
-    ASSERT_EQ(h.seam().notices().size(), 5u);
-    EXPECT_EQ(h.seam().notices()[2].text, "Az adat jelenleg zárolt! Próbálja újra!");
-    EXPECT_EQ(h.seam().notices()[4].text, "Az adat jelenleg zárolt! Próbálja újra!");
+    ASSERT_EQ(h.seam().notices().size(), 6u);
+    EXPECT_EQ(h.seam().notices()[3].text, "Az adat jelenleg zárolt! Próbálja újra!");
+    EXPECT_EQ(h.seam().notices()[5].text, "Az adat jelenleg zárolt! Próbálja újra!");
     EXPECT_TRUE(window.isLoaded());
     EXPECT_EQ(h.rows("Vantor.nlb", "Jarmuvek").size(), 1u);
     EXPECT_TRUE(h.rows("Vantor.nlb", "JarmuvekArchiv").empty());

@@ -370,12 +370,10 @@ void UtNyilvantartasFormX::exitCommand() {
                                        .value_or(0) == 0;
                     },
                     &failure);
-                // Somebody stored or holds the leg: the user sees it as stored, or is told it
-                // is held, and decides again; the window stays (a frame close goes on).
-                if (result == IncompleteRowResult::Kept) {
-                    seam.beep();
+                // Somebody stored or holds the leg: the user is told, sees it as stored, and
+                // decides again; the window stays (a frame close goes on).
+                if (result == IncompleteRowResult::Kept)
                     groupTotal();
-                }
                 if (result == IncompleteRowResult::Refused)
                     showFailure(failure);
                 if (result != IncompleteRowResult::Deleted && !m_frameClose)

@@ -87,6 +87,9 @@ public:
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
 
+    // A move first writes the bound controls' pending edit into the row it leaves; when that
+    // row was deleted (by another user), what the user typed for it is dropped and the move
+    // fails once with typingOfDeletedRowLost(), so that the user learns it was not stored.
     Status moveFirst();
     Status moveLast();
     // From the last row it reaches EOF; at EOF it fails.
@@ -99,6 +102,9 @@ public:
     int recordCount() const { return static_cast<int>(m_keys.size()); }
     // True while a current row exists (a deleted current row counts as none).
     bool hasCurrentRow() const;
+    // True while the current row is one that was deleted (here or by another user) and no move
+    // has left it yet.
+    bool currentRowDeleted() const { return m_open && m_currentDeleted; }
 
     // An opaque byte string for the current row, valid until requery or close.
     Status bookmark(QByteArray* bookmark) const;

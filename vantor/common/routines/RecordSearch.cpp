@@ -84,6 +84,13 @@ SearchResult IncrementalSearch(DataSource& source, const QString& text, QByteArr
     if (!set)
         return SearchResult::Failed;
     seam.setBusyPointer(true);
+    // The find moves: the typing of the row shown is stored first, and when it cannot be, the
+    // user hears why (once) and nothing moves.
+    if (Status s = source.storePendingEdit(); !s) {
+        showFailure(s);
+        seam.setBusyPointer(false);
+        return SearchResult::Failed;
+    }
     QStringList fields{options.field};
     fields += options.fallbackFields;
     bool found = false;
