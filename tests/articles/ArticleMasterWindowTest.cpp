@@ -464,7 +464,7 @@ TEST_F(ArticleMasterWindowTest, ANewArticleIsHeldAndAGoneOneTakesNothing) {
         SCOPED_TRACE(command);
         h.click(command);
         EXPECT_EQ(h.seam().notices().back().text,
-                  "A rekordot törölték, a beírt adat nem lett tárolva. (3167)");
+                  "A rekordot törölték, a beírt adat nem lett mentve. (3167)");
     }
     EXPECT_EQ(h.seam().notices().size(), 3u);
     EXPECT_EQ(stored("cikkszám"), QStringList({"B1", "C1"})) << "no new article after it";

@@ -189,7 +189,7 @@ TEST_F(WorkshopMastersTest, MechanicsTypingIntoADeletedRowIsNeverStored) {
     h.trigger("Mentes");
     ASSERT_EQ(h.seam().notices().size(), 2u);
     EXPECT_EQ(h.seam().notices().back().text,
-              "A rekordot törölték. A beírt adat nem lett mentve. (3167)");
+              "A rekordot törölték, a beírt adat nem lett mentve. (3167)");
     EXPECT_EQ(h.column("Vantor.nlb", "SzervizModulSzerelok", "SzerelöNeve"),
               QStringList({"Béta"}));
     h.trigger("Kilepes");

@@ -621,7 +621,7 @@ TEST_F(WorkshopModuleTest, TypingIntoADeletedEventIsNeverStored) {
     h.trigger("Mentes");
     ASSERT_EQ(h.seam().notices().size(), 2u);
     EXPECT_EQ(h.seam().notices().back().text,
-              "A rekordot törölték. A beírt adat nem lett mentve. (3167)");
+              "A rekordot törölték, a beírt adat nem lett mentve. (3167)");
     EXPECT_EQ(event(), "E3");
     EXPECT_EQ(table("SzervizModul", "SzerelöNeve"), QStringList({"", "", ""}));
     h.trigger("Kilepes");

@@ -418,8 +418,7 @@ bool CikkszamFormX::currentArticleGone() {
         return false;
     // Another user deleted the article meanwhile: there is no row to store the typing in.
     ui::showArrow();
-    showFailure(Status(ErrRecordDeleted,
-                       QStringLiteral("A rekordot törölték, a beírt adat nem lett tárolva.")));
+    showFailure(typingOfDeletedRowLost());
     return true;
 }
 

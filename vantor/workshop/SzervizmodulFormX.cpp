@@ -445,7 +445,8 @@ void SzervizmodulFormX::deleteEventCommand() {
     const RowToDelete lock = LockRowToDelete(events, &status);
     if (lock != RowToDelete::Locked) {
         seam.setBusyPointer(false);
-        showFailure(lock == RowToDelete::Changed ? dataChangedElsewhere() : status);
+        // A row changed elsewhere has been told already by the lock.
+        showFailure(status);
         return;
     }
     const QString key = currentEventKey();

@@ -16,8 +16,7 @@ Status storeTypingOfRow(DataSource& source) {
     if (set && set->isOpen() && !set->hasCurrentRow() && source.hasPendingEdit() &&
         set->editMode() != Recordset::EditMode::Adding) {
         source.dropPendingEdit();
-        return Status(ErrRecordDeleted,
-                      QStringLiteral("A rekordot törölték. A beírt adat nem lett mentve."));
+        return typingOfDeletedRowLost();
     }
     return storePendingEdit(source);
 }
