@@ -191,7 +191,10 @@ void GKTorzsFormX::onActivate() {
     m_ui->DTPicker5->setDate(QDate::currentDate());
 
     if (Recordset* set = vehicleSet(); set && set->recordCount() > 0) {
-        set->moveLast();
+        // The move stores the typing first; typing that cannot be stored stays where it is,
+        // and the user learns why.
+        if (Status s = set->moveLast(); !s)
+            showFailure(s);
     } else if (set) {
         EnsureFirstRowOptions first;
         first.keyField = QStringLiteral("recordID");
@@ -199,6 +202,8 @@ void GKTorzsFormX::onActivate() {
         if (EnsureFirstRow(vehicles(), first) == FirstRowResult::Stored) {
             if (Recordset* stored = vehicleSet())
                 stored->moveLast();
+            // The new vehicle is its maker's until it is stored or left.
+            (void)vehicles().beginEdit();
             m_ui->Text1->setFocus();
         }
     }
@@ -330,11 +335,13 @@ void GKTorzsFormX::newVehicleCommand() {
     NextRecordIdOptions options;
     options.table = showsArchive() ? QStringLiteral("JarmuvekArchiv") : QStringLiteral("Jarmuvek");
     options.keyField = QStringLiteral("recordID");
-    options.reportFailure = false;
     options.refreshGrid = [this] { refreshGrid(); };
     const NextRecordIdResult result = NextRecordId(vehicles(), options);
-    if (result.current)
-        m_ui->Text1->setFocus();
+    if (!result.current)
+        return;
+    // The new vehicle is its maker's until it is stored or left.
+    (void)vehicles().beginEdit();
+    m_ui->Text1->setFocus();
 }
 
 void GKTorzsFormX::deleteCommand() {
