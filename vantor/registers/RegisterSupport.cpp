@@ -3,6 +3,7 @@
 #include "core/HungarianFormat.h"
 #include "recordset/DataSource.h"
 #include "recordset/Recordset.h"
+#include "routines/Failure.h"
 #include "ui/DataControl.h"
 
 namespace vantor::registers {
@@ -38,6 +39,15 @@ Status storePendingEdit(DataSource& source) {
         }
     }
     return set->update();
+}
+
+bool dropTypingForGoneRow(DataSource& source) {
+    Recordset* set = source.recordset();
+    if (!set || !source.hasPendingEdit() || set->hasCurrentRow())
+        return false;
+    source.dropPendingEdit();
+    showFailure(Status(ErrRecordDeleted, QStringLiteral("A rekordot törölték.")));
+    return true;
 }
 
 QString todayText() {

@@ -3,9 +3,15 @@
 #include "ui_UtakCsatoltOkmanyokFormX.h"
 #include "ui_UtakSzallitottSzemelyekFormX.h"
 
+#include "core/Funcs.h"
 #include "core/HungarianFormat.h"
 #include "core/ProgramValues.h"
+#include "RegisterSupport.h"
+
+#include "recordset/Database.h"
+#include "recordset/DataSource.h"
 #include "recordset/Recordset.h"
+#include "recordset/RowLock.h"
 #include "routines/DeleteCurrentRow.h"
 #include "routines/Failure.h"
 #include "ui/DataControl.h"
@@ -106,8 +112,23 @@ void TripGroupRowsForm::onActivate() {
         showFailure(refreshed);
         return;
     }
-    if (rowSet()->recordCount() == 0 && addGroupRow())
+    if (!hasRowForUser() && addGroupRow())
         textBox()->setFocus();
+}
+
+bool TripGroupRowsForm::hasRowForUser() const {
+    Recordset* set = rowSet();
+    const int textAt = set->fieldIndex(m_kind.textField);
+    for (int row = 0; row < set->recordCount(); ++row) {
+        Value text;
+        if (!set->fieldAt(row, textAt, &text) || !NullToText(text).toDisplayText().isEmpty())
+            return true;
+        // An empty row that another user holds is the one that user has just made.
+        RowLock probe;
+        if (probe.acquire(set->database()->path(), m_kind.table, set->rowIdAt(row)))
+            return true;
+    }
+    return false;
 }
 
 bool TripGroupRowsForm::addGroupRow() {
@@ -126,6 +147,9 @@ bool TripGroupRowsForm::addGroupRow() {
         (void)set->moveLast();
     if (status)
         status = set->moveLast();
+    // The new row is its maker's until it is stored or left.
+    if (status)
+        (void)data()->dataSource().beginEdit();
     grid()->refresh();
     if (!status)
         showFailure(status);
@@ -135,7 +159,7 @@ bool TripGroupRowsForm::addGroupRow() {
 bool TripGroupRowsForm::storeEdit() {
     DataSource& source = data()->dataSource();
     Recordset* set = rowSet();
-    if (!set || !source.hasPendingEdit() || !set->hasCurrentRow())
+    if (!set || !source.hasPendingEdit() || registers::dropTypingForGoneRow(source))
         return true;
     Status status = set->edit();
     if (status)

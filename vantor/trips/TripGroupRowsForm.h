@@ -64,8 +64,11 @@ private:
     Recordset* rowSet() const;
     // Writes the bound boxes' edit into the current row; a failure is shown.
     bool storeEdit();
-    // Stores a new row holding the chosen group's key and makes it current.
+    // Stores a new row holding the chosen group's key and makes it current; its maker holds it.
     bool addGroupRow();
+    // Whether the group's list holds a row for this user: any row but the empty ones that
+    // another user holds (each user makes a first row of their own).
+    bool hasRowForUser() const;
 
     Kind m_kind;
     QString m_firstOpeningDate;
