@@ -2,6 +2,10 @@
 
 #include <QLineEdit>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace vantor::registers::vehicletest {
 namespace {
 
@@ -37,21 +41,44 @@ protected:
     }
 };
 
-TEST_F(VehicleRegisterTypingTest, NewVehicleTellsWhyTheTypingCannotBeStored) {
+// Every command that works on the vehicles stores the typing first and stops there with the
+// layer's one message: nothing is asked, opened, printed, added or deleted, the typing stays.
+TEST_F(VehicleRegisterTypingTest, EveryCommandStopsWhereTheTypingCannotBeStored) {
     GKTorzsFormX& window = openTyped();
-    for (const bool shortcut : {false, true}) {
-        SCOPED_TRACE(shortcut ? "Ctrl+U" : "Új adat");
+    const std::vector<std::pair<const char*, std::function<void()>>> commands = {
+        {"Mentés", [&] { h.trigger("Mentes"); }},
+        {"Új adat", [&] { h.trigger("GKUjadat"); }},
+        {"Ctrl+U", [&] { h.press("Text4", Qt::Key_U, Qt::ControlModifier); }},
+        {"rendszám keresés", [&] { h.trigger("FrszKeres"); }},
+        {"típus keresés", [&] { h.trigger("GKtipusKeres"); }},
+        {"vezető keresés", [&] { h.trigger("GKVezetoKeres"); }},
+        {"törlés", [&] { h.trigger("GKTorol"); }},
+        {"aktuális lap", [&] { h.trigger("AktLapNyom"); }},
+        {"aktuális laptól", [&] { h.trigger("AktLapTolMindNyom"); }},
+        {"műszaki vizsga", [&] { h.trigger("MuszakiKell"); }},
+        {"szerviz modul", [&] { h.trigger("SzervizModul"); }},
+        {"archívum", [&] { h.trigger("ArchivumA"); }},
+        {"választ-átadás", [&] { h.trigger("Valaszt"); }},
+        {"kilépés", [&] { h.trigger("Kilepes"); }},
+    };
+    for (const auto& [name, run] : commands) {
+        SCOPED_TRACE(name);
         const size_t before = h.seam().notices().size();
         h.seam().answer(NoticeAnswer::Ok);
-        if (shortcut)
-            h.press("Text4", Qt::Key_U, Qt::ControlModifier);
-        else
-            h.trigger("GKUjadat");
+        run();
+        h.settle();
         expectOneFieldMessage(before);
+        EXPECT_EQ(h.seam().pendingAnswers(), 0);
+        EXPECT_TRUE(window.isLoaded());
+        EXPECT_FALSE(window.showsArchive());
         EXPECT_EQ(typed(), "10,9,1");
         EXPECT_EQ(current(window, "recordID"), "1");
-        EXPECT_EQ(keys(), QStringList({"1", "2"})) << "no vehicle is added";
+        EXPECT_EQ(keys(), QStringList({"1", "2"}));
+        EXPECT_EQ(programValues().HandOverDone, 0);
     }
+    EXPECT_EQ(programValues().WorkshopVehicleId, 0) << "the workshop was not entered";
+    EXPECT_TRUE(h.seam().printed().empty());
+    EXPECT_TRUE(h.rows("Vantor.nlb", "JarmuvekArchiv").empty());
     leave(window);
 }
 

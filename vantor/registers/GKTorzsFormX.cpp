@@ -317,6 +317,14 @@ void GKTorzsFormX::checkExpiries() {
     }
 }
 
+bool GKTorzsFormX::storeTypingFirst() {
+    if (Status s = vehicles().storePendingEdit(); !s) {
+        showFailure(s);
+        return false;
+    }
+    return true;
+}
+
 void GKTorzsFormX::saveCommand() {
     CommitBoundEditOptions options;
     options.beepWithoutRow = true;
@@ -346,7 +354,7 @@ void GKTorzsFormX::newVehicleCommand() {
 
 void GKTorzsFormX::deleteCommand() {
     Recordset* set = vehicleSet();
-    if (!set || set->recordCount() == 0)
+    if (!set || set->recordCount() == 0 || !storeTypingFirst())
         return;
     ui::showArrow();
     if (seam().showNotice(QStringLiteral("Az adat törölhető?"), ui::NoticeIcon::Question,
@@ -427,6 +435,8 @@ bool GKTorzsFormX::switchSource(const QString& source) {
 }
 
 void GKTorzsFormX::archiveView() {
+    if (!storeTypingFirst())
+        return;
     setArchiveControls(true);
     if (!switchSource(kArchiveSource)) {
         seam().beep();
@@ -569,6 +579,8 @@ void GKTorzsFormX::helpCommand() {
 }
 
 void GKTorzsFormX::workshopCommand() {
+    if (!storeTypingFirst())
+        return;
     ProgramValues& values = programValues();
     values.CallingForm.clear();
     const QString key = m_ui->Label24->caption().trimmed();
@@ -652,7 +664,7 @@ void GKTorzsFormX::endPrintRun() {
 
 void GKTorzsFormX::printCurrentSheet() {
     Recordset* set = vehicleSet();
-    if (!set)
+    if (!set || !storeTypingFirst())
         return;
     const ui::ListPrintResult result = ui::PrintListPages(*set, sheetPage(), sheetOptions(true));
     if (result.outcome == ui::ListPrintOutcome::Cancelled || !isLoaded())
@@ -662,7 +674,7 @@ void GKTorzsFormX::printCurrentSheet() {
 
 void GKTorzsFormX::printFromCurrentSheet() {
     Recordset* set = vehicleSet();
-    if (!set)
+    if (!set || !storeTypingFirst())
         return;
     const ui::ListPrintResult result = ui::PrintListPages(*set, sheetPage(), sheetOptions(false));
     if (result.outcome == ui::ListPrintOutcome::Cancelled || !isLoaded())
@@ -672,7 +684,7 @@ void GKTorzsFormX::printFromCurrentSheet() {
 
 void GKTorzsFormX::printInspectionDue() {
     Recordset* set = vehicleSet();
-    if (!set)
+    if (!set || !storeTypingFirst())
         return;
     if (set->recordCount() == 0) {
         ui::PrintListPages(*set, sheetPage(), sheetOptions(false));
