@@ -173,5 +173,19 @@ TEST_F(RegistersMegnevezesTest, NewRowIsItsMakersOwnBesideAnotherUsersNewRow) {
     h.trigger("Kilepes");
 }
 
+// Two users open an empty master: the second does not share the first one's new row.
+TEST_F(RegistersMegnevezesTest, OpeningBesideAnotherUsersFirstRowMakesARowOfItsOwn) {
+    execRaw("Vantor.nlb", "INSERT INTO MegnevezesTorzs (\"Megnevezés\") VALUES (NULL);");
+    vantor::test::OtherCopyRows copy2(QStringLiteral("MegnevezesTorzs"));
+    ASSERT_TRUE(copy2.started());
+    ASSERT_TRUE(copy2.holdLastRow());
+    MegnevezesTorzsFormX& window = open();
+    EXPECT_EQ(names(), QStringList({"", ""}));
+    EXPECT_EQ(setOf(window, "VezetoData")->rowId(), 2);
+    EXPECT_FALSE(copy2.canLockLastRow());
+    copy2.release();
+    h.trigger("Kilepes");
+}
+
 } // namespace
 } // namespace vantor::registers

@@ -37,6 +37,12 @@ void MegnevezesTorzsFormX::onLoad() {
 }
 
 void MegnevezesTorzsFormX::onActivate() {
+    // The only rows are new ones other users are making: this user makes one of their own.
+    if (Recordset* set = openSet(ui().VezetoData); set && set->recordCount() > 0 &&
+        !hasRowForUser(*set, QStringLiteral("MegnevezesTorzs"), QStringLiteral("Megnevezés"))) {
+        newRowCommand();
+        return;
+    }
     EnsureFirstRowOptions options;
     options.moveToFirstRow = true;
     // A first row stored now is its maker's until it is stored or left.

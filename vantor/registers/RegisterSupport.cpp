@@ -1,8 +1,11 @@
 #include "RegisterSupport.h"
 
+#include "core/Funcs.h"
 #include "core/HungarianFormat.h"
+#include "recordset/Database.h"
 #include "recordset/DataSource.h"
 #include "recordset/Recordset.h"
+#include "recordset/RowLock.h"
 #include "routines/Failure.h"
 #include "ui/DataControl.h"
 
@@ -48,6 +51,19 @@ bool dropTypingForGoneRow(DataSource& source) {
     source.dropPendingEdit();
     showFailure(Status(ErrRecordDeleted, QStringLiteral("A rekordot törölték.")));
     return true;
+}
+
+bool hasRowForUser(const Recordset& set, const QString& table, const QString& textField) {
+    const int textAt = set.fieldIndex(textField);
+    for (int row = 0; row < set.recordCount(); ++row) {
+        Value text;
+        if (!set.fieldAt(row, textAt, &text) || !NullToText(text).toDisplayText().isEmpty())
+            return true;
+        RowLock probe;
+        if (probe.acquire(set.database()->path(), table, set.rowIdAt(row)))
+            return true;
+    }
+    return false;
 }
 
 QString todayText() {

@@ -29,6 +29,10 @@ Status storePendingEdit(DataSource& source);
 // nowhere to go: it is dropped and the user is told, with the layer's text, that it was not
 // stored. False when there was no such typing.
 bool dropTypingForGoneRow(DataSource& source);
+// Whether a set over a table holds a row for this user: any row but those whose text field is
+// empty and that another user holds (the new rows other users are making; each user makes a
+// first row of their own).
+bool hasRowForUser(const Recordset& set, const QString& table, const QString& textField);
 // Today's date as the date labels show it.
 QString todayText();
 

@@ -3,15 +3,12 @@
 #include "ui_UtakCsatoltOkmanyokFormX.h"
 #include "ui_UtakSzallitottSzemelyekFormX.h"
 
-#include "core/Funcs.h"
-#include "core/HungarianFormat.h"
-#include "core/ProgramValues.h"
 #include "RegisterSupport.h"
 
-#include "recordset/Database.h"
+#include "core/HungarianFormat.h"
+#include "core/ProgramValues.h"
 #include "recordset/DataSource.h"
 #include "recordset/Recordset.h"
-#include "recordset/RowLock.h"
 #include "routines/DeleteCurrentRow.h"
 #include "routines/Failure.h"
 #include "ui/DataControl.h"
@@ -112,23 +109,8 @@ void TripGroupRowsForm::onActivate() {
         showFailure(refreshed);
         return;
     }
-    if (!hasRowForUser() && addGroupRow())
+    if (!registers::hasRowForUser(*rowSet(), m_kind.table, m_kind.textField) && addGroupRow())
         textBox()->setFocus();
-}
-
-bool TripGroupRowsForm::hasRowForUser() const {
-    Recordset* set = rowSet();
-    const int textAt = set->fieldIndex(m_kind.textField);
-    for (int row = 0; row < set->recordCount(); ++row) {
-        Value text;
-        if (!set->fieldAt(row, textAt, &text) || !NullToText(text).toDisplayText().isEmpty())
-            return true;
-        // An empty row that another user holds is the one that user has just made.
-        RowLock probe;
-        if (probe.acquire(set->database()->path(), m_kind.table, set->rowIdAt(row)))
-            return true;
-    }
-    return false;
 }
 
 bool TripGroupRowsForm::addGroupRow() {

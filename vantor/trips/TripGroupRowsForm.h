@@ -66,9 +66,6 @@ private:
     bool storeEdit();
     // Stores a new row holding the chosen group's key and makes it current; its maker holds it.
     bool addGroupRow();
-    // Whether the group's list holds a row for this user: any row but the empty ones that
-    // another user holds (each user makes a first row of their own).
-    bool hasRowForUser() const;
 
     Kind m_kind;
     QString m_firstOpeningDate;
