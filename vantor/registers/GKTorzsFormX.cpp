@@ -1,5 +1,7 @@
 #include "GKTorzsFormX.h"
 
+#include "RegisterSupport.h"
+
 #include "ui_GKTorzsFormX.h"
 #include "ui_GKTorzsNyomFormX.h"
 
@@ -190,7 +192,12 @@ void GKTorzsFormX::onActivate() {
     values.HandOverDone = 0;
     m_ui->DTPicker5->setDate(QDate::currentDate());
 
-    if (Recordset* set = vehicleSet(); set && set->recordCount() > 0) {
+    Recordset* set = vehicleSet();
+    if (set && set->recordCount() > 0 && !showsArchive() &&
+        !hasRowForUser(*set, QStringLiteral("Jarmuvek"), QStringLiteral("GkFrsz"))) {
+        // The only vehicles are new ones other users are making: this user makes one too.
+        newVehicleCommand();
+    } else if (set && set->recordCount() > 0) {
         // The move stores the typing first; typing that cannot be stored stays where it is,
         // and the user learns why.
         if (Status s = set->moveLast(); !s)

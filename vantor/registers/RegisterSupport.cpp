@@ -56,6 +56,9 @@ bool dropTypingForGoneRow(DataSource& source) {
 bool hasRowForUser(const Recordset& set, const QString& table, const QString& textField) {
     const int textAt = set.fieldIndex(textField);
     for (int row = 0; row < set.recordCount(); ++row) {
+        // The row this set holds is the user's own.
+        if (set.editMode() == Recordset::EditMode::Editing && row == set.currentIndex())
+            return true;
         Value text;
         if (!set.fieldAt(row, textAt, &text) || !NullToText(text).toDisplayText().isEmpty())
             return true;

@@ -31,7 +31,7 @@ Status storePendingEdit(DataSource& source);
 bool dropTypingForGoneRow(DataSource& source);
 // Whether a set over a table holds a row for this user: any row but those whose text field is
 // empty and that another user holds (the new rows other users are making; each user makes a
-// first row of their own).
+// first row of their own). The row the set itself holds is the user's.
 bool hasRowForUser(const Recordset& set, const QString& table, const QString& textField);
 // Today's date as the date labels show it.
 QString todayText();
