@@ -1,5 +1,7 @@
 #include "VehicleRegisterTestSupport.h"
 
+#include "../trips/OtherCopyRows.h"
+
 #include "OtherProcess.h"
 
 #include "ui/BoundControls.h"
@@ -301,6 +303,27 @@ TEST_F(VehicleRegisterWindowTest, ResizeFollowsTheWindowWidth) {
     h.current()->form()->resize(1100, 725);
     h.settle();
     EXPECT_EQ(h.widget("DBGrid2")->width(), 1100 - 703);
+    h.trigger("Kilepes");
+}
+
+// Two users open an empty register: each stands on a vehicle of their own, held until stored or
+// left, and the return from help keeps the user on theirs.
+TEST_F(VehicleRegisterWindowTest, OpeningBesideAnotherUsersNewVehicleMakesOneOfItsOwn) {
+    addRow(QStringLiteral("Jarmuvek"), {{QStringLiteral("recordID"), Value::int32(1)}});
+    vantor::test::OtherCopyRows copy2(QStringLiteral("Jarmuvek"));
+    ASSERT_TRUE(copy2.started());
+    ASSERT_TRUE(copy2.holdLastRow()) << "copy 2 stands on the vehicle it made";
+    GKTorzsFormX& window = open();
+    EXPECT_EQ(current(window, "recordID"), "2");
+    EXPECT_FALSE(copy2.canLockLastRow()) << "held by its maker";
+    h.whenShown("HelpFormX", [&](ui::Window& help) { h.closeBox(help); });
+    h.trigger("Segedlet");
+    h.settle();
+    EXPECT_EQ(current(window, "recordID"), "2");
+    EXPECT_EQ(h.column("Vantor.nlb", "select * from Jarmuvek order by recordID", "recordID"),
+              QStringList({"1", "2"}));
+    copy2.release();
+    h.seam().answer(NoticeAnswer::No);
     h.trigger("Kilepes");
 }
 

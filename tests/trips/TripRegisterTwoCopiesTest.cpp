@@ -1,5 +1,6 @@
 #include "TripRegisterTestSupport.h"
 
+#include "OtherCopyRows.h"
 #include "OtherProcess.h"
 
 #include "ui/DataGrid.h"
@@ -299,6 +300,36 @@ TEST_F(TripRegisterTest, AHeldLegIsToldByDeleteAndTheExitCheck) {
     h.trigger("Kilepes");
     EXPECT_FALSE(m_window->isLoaded());
     EXPECT_EQ(storedCount(), 0);
+}
+
+// Every leg the register makes for the user to fill is its maker's until it is stored or left:
+// the other copy cannot take it meanwhile (so no check of its deletes it).
+TEST_F(TripRegisterTest, ANewLegIsHeldByItsMakerUntilStoredOrLeft) {
+    vantor::test::OtherCopyRows copy2(QStringLiteral("Utak"));
+    ASSERT_TRUE(copy2.started());
+    // An empty table: the activation makes the first leg.
+    open();
+    ASSERT_EQ(storedCount(), 1);
+    EXPECT_FALSE(copy2.canLockLastRow()) << "the first leg";
+    h.type("Text1", "ABC-123");
+    h.type("Text6", "5");
+    h.trigger("OKMent");
+    EXPECT_TRUE(copy2.canLockLastRow()) << "stored";
+
+    h.trigger("UjUt");
+    EXPECT_FALSE(copy2.canLockLastRow()) << "the new leg";
+    h.type("Text6", "7");
+    h.trigger("OKMent");
+    EXPECT_TRUE(copy2.canLockLastRow()) << "stored";
+
+    h.seam().answer(NoticeAnswer::Yes);
+    h.trigger("MasikJarmu");
+    ASSERT_EQ(storedCount(), 3);
+    EXPECT_FALSE(copy2.canLockLastRow()) << "the new group's first leg";
+    h.seam().answer(NoticeAnswer::No);
+    h.trigger("Kilepes");
+    ASSERT_FALSE(m_window->isLoaded());
+    EXPECT_TRUE(copy2.canLockLastRow()) << "the window is closed";
 }
 
 } // namespace

@@ -233,11 +233,14 @@ TEST_F(WorkshopModuleTest, PartLineThatCannotBeStoredKeepsItsEvent) {
         if (parts->dataField(i) == "cikkszám")
             column = i;
     ASSERT_TRUE(parts->setCurrentColumn(column));
-    // Thirty characters fill the article number; the comma still passes at the limit.
+    // Thirty characters fill the article number, and at the field's length the comma stops
+    // too; a longer text gets into the cell only as an edit made by code.
     for (const QChar ch : QString(30, QLatin1Char('7')) + QLatin1Char(','))
         QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    EXPECT_EQ(parts->currentCellText(), QString(30, QLatin1Char('7')));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     h.settle();
+    ASSERT_TRUE(parts->setCurrentCellText(QString(30, QLatin1Char('7')) + QLatin1Char(',')));
 
     const size_t before = h.seam().notices().size();
     h.seam().answer(NoticeAnswer::Ok);

@@ -1116,6 +1116,12 @@ FieldType Recordset::fieldType(int position) const {
     return m_plan.columns[position].type;
 }
 
+int Recordset::fieldMaxLength(int position) const {
+    if (position < 0 || position >= fieldCount())
+        return 0;
+    return m_plan.columns[position].maxLength;
+}
+
 int Recordset::fieldIndex(const QString& name) const {
     const QString bare = name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))
                              ? name.mid(1, name.size() - 2)

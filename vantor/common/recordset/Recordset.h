@@ -172,6 +172,8 @@ public:
     int fieldCount() const { return static_cast<int>(m_plan.columns.size()); }
     QString fieldName(int position) const;
     FieldType fieldType(int position) const;
+    // The most characters a text field stores (TEXT(n)); 0 for other fields and unlimited text.
+    int fieldMaxLength(int position) const;
     // The position of a field by name (case folded, accents kept); -1 when the set lacks it.
     int fieldIndex(const QString& name) const;
 

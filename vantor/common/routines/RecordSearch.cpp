@@ -34,6 +34,12 @@ SearchResult PromptSearch(DataSource& source, const PromptSearchOptions& options
         typedText->clear();
     if (!hasRows(source))
         return SearchResult::EmptySet;
+    // The typing of the current row is stored before the search is asked for: a search that
+    // could not leave the row would throw the user's answer away.
+    if (Status s = source.storePendingEdit(); !s) {
+        showFailure(s);
+        return SearchResult::Failed;
+    }
     ui::Seam& seam = ui::Seam::current();
     seam.setBusyPointer(false);
     const std::optional<QString> answer = seam.inputBox(options.prompt, options.title);
