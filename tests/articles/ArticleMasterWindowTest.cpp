@@ -457,16 +457,19 @@ TEST_F(ArticleMasterWindowTest, ANewArticleIsHeldAndAGoneOneTakesNothing) {
     other.release();
 
     ASSERT_TRUE(master.articleSet()->moveFirst());
+    h.type("Text25", "friss");
     test::execRaw("betarol.mdb", "DELETE FROM Cikkszám WHERE cikkszám = 'A1'");
     h.seam().answer(NoticeAnswer::Ok).answer(NoticeAnswer::Ok).answer(NoticeAnswer::Ok);
-    h.type("Text25", "friss");
-    for (const char* command : {"OKE", "Command2"}) {
-        SCOPED_TRACE(command);
-        h.click(command);
-        EXPECT_EQ(h.seam().notices().back().text,
-                  "A rekordot törölték, a beírt adat nem lett mentve. (3167)");
-    }
+    // The typing has no article to go into: it is told, and the save says it was not stored.
+    h.click("OKE");
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices()[0].text, "A rekordot törölték. (3167)");
+    EXPECT_EQ(h.seam().notices()[1].text,
+              "A rekordot törölték, a beírt adat nem lett mentve. (3167)");
+    h.type("Text25", "x");
     EXPECT_EQ(h.seam().notices().size(), 3u);
+    EXPECT_EQ(h.seam().notices().back().text, "A rekordot törölték. (3167)");
+    EXPECT_EQ(text("Text25"), "") << "no typing goes into an article that is gone";
     EXPECT_EQ(stored("cikkszám"), QStringList({"B1", "C1"})) << "no new article after it";
 }
 

@@ -173,22 +173,21 @@ TEST_F(WorkshopMastersTest, MechanicsNewRowIsHeldAndPrintsAsTyped) {
     EXPECT_FALSE(window.isLoaded());
 }
 
-// Another copy deleted the mechanic being typed into: the first key is told (3167), and typing
-// that follows has no row to go to; the save says nothing was stored and stores nothing.
+// Another copy deleted the mechanic being typed into: the save says so and keeps the typing,
+// the next save says that nothing was stored and stores nothing, and a key typed into the gone
+// row is refused.
 TEST_F(WorkshopMastersTest, MechanicsTypingIntoADeletedRowIsNeverStored) {
     addMechanic("Alfa", "A1");
     addMechanic("Béta", "B2");
     SzerelokFormX& window = open<SzerelokFormX>();
+    h.type("Text2", "xyz");
     execRaw("Vantor.nlb", "DELETE FROM SzervizModulSzerelok WHERE SzerelöKódja = 'A1'");
-    h.seam().answer(NoticeAnswer::Ok);
-    h.type("Text2", "x");
-    ASSERT_EQ(h.seam().notices().size(), 1u);
-    EXPECT_EQ(h.seam().notices().back().text, "A rekordot törölték. (3167)");
-    h.seam().answer(NoticeAnswer::Ok);
-    h.type("Text2", "yz");
+    h.seam().answer(NoticeAnswer::Ok).answer(NoticeAnswer::Ok);
+    h.trigger("Mentes");
     h.trigger("Mentes");
     ASSERT_EQ(h.seam().notices().size(), 2u);
-    EXPECT_EQ(h.seam().notices().back().text,
+    EXPECT_EQ(h.seam().notices()[0].text, "A rekordot törölték. (3167)");
+    EXPECT_EQ(h.seam().notices()[1].text,
               "A rekordot törölték, a beírt adat nem lett mentve. (3167)");
     EXPECT_EQ(h.column("Vantor.nlb", "SzervizModulSzerelok", "SzerelöNeve"),
               QStringList({"Béta"}));

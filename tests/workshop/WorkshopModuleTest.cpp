@@ -608,22 +608,21 @@ TEST_F(WorkshopModuleTest, NewEventAndPartLineAreHeldByTheirMaker) {
     EXPECT_TRUE(after.acquire(file, "SzervizModul", 2)) << "the exit lets the event go";
 }
 
-// Another copy deleted the event being typed into: the first key is told (3167); the save of
-// what follows says that nothing was stored, stores nothing and stands on the last event.
+// Another copy deleted the event being typed into: the save says so and keeps the typing, the
+// next save says that nothing was stored, stores nothing and stands on an event that is there;
+// a key typed into the gone event is refused.
 TEST_F(WorkshopModuleTest, TypingIntoADeletedEventIsNeverStored) {
     threeEvents();
     open();
     clickEventRow(1);
+    h.type("Text1", "Kovács");
     execRaw("Vantor.nlb", "DELETE FROM SzervizModul WHERE recordID = 'E2'");
-    h.seam().answer(NoticeAnswer::Ok);
-    h.type("Text1", "K");
-    ASSERT_EQ(h.seam().notices().size(), 1u);
-    EXPECT_EQ(h.seam().notices().back().text, "A rekordot törölték. (3167)");
-    h.seam().answer(NoticeAnswer::Ok);
-    h.type("Text1", "ovács");
+    h.seam().answer(NoticeAnswer::Ok).answer(NoticeAnswer::Ok);
+    h.trigger("Mentes");
     h.trigger("Mentes");
     ASSERT_EQ(h.seam().notices().size(), 2u);
-    EXPECT_EQ(h.seam().notices().back().text,
+    EXPECT_EQ(h.seam().notices()[0].text, "A rekordot törölték. (3167)");
+    EXPECT_EQ(h.seam().notices()[1].text,
               "A rekordot törölték, a beírt adat nem lett mentve. (3167)");
     EXPECT_EQ(event(), "E3");
     EXPECT_EQ(table("SzervizModul", "SzerelöNeve"), QStringList({"", "", ""}));

@@ -416,7 +416,9 @@ bool CikkszamFormX::currentArticleGone() {
     Recordset* set = articleSet();
     if (!set || set->hasCurrentRow() || set->eof() || set->bof())
         return false;
-    // Another user deleted the article meanwhile: there is no row to store the typing in.
+    // Another user deleted the article meanwhile: there is no row to store the typing in, and
+    // it is dropped as the message says.
+    articles().dropPendingEdit();
     ui::showArrow();
     showFailure(typingOfDeletedRowLost());
     return true;
