@@ -24,6 +24,11 @@ void processEvents() {
 
 } // namespace
 
+void showRefusal(const QString& reason) {
+    vantor::ui::Seam::current().showNotice(reason, vantor::ui::NoticeIcon::Exclamation,
+                                           vantor::ui::NoticeButtons::Ok, kProgramTitle);
+}
+
 Form1::Form1(RepairSettings settings, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::Form1>()), m_settings(std::move(settings)) {
     m_ui->setupUi(this);
@@ -125,8 +130,7 @@ void Form1::StopRun() {
 }
 
 void Form1::RefuseRun(const QString& reason) {
-    vantor::ui::Seam::current().showNotice(reason, vantor::ui::NoticeIcon::Exclamation,
-                                           vantor::ui::NoticeButtons::Ok, kProgramTitle);
+    showRefusal(reason);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -13,6 +13,9 @@ class Form1;
 
 namespace tablfix {
 
+// Tells the user why a run cannot start, in Tablfix's message box.
+void showRefusal(const QString& reason);
+
 // Tablfix's window: starts a refresh run, shows its progress over the files and over the
 // tables of the current file, asks whether to go on when a step fails, and refuses to close
 // while a run is busy.

@@ -164,8 +164,9 @@ HeldDatabase::Refresh HeldDatabase::replaceContent(const QString& freshPath,
     if (!header(held, error))
         return Refresh::Failed;
     sqlite3* raw = nullptr;
-    int code =
-        sqlite3_open_v2(freshPath.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    // The run made the fresh file: a link put in its place is refused, not read.
+    int code = sqlite3_open_v2(freshPath.toUtf8().constData(), &raw,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     Handle fresh(raw);
     QString pages;
     if (code == SQLITE_OK) {

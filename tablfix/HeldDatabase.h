@@ -49,8 +49,9 @@ public:
         Written, // another program wrote it after the hold ended; the file is as it wrote it
         Failed,  // the engine could not write it (*error); the file is as it was
     };
-    // Gives the file, in place, the pages of the complete database at freshPath (whose unused
-    // pages are dropped first, so the file takes its size). The file stays the same file:
+    // Gives the file, in place, the pages of the complete database at freshPath, a path without
+    // links that the engine opens without following one (its unused pages are dropped first, so
+    // the file takes its size). The file stays the same file:
     // every program that has it open reads the fresh content at its next read, and the engine
     // writes it as one journalled transaction, so a crash at any moment leaves the old
     // content or the new one. The engine copies into a file only outside a transaction, so

@@ -1,6 +1,7 @@
 #include "RepairRun.h"
 
 #include "HeldDatabase.h"
+#include "PinnedFile.h"
 
 #include "core/FileSystem.h"
 #include "core/FolderLock.h"
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -157,15 +159,18 @@ bool renameFile(const QString& source, const QString& target, QString* error) {
     return true;
 }
 
-// Gives a file or folder the owner and group of another and, with `mode`, that mode, as far as
-// this process may: only root may give a file to another user, and root refreshing a user's
-// folder must. Never through a symbolic link, which the folder's owner may have put in the
-// place of what the run made.
+// Gives a file the owner and group of another and, with `mode`, that mode, as far as this
+// process may: only root may give a file to another user. Only a plain file, never through a
+// symbolic link, which someone may have put in the place of what the run made.
 void takeOwner(const QString& path, const struct stat& from, std::optional<mode_t> mode = {}) {
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
         return;
+    }
     // Before the mode: a change of owner clears the set-id bits.
     [[maybe_unused]] const int given = ::fchown(fd, from.st_uid, from.st_gid);
     if (mode)
@@ -287,13 +292,14 @@ public:
     Run(RepairWindow& window, const RepairSettings& settings, FileOps& files)
         : m_window(window), m_files(files),
           m_dataFolder(settings.dataFolder.isEmpty() ? QDir::currentPath() : settings.dataFolder),
-          m_templateFolder(
-              settings.templateFolder.isEmpty()
-                  ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Data"))
-                  : settings.templateFolder),
+          m_templateFolder(templateFolderOf(settings)), m_templates(settings.templates),
           m_start(settings.clock ? settings.clock() : QDateTime::currentDateTime()),
           m_inUseWait(settings.inUseWait) {}
-    ~Run() { releaseHeld(); }
+    ~Run() {
+        releaseHeld();
+        if (m_backupFd >= 0)
+            ::close(m_backupFd);
+    }
 
     RunReport execute(const QStringList& files) {
         vantor::FolderLock lock;
@@ -310,7 +316,23 @@ public:
             m_window.RefuseRun(QStringLiteral("Az adatkönyvtár (%1) nem zárolható: %2")
                                    .arg(QDir::toNativeSeparators(m_dataFolder), error));
             return m_report;
+        case vantor::FolderLock::Result::NotAFile:
+            m_report.outcome = RunReport::Outcome::Refused;
+            m_window.RefuseRun(
+                QStringLiteral("Az adatkönyvtárban (%1) %2, ezért a karbantartás nem indul el. "
+                               "Törölje a(z) %3 nevet, majd indítsa újra a karbantartást! "
+                               "Egyetlen fájl sem változott.")
+                    .arg(QDir::toNativeSeparators(m_dataFolder), error,
+                         vantor::FolderLock::fileName()));
+            return m_report;
         }
+        // The engine is given paths without links in them: it refuses a link in the names the
+        // run made (PinnedFile), so the folder's own path must hold none.
+        m_engineFolder = QFileInfo(m_dataFolder).canonicalFilePath();
+        if (m_engineFolder.isEmpty())
+            m_engineFolder = m_dataFolder;
+        if (!m_templates)
+            m_templates = std::make_shared<TemplateSet>(m_templateFolder, files);
         giveLockFileToFolderOwner();
         m_window.BeginRun(static_cast<int>(files.size()));
         removeUnfinishedCopies();
@@ -357,6 +379,9 @@ private:
     }
 
     // A new folder of its own: a run in the same second as an earlier one adds "-2", "-3", ...
+    // It is opened once, as the folder just made, and every backup is made through that handle:
+    // whatever is put under its name afterwards, a link to somewhere else included, receives
+    // nothing.
     bool makeBackupFolder() {
         const QString base = backupFolderName(m_start);
         for (int attempt = 1;; ++attempt) {
@@ -366,11 +391,26 @@ private:
             bool existed = false;
             QString error;
             if (m_files.makeFolder(path, &existed, &error)) {
+                const int fd = ::open(QFile::encodeName(path).constData(),
+                                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                struct stat made {};
+                if (fd < 0 || ::fstat(fd, &made) != 0 || made.st_uid != ::geteuid()) {
+                    if (fd >= 0)
+                        ::close(fd);
+                    return ask(kFileSource,
+                               QStringLiteral("A mentési könyvtár (%1) helyére létrehozása után "
+                                              "más került, ezért a program nem ment bele.")
+                                   .arg(QDir::toNativeSeparators(path)));
+                }
                 // The user's backups stay the user's, whoever runs the refresh.
                 struct stat folder {};
-                if (::stat(QFile::encodeName(m_dataFolder).constData(), &folder) == 0)
-                    takeOwnerAndMode(path, folder);
+                if (::stat(QFile::encodeName(m_dataFolder).constData(), &folder) == 0) {
+                    [[maybe_unused]] const int given = ::fchown(fd, folder.st_uid, folder.st_gid);
+                    ::fchmod(fd, folder.st_mode & 07777);
+                }
+                m_backupFd = fd;
                 m_backupFolder = path;
+                m_backupEngineFolder = QDir(m_engineFolder).filePath(QFileInfo(path).fileName());
                 m_report.backupFolder = path;
                 return true;
             }
@@ -398,13 +438,17 @@ private:
         const QString target =
             original.isEmpty() ? QDir(m_dataFolder).filePath(relative) : original;
         const QString assembly = QDir(m_dataFolder).filePath(relative) + kAssemblySuffix;
+        // The same file as the engine is to open it: by a path without links.
+        const QString engineAssembly = QDir(m_engineFolder).filePath(relative) + kAssemblySuffix;
         const QString modeRecord = QDir(m_dataFolder).filePath(relative) + kModeSuffix;
         // Left behind by a run that was killed; it never stood under the entry's name.
         QFile::remove(assembly);
         restoreRecordedMode(original, modeRecord);
         QString error;
 
-        QString saved;
+        QString saved; // as the engine opens it
+        QString savedName;
+        FileId savedId;
         // The user's file as the user had it: its backup and its replacement take its owner,
         // group and mode.
         struct stat originalStatus {};
@@ -431,18 +475,18 @@ private:
             }
             // Under the name the file has in the data folder, so that copying it back gives
             // the same file, not a second one beside it.
-            saved =
-                m_backupFolder.isEmpty()
-                    ? QString()
-                    : QDir(m_backupFolder).filePath(QDir(m_dataFolder).relativeFilePath(original));
-            if (!saved.isEmpty())
-                QDir().mkpath(QFileInfo(saved).absolutePath());
+            savedName = QFileInfo(original).fileName();
+            const Place savedPlace{m_backupFd, savedName,
+                                   QDir(m_backupFolder).filePath(savedName)};
+            saved = QDir(m_backupEngineFolder).filePath(savedName);
             const bool copied =
-                !saved.isEmpty() &&
-                (m_held ? m_files.copyHeldDatabase(*m_held, originalStatus, saved, &error)
-                        : m_files.copyFile(original, saved, &originalStatus, &error));
+                m_backupFd >= 0 &&
+                (m_held
+                     ? m_files.copyHeldDatabase(*m_held, originalStatus, savedPlace, &savedId,
+                                                &error)
+                     : m_files.copyFile(original, savedPlace, &originalStatus, &savedId, &error));
             if (!copied) {
-                if (saved.isEmpty())
+                if (m_backupFd < 0)
                     error = QStringLiteral("nincs mentési könyvtár");
                 return keepOriginal(entry,
                                     QStringLiteral("A(z) %1 nem menthető a mentési könyvtárba: %2")
@@ -450,20 +494,26 @@ private:
             }
         }
 
-        const QString templateFile = findFile(m_templateFolder, fileNameOf(entry));
-        if (templateFile.isEmpty())
+        const TemplateFile* templateFile = m_templates->find(fileNameOf(entry));
+        if (!templateFile)
             error = QStringLiteral("A sablon nem található: %1")
                         .arg(QDir::toNativeSeparators(
-                            QDir(m_templateFolder).filePath(fileNameOf(entry))));
+                            QDir(m_templates->folder()).filePath(fileNameOf(entry))));
         // The user's rows come into it: it stays this user's alone until it is put in place.
-        if (templateFile.isEmpty() || !m_files.copyFile(templateFile, assembly, nullptr, &error)) {
+        FileId freshId;
+        if (!templateFile ||
+            !m_files.copyTemplate(*templateFile, Place::at(assembly), &freshId, &error)) {
             QFile::remove(assembly);
             return keepOriginal(
                 entry, QStringLiteral("A(z) %1 sablonja nem másolható: %2").arg(entry, error));
         }
+        // The engine opens the fresh file and the saved copy by name: only as the files made.
+        const PinnedFile freshPin(engineAssembly, freshId);
+        const std::unique_ptr<PinnedFile> savedPin =
+            saved.isEmpty() ? nullptr : std::make_unique<PinnedFile>(saved, savedId);
 
         if (!original.isEmpty()) {
-            const Next next = copyBack(entry, saved, assembly);
+            const Next next = copyBack(entry, saved, engineAssembly);
             if (next != Next::Install) {
                 QFile::remove(assembly);
                 if (next == Next::Stop)
@@ -477,7 +527,7 @@ private:
         // replaced through the engine, and it keeps its name, its links and its mode.
         if (m_held) {
             const HeldDatabase::Refresh refreshed =
-                m_files.refreshInPlace(*m_held, assembly, m_inUseWait, &error);
+                m_files.refreshInPlace(*m_held, engineAssembly, m_inUseWait, &error);
             QFile::remove(assembly);
             switch (refreshed) {
             case HeldDatabase::Refresh::Done:
@@ -488,7 +538,7 @@ private:
                 // The copy lacks that commit: the file is saved and assembled again.
                 if (tries < kWrittenTries) {
                     releaseHeld();
-                    QFile::remove(saved);
+                    ::unlinkat(m_backupFd, QFile::encodeName(savedName).constData(), 0);
                     std::erase_if(m_report.losses,
                                   [&](const RunReport::Loss& loss) { return loss.entry == entry; });
                     return refreshFile(entry, tries + 1);
@@ -548,11 +598,17 @@ private:
             if (found.fileName().compare(entryPath.fileName(), Qt::CaseInsensitive) != 0 ||
                 found.isFile())
                 continue;
+            // A link is followed only to a file its user may reach.
+            const QString what =
+                found.isSymLink()
+                    ? QStringLiteral("hivatkozás, amelynek célja (%1) nem érhető el közönséges "
+                                     "fájlként")
+                          .arg(QDir::toNativeSeparators(found.symLinkTarget()))
+                : found.isDir() ? QStringLiteral("nem adatbázisfájl, hanem könyvtár")
+                                : QStringLiteral("nem közönséges fájl");
             return QStringLiteral("Az adatkönyvtárban (%1) a(z) %2 %3, ezért a program nem "
                                   "használja. Nevezze át vagy tegye máshová!")
-                .arg(QDir::toNativeSeparators(folder.absolutePath()), found.fileName(),
-                     found.isDir() ? QStringLiteral("nem adatbázisfájl, hanem könyvtár")
-                                   : QStringLiteral("nem közönséges fájl"));
+                .arg(QDir::toNativeSeparators(folder.absolutePath()), found.fileName(), what);
         }
         return QString();
     }
@@ -560,25 +616,32 @@ private:
     // A file the user made read-only is written in place all the same, as its owner may: the
     // owner's write right is added for the hold and taken away again when the hold ends. The
     // mode to give back is on disk beside the file first, so that a run killed meanwhile leaves
-    // it for the next run; without it the file stays read-only.
+    // it for the next run; without it the file stays read-only. Only a plain file of the folder:
+    // a link's target keeps its mode, and a target that cannot be written is told.
     void makeWritable(const QString& path, const QString& record) {
         const QByteArray name = QFile::encodeName(path);
-        struct stat status {};
-        if (::stat(name.constData(), &status) != 0 || ::access(name.constData(), W_OK) == 0)
+        const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
             return;
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+            ::access(name.constData(), W_OK) == 0) {
+            ::close(fd);
+            return;
+        }
         const mode_t mode = status.st_mode & 07777;
         QString error;
-        if (!writeModeRecord(record, mode, &error))
+        if (writeModeRecord(record, mode, &error) && ::fchmod(fd, mode | S_IWUSR) == 0) {
+            m_modeToRestore = ModeToRestore{fd, mode, record};
             return;
-        if (::chmod(name.constData(), mode | S_IWUSR) == 0)
-            m_modeToRestore = ModeToRestore{path, mode, record};
-        else
-            QFile::remove(record);
+        }
+        QFile::remove(record);
+        ::close(fd);
     }
 
     bool writeModeRecord(const QString& record, mode_t mode, QString* error) {
         QFile::remove(record);
-        const int fd = m_files.createFile(record, error);
+        const int fd = m_files.createFile(Place::at(record), error);
         if (fd < 0)
             return false;
         const QByteArray text = QByteArray::number(mode, 8) + '\n';
@@ -592,46 +655,80 @@ private:
         return true;
     }
 
+    // The longest mode record the run writes, with room to spare; a longer file is not one.
+    static constexpr int kModeRecordBytes = 32;
+
     // A run killed while the file had the write right it lacks left the mode it had: the file
-    // gets it back before anything is saved, unless its mode has been changed since. The record
-    // stays while it cannot be read or the mode cannot be given back.
+    // gets it back before anything is saved, unless its mode has been changed since, and never
+    // through a link. The record stays while it cannot be read (a pipe or a link in its place
+    // included, which is neither waited on nor followed) or the mode cannot be given back.
     static void restoreRecordedMode(const QString& path, const QString& record) {
-        QFile file(record);
-        if (!file.open(QIODevice::ReadOnly))
+        const int recordFd = ::open(QFile::encodeName(record).constData(),
+                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (recordFd < 0)
+            return;
+        struct stat recordStatus {};
+        char text[kModeRecordBytes + 1] = {};
+        const bool plain = ::fstat(recordFd, &recordStatus) == 0 && S_ISREG(recordStatus.st_mode);
+        const ssize_t got = plain && recordStatus.st_size <= kModeRecordBytes
+                                ? ::read(recordFd, text, kModeRecordBytes)
+                                : -1;
+        ::close(recordFd);
+        if (!plain)
             return;
         bool read = false;
-        const mode_t mode = QString::fromLatin1(file.read(32)).trimmed().toUInt(&read, 8);
-        file.close();
+        const mode_t mode =
+            got < 0 ? 0 : QString::fromLatin1(text, static_cast<int>(got)).trimmed().toUInt(&read, 8);
+        const int fd = read && mode <= 07777 && !path.isEmpty()
+                           ? ::open(QFile::encodeName(path).constData(),
+                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                           : -1;
         struct stat status {};
-        const QByteArray name = QFile::encodeName(path);
-        if (read && mode <= 07777 && !path.isEmpty() && ::stat(name.constData(), &status) == 0 &&
-            (status.st_mode & 07777) == (mode | S_IWUSR) && ::chmod(name.constData(), mode) != 0)
-            return;
-        QFile::remove(record);
+        const bool keep = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                          (status.st_mode & 07777) == (mode | S_IWUSR) && ::fchmod(fd, mode) != 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!keep)
+            QFile::remove(record);
     }
 
     // Ends the hold on the user's file, which gets back the mode it had.
     void releaseHeld() {
         m_held.reset();
         if (m_modeToRestore) {
-            if (::chmod(QFile::encodeName(m_modeToRestore->path).constData(),
-                        m_modeToRestore->mode) == 0)
+            if (::fchmod(m_modeToRestore->fd, m_modeToRestore->mode) == 0)
                 QFile::remove(m_modeToRestore->record);
+            ::close(m_modeToRestore->fd);
             m_modeToRestore.reset();
         }
     }
 
     // A copy into a backup folder that a killed run left unfinished: its file was not
-    // refreshed after it, so it is the part copy that goes, and no one restores from it.
+    // refreshed after it, so it is the part copy that goes, and no one restores from it. Only
+    // plain files directly in a real backup folder: a link named like one is not followed, and
+    // subfolders are not entered.
     void removeUnfinishedCopies() {
         const QDir data(m_dataFolder);
         for (const QString& folder :
              data.entryList({QStringLiteral("SAVE-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QDirIterator parts(data.filePath(folder), {QStringLiteral("*.part")},
-                               QDir::Files | QDir::Hidden | QDir::System,
-                               QDirIterator::Subdirectories);
-            while (parts.hasNext())
-                QFile::remove(parts.next());
+            const int fd = ::open(QFile::encodeName(data.filePath(folder)).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            DIR* entries = ::fdopendir(fd);
+            if (!entries) {
+                ::close(fd);
+                continue;
+            }
+            while (const dirent* entry = ::readdir(entries)) {
+                const QByteArray name(entry->d_name);
+                struct stat status {};
+                if (name.endsWith(".part") &&
+                    ::fstatat(fd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISREG(status.st_mode))
+                    ::unlinkat(fd, name.constData(), 0);
+            }
+            ::closedir(entries);
         }
     }
 
@@ -695,7 +792,8 @@ private:
     // Copies the user's rows from the saved copy into the file being assembled.
     Next copyBack(const QString& entry, const QString& savedPath, const QString& freshPath) {
         DbError error;
-        std::unique_ptr<Connection> saved = Connection::open(savedPath, &error);
+        // Both are files the run made: a link put in the place of either is refused.
+        std::unique_ptr<Connection> saved = Connection::open(savedPath, &error, false, true);
         if (!saved) {
             lose(entry, QString(), -1, Kind::Failed,
                  QStringLiteral("a mentett fájl nem olvasható, minden sora a mentésben maradt (%1)")
@@ -704,7 +802,7 @@ private:
                        ? Next::Install
                        : Next::Stop;
         }
-        std::unique_ptr<Connection> fresh = Connection::open(freshPath, &error);
+        std::unique_ptr<Connection> fresh = Connection::open(freshPath, &error, false, true);
         std::vector<QString> tables;
         if (fresh)
             tables = vantor::db::tableNames(*fresh, &error);
@@ -1145,16 +1243,22 @@ private:
     FileOps& m_files;
     const QString m_dataFolder;
     const QString m_templateFolder;
+    std::shared_ptr<const TemplateSet> m_templates;
+    // The data folder's path without links, for the engine.
+    QString m_engineFolder;
     const QDateTime m_start;
     const std::chrono::milliseconds m_inUseWait;
     QString m_backupFolder;
+    QString m_backupEngineFolder;
+    // The backup folder as it was made; -1 when there is none.
+    int m_backupFd = -1;
     // The user's file being refreshed, held from before it is saved until its content is
     // replaced: no other program's commit may land between the copy and the replacement.
     std::unique_ptr<HeldDatabase> m_held;
-    // The file, the mode it had and where that is kept, while makeWritable has added the write
-    // right.
+    // The file (held open, so that the mode goes back to that very file), the mode it had and
+    // where that is kept, while makeWritable has added the write right.
     struct ModeToRestore {
-        QString path;
+        int fd;
         mode_t mode;
         QString record;
     };
@@ -1183,17 +1287,30 @@ namespace {
 // when it cannot be read.
 using PieceReader = std::function<long long(char* buffer, long long room, QString* error)>;
 
+// Flushes the folder of a place to the disk.
+void syncFolderOf(const Place& place) {
+    QString ignored;
+    if (place.folder == AT_FDCWD)
+        syncPath(QFileInfo(place.path).absolutePath(), &ignored);
+    else
+        ::fsync(place.folder);
+}
+
 // Writes what read gives under a name that does not exist yet, into a file made by createFile;
 // with `original`, the complete copy takes its owner, group and mode. The name appears only
-// once the copy is complete and on disk.
+// once the copy is complete and on disk; *made tells which file it is.
 bool writeCopy(FileOps& files, const PieceReader& read, const struct stat* original,
-               const QString& source, const QString& destination, QString* error) {
-    if (QFileInfo::exists(destination)) {
-        *error = QStringLiteral("%1 már létezik").arg(QDir::toNativeSeparators(destination));
+               const QString& source, const Place& destination, FileId* made, QString* error) {
+    struct stat existing {};
+    if (::fstatat(destination.folder, QFile::encodeName(destination.name).constData(), &existing,
+                  AT_SYMLINK_NOFOLLOW) == 0) {
+        *error = QStringLiteral("%1 már létezik").arg(QDir::toNativeSeparators(destination.path));
         return false;
     }
-    const QString partial = destination + QStringLiteral(".part");
-    QFile::remove(partial);
+    const Place partial{destination.folder, destination.name + QStringLiteral(".part"),
+                        destination.path + QStringLiteral(".part")};
+    const QByteArray partialName = QFile::encodeName(partial.name);
+    ::unlinkat(partial.folder, partialName.constData(), 0);
     const int output = files.createFile(partial, error);
     if (output < 0)
         return false;
@@ -1216,8 +1333,9 @@ bool writeCopy(FileOps& files, const PieceReader& read, const struct stat* origi
         if (code != 0)
             break;
     }
-    // A backup keeps the owner and mode of its original, as a moved file would; only root may
-    // give it to another user, and root must. The owner first: its change clears set-id bits.
+    // A backup keeps the owner and mode of its original, as a moved file would, as far as this
+    // process may give them: only root may give it to another user, and a user only a group of
+    // the user's own. The owner first: its change clears set-id bits.
     if (original && code == 0 && readError.isEmpty()) {
         [[maybe_unused]] const int given = ::fchown(output, original->st_uid, original->st_gid);
     }
@@ -1226,60 +1344,79 @@ bool writeCopy(FileOps& files, const PieceReader& read, const struct stat* origi
         code = errno;
     if (code == 0 && readError.isEmpty() && ::fsync(output) != 0)
         code = errno;
+    struct stat written {};
+    if (code == 0 && readError.isEmpty() && ::fstat(output, &written) != 0)
+        code = errno;
     if (::close(output) != 0 && code == 0)
         code = errno;
     if (code != 0 || !readError.isEmpty()) {
-        *error =
-            readError.isEmpty()
-                ? QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(partial), systemError(code))
-                : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source), readError);
-        QFile::remove(partial);
+        *error = readError.isEmpty() ? QStringLiteral("%1: %2").arg(
+                                           QDir::toNativeSeparators(partial.path), systemError(code))
+                                     : QStringLiteral("%1: %2").arg(
+                                           QDir::toNativeSeparators(source), readError);
+        ::unlinkat(partial.folder, partialName.constData(), 0);
         return false;
     }
-    if (!renameFile(partial, destination, error)) {
-        QFile::remove(partial);
+    if (::renameat(partial.folder, partialName.constData(), destination.folder,
+                   QFile::encodeName(destination.name).constData()) != 0) {
+        *error = systemError(errno);
+        ::unlinkat(partial.folder, partialName.constData(), 0);
         return false;
     }
+    // The new name is safe only once its folder is on disk too.
+    syncFolderOf(destination);
+    *made = FileId{written.st_dev, written.st_ino};
     return true;
+}
+
+// Reads a file from its start to its end through fd.
+PieceReader readerOf(int fd) {
+    return [fd, offset = 0LL](char* buffer, long long room, QString* readError) mutable {
+        for (;;) {
+            const ssize_t got = ::pread(fd, buffer, room, offset);
+            if (got >= 0) {
+                offset += got;
+                return static_cast<long long>(got);
+            }
+            if (errno != EINTR) {
+                *readError = systemError(errno);
+                return -1LL;
+            }
+        }
+    };
 }
 
 } // namespace
 
-int FileOps::createFile(const QString& path, QString* error) {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+int FileOps::createFile(const Place& place, QString* error) {
+    const int fd = ::openat(place.folder, QFile::encodeName(place.name).constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), systemError(errno));
+        *error =
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(place.path), systemError(errno));
     return fd;
 }
 
-bool FileOps::copyFile(const QString& source, const QString& destination,
-                       const struct stat* original, QString* error) {
+bool FileOps::copyFile(const QString& source, const Place& destination,
+                       const struct stat* original, FileId* made, QString* error) {
     const int input = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (input < 0) {
         *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source), systemError(errno));
         return false;
     }
-    const bool copied = writeCopy(
-        *this,
-        [input](char* buffer, long long room, QString* readError) -> long long {
-            for (;;) {
-                const ssize_t got = ::read(input, buffer, room);
-                if (got >= 0)
-                    return got;
-                if (errno != EINTR) {
-                    *readError = systemError(errno);
-                    return -1;
-                }
-            }
-        },
-        original, source, destination, error);
+    const bool copied =
+        writeCopy(*this, readerOf(input), original, source, destination, made, error);
     ::close(input);
     return copied;
 }
 
+bool FileOps::copyTemplate(const TemplateFile& source, const Place& destination, FileId* made,
+                           QString* error) {
+    return writeCopy(*this, readerOf(source.fd), nullptr, source.path, destination, made, error);
+}
+
 bool FileOps::copyHeldDatabase(const HeldDatabase& source, const struct stat& original,
-                               const QString& destination, QString* error) {
+                               const Place& destination, FileId* made, QString* error) {
     QString readError;
     const long long size = source.size(&readError);
     if (size < 0) {
@@ -1298,7 +1435,38 @@ bool FileOps::copyHeldDatabase(const HeldDatabase& source, const struct stat& or
             offset += piece;
             return piece;
         },
-        &original, source.path(), destination, error);
+        &original, source.path(), destination, made, error);
+}
+
+TemplateSet::TemplateSet(const QString& folder, const QStringList& entries) : m_folder(folder) {
+    for (const QString& entry : entries) {
+        const QString name = fileNameOf(entry);
+        if (find(name))
+            continue;
+        const QString path = findFile(folder, name);
+        const int fd =
+            path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0)
+            m_files.push_back(TemplateFile{path, fd});
+    }
+}
+
+TemplateSet::~TemplateSet() {
+    for (const TemplateFile& file : m_files)
+        ::close(file.fd);
+}
+
+const TemplateFile* TemplateSet::find(const QString& fileName) const {
+    for (const TemplateFile& file : m_files)
+        if (QFileInfo(file.path).fileName().compare(fileName, Qt::CaseInsensitive) == 0)
+            return &file;
+    return nullptr;
+}
+
+QString templateFolderOf(const RepairSettings& settings) {
+    return settings.templateFolder.isEmpty()
+               ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Data"))
+               : settings.templateFolder;
 }
 
 bool FileOps::replaceFile(const QString& source, const QString& target, QString* error) {

@@ -2,7 +2,19 @@
 
 #include "Form1.h"
 
+#include "core/FileSystem.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
 
 namespace tablfix {
 
@@ -26,7 +38,113 @@ int exitStatus(const RunReport& report) {
     return 1;
 }
 
-int Main(const QStringList& arguments, const RepairSettings& settings) {
+namespace {
+
+// The owner of a folder by name, or by number when the owner has no account.
+QString ownerName(uid_t owner) {
+    const passwd* account = ::getpwuid(owner);
+    return account ? QString::fromLocal8Bit(account->pw_name) : QString::number(owner);
+}
+
+// Why root may not work in a folder of root's: other users may write into it, or into a
+// folder it lies in (and may then put another folder in its place). Empty when none may.
+QString writableByOthers(const QString& dataFolder) {
+    QString folder = QFileInfo(dataFolder).canonicalFilePath();
+    for (bool first = true; !folder.isEmpty(); first = false) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
+            return QString();
+        // A folder above with the sticky bit lets no one but root rename root's folder in it.
+        const bool writable = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+        const bool open = first ? writable
+                                : status.st_uid != 0 || (writable && !(status.st_mode & S_ISVTX));
+        if (open) {
+            const QString where =
+                first ? QStringLiteral("Az adatkönyvtárba (%1)")
+                          .arg(QDir::toNativeSeparators(dataFolder))
+                      : QStringLiteral("Az adatkönyvtárat (%1) tartalmazó %2 könyvtárba")
+                          .arg(QDir::toNativeSeparators(dataFolder),
+                               QDir::toNativeSeparators(folder));
+            return QStringLiteral(
+                       "%1 a rendszergazdán kívül más felhasználó is írhat, ezért a rendszergazda "
+                       "nem futtathatja benne a karbantartást: egy oda tett hivatkozás a "
+                       "rendszer fájljait is felülírathatná vele. Futtassa a Tablfixet az "
+                       "adatkönyvtár egyik felhasználójaként! Egyetlen fájl sem változott.")
+                .arg(where);
+        }
+        if (folder == QLatin1String("/"))
+            break;
+        folder = QFileInfo(folder).absolutePath();
+    }
+    return QString();
+}
+
+// Makes the process the folder's owner for good: first the groups, while it still may.
+bool becomeOwner(const struct stat& folder, int* code) {
+    const passwd* account = ::getpwuid(folder.st_uid);
+    gid_t group = folder.st_gid;
+    std::vector<gid_t> groups{group};
+    if (account) {
+        group = account->pw_gid;
+        int count = 32;
+        groups.resize(count);
+        if (::getgrouplist(account->pw_name, group, groups.data(), &count) < 0) {
+            groups.resize(count);
+            ::getgrouplist(account->pw_name, group, groups.data(), &count);
+        }
+        groups.resize(count);
+    }
+    if (::setgroups(groups.size(), groups.data()) != 0 ||
+        ::setresgid(group, group, group) != 0 ||
+        ::setresuid(folder.st_uid, folder.st_uid, folder.st_uid) != 0) {
+        *code = errno;
+        return false;
+    }
+    // No way back to root may remain.
+    if (::setuid(0) == 0 || ::geteuid() != folder.st_uid) {
+        *code = EPERM;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString prepareToRun(RepairSettings& settings, const QStringList& files) {
+    if (::geteuid() != 0)
+        return QString();
+    const QString dataFolder =
+        settings.dataFolder.isEmpty() ? QDir::currentPath() : settings.dataFolder;
+    struct stat folder {};
+    // A folder that cannot be read is told by the run.
+    if (::stat(QFile::encodeName(dataFolder).constData(), &folder) != 0)
+        return QString();
+    if (folder.st_uid == 0) {
+        const QString refusal = writableByOthers(dataFolder);
+        // The run works by the path that was checked: a link on the way, which its owner could
+        // point elsewhere, is not followed again.
+        if (refusal.isEmpty())
+            settings.dataFolder = QFileInfo(dataFolder).canonicalFilePath();
+        return refusal;
+    }
+    settings.templates = std::make_shared<TemplateSet>(templateFolderOf(settings), files);
+    int code = 0;
+    if (!becomeOwner(folder, &code))
+        return QStringLiteral("A Tablfix nem tudott az adatkönyvtár (%1) tulajdonosaként (%2) "
+                              "futni: %3. Egyetlen fájl sem változott.")
+            .arg(QDir::toNativeSeparators(dataFolder), ownerName(folder.st_uid),
+                 vantor::systemErrorText(code));
+    return QString();
+}
+
+int Main(const QStringList& arguments, const RepairSettings& given) {
+    RepairSettings settings = given;
+    if (const QString refusal = prepareToRun(settings); !refusal.isEmpty()) {
+        showRefusal(refusal);
+        RunReport refused;
+        refused.outcome = RunReport::Outcome::Refused;
+        return exitStatus(refused);
+    }
     Form1 window(settings);
     window.show();
     if (!isSilentSwitch(argumentText(arguments)))

@@ -351,8 +351,8 @@ TEST_F(ArticleMasterWindowTest, DuplicateCopiesTheFirstPositionsThroughTheScratc
     EXPECT_EQ(h.column("betarol.mdb", "CikkszámIdeigl", "cikkszám"), QStringList({"locked", "A1"}))
         << "the locked row stays, the new copy follows it";
     EXPECT_EQ(stored("cikkszám"), QStringList({"A1", "A1"}));
-    EXPECT_EQ(stored("megnevezés"), QStringList({"Alma pending", "Alma"}))
-        << "the pending edit is stored on the original, not copied";
+    EXPECT_EQ(stored("megnevezés"), QStringList({"Alma pending", "Alma pending"}))
+        << "the typing is stored first and so copied";
     EXPECT_EQ(stored("VevoNeve"), QStringList({"Ábel Bt.", "Ábel Bt."}));
     EXPECT_EQ(stored("VevoRecordID"), QStringList({"10", "10"}));
     EXPECT_EQ(stored("TermékdíjKód"), QStringList({"KT1", "KT1"}));
@@ -390,6 +390,87 @@ TEST_F(ArticleMasterWindowTest, DuplicateWhoseScratchRowCannotBeStoredAddsNothin
               "CikkIdeiglData UPDATE hiba! Futtassa a TABLFIX programot!");
     EXPECT_EQ(stored("cikkszám"), QStringList{"A1"});
     EXPECT_EQ(current("cikkszám"), "A1");
+}
+
+// Typing the field cannot hold: each command stores it first and stops at the layer's
+// message, which names the field; the typing stays and nothing is written, the scratch table
+// of the duplicate included.
+TEST_F(ArticleMasterWindowTest, CommandsStopAtTypingThatCannotBeStored) {
+    // A purchase price, a markup and a net price: the save would ask before it works the
+    // net price out, so it must refuse before it asks.
+    addArticle("A1", "Alma",
+               {{"AFA", Value::real(25)},
+                {"hiba", Value::int32(0)},
+                {"TermékdíjKód", Value::text("KT1")},
+                {"BESZNETTO", Value::real(80)},
+                {"ARRESSZAZA", Value::real(25)},
+                {"NETTO", Value::real(90)}});
+    addRow("betarol.mdb", "CikkszámIdeigl", {{"cikkszám", Value::text("old")}});
+    const char* const commands[] = {"Command3",      "RekordDupla",    "Command2",
+                                    "UjCikkC",       "CikkHibaC",      "AFAMod",
+                                    "CSHelyettesit", "CikkNyomMindet", "AzNyom",
+                                    "OKE",           "OKMent"};
+    CikkszamFormX& master = open();
+    h.type("Text25", "teszt megjegyzes");
+    h.type("Text45", "3a8");
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        const size_t before = h.seam().notices().size();
+        h.seam().answer(NoticeAnswer::Ok);
+        const QString name = QString::fromUtf8(command);
+        if (name.startsWith(QLatin1String("Command")) || name == QLatin1String("OKE"))
+            h.click(QString::fromUtf8(command));
+        else
+            h.trigger(QString::fromUtf8(command));
+        ASSERT_EQ(h.seam().notices().size(), before + 1);
+        EXPECT_EQ(h.seam().notices().back().text,
+                  "Adattípus-eltérés: a(z) Árfolyam mezőbe nem írható: 3a8 (3421)");
+        EXPECT_EQ(text("Text25"), "teszt megjegyzes");
+        EXPECT_EQ(text("Text45"), "3a8");
+        EXPECT_EQ(stored("cikkszám"), QStringList{"A1"});
+        EXPECT_EQ(stored("MEGJEGYZES"), QStringList{""});
+        EXPECT_EQ(stored("AFA"), QStringList{"25"});
+        EXPECT_EQ(stored("hiba"), QStringList{"0"});
+        EXPECT_EQ(stored("TermékdíjKód"), QStringList{"KT1"});
+        EXPECT_EQ(h.column("betarol.mdb", "CikkszámIdeigl", "cikkszám"), QStringList{"old"});
+    }
+    EXPECT_TRUE(master.isLoaded());
+}
+
+// Two users: a new article is its maker's until stored, and a save into an article another
+// user deleted meanwhile says that nothing was stored.
+TEST_F(ArticleMasterWindowTest, ANewArticleIsHeldAndAGoneOneTakesNothing) {
+    addArticle("A1", "Alma");
+    addArticle("B1", "Barack");
+    CikkszamFormX& master = open();
+    h.click("Command2");
+    const long long made = master.articleSet()->rowId();
+    const QString file = master.articles().database()->path();
+    RowLock other;
+    EXPECT_FALSE(other.acquire(file, "Cikkszám", made)) << "held from the moment it is made";
+    h.type("Text1", "C1");
+    h.type("Text2", "Citrom");
+    h.type("Text3", "kg");
+    h.click("OKE");
+    EXPECT_EQ(stored("cikkszám"), QStringList({"A1", "B1", "C1"}));
+    EXPECT_TRUE(other.acquire(file, "Cikkszám", made)) << "let go once stored";
+    other.release();
+
+    ASSERT_TRUE(master.articleSet()->moveFirst());
+    h.type("Text25", "friss");
+    test::execRaw("betarol.mdb", "DELETE FROM Cikkszám WHERE cikkszám = 'A1'");
+    h.seam().answer(NoticeAnswer::Ok).answer(NoticeAnswer::Ok).answer(NoticeAnswer::Ok);
+    // The typing has no article to go into: it is told, and the save says it was not stored.
+    h.click("OKE");
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices()[0].text, "A rekordot törölték. (3167)");
+    EXPECT_EQ(h.seam().notices()[1].text,
+              "A rekordot törölték, a beírt adat nem lett mentve. (3167)");
+    h.type("Text25", "x");
+    EXPECT_EQ(h.seam().notices().size(), 3u);
+    EXPECT_EQ(h.seam().notices().back().text, "A rekordot törölték. (3167)");
+    EXPECT_EQ(text("Text25"), "") << "no typing goes into an article that is gone";
+    EXPECT_EQ(stored("cikkszám"), QStringList({"B1", "C1"})) << "no new article after it";
 }
 
 TEST_F(ArticleMasterWindowTest, ReturnFromHelpOnAFilteredEmptyListStoresANewArticle) {

@@ -321,7 +321,7 @@ TEST_F(ArticleOpsWindowTest, AFieldTheChangeWindowStoredWinsOverAPendingEditBefo
     h.trigger(QStringLiteral("Kilepes"));
 }
 
-// A net-price change through its window re-reads the article; what the user had typed into
+// A product-fee change through its window re-reads the article; what the user had typed into
 // another box shows in that box again, already while the save asks about the price, and is
 // stored.
 TEST_F(ArticleOpsWindowTest, ATypedBoxKeepsItsTextWhileTheSaveAfterAChangeWindowAsks) {
@@ -330,16 +330,16 @@ TEST_F(ArticleOpsWindowTest, ATypedBoxKeepsItsTextWhileTheSaveAfterAChangeWindow
                            "\"cikkszám\" = 'A1'"));
     open();
     h.type(QStringLiteral("Text25"), QStringLiteral("friss"));
-    standIn(QStringLiteral("NettoArModositoFormX"), [] {
+    standIn(QStringLiteral("TermekdijModositoFormX"), [] {
         execRaw(QStringLiteral("betarol.mdb"),
-                QStringLiteral("UPDATE \"Cikkszám\" SET NETTO = 210 WHERE \"cikkszám\" = 'A1'"));
+                QStringLiteral("UPDATE \"Cikkszám\" SET \"TermékdíjTétel\" = 9 WHERE \"cikkszám\" = 'A1'"));
     });
     QString shownAtQuestion;
     h.seam().onNotice([&](const ui::Notice&) {
         shownAtQuestion = h.find<QLineEdit>(QStringLiteral("Text25"))->text();
     });
     h.seam().answer(NoticeAnswer::No);
-    h.trigger(QStringLiteral("NettoMod"));
+    h.trigger(QStringLiteral("KVTDModosit"));
     h.seam().onNotice({});
     ASSERT_FALSE(h.seam().notices().empty());
     EXPECT_EQ(h.seam().notices().back().text,
@@ -347,7 +347,7 @@ TEST_F(ArticleOpsWindowTest, ATypedBoxKeepsItsTextWhileTheSaveAfterAChangeWindow
     EXPECT_EQ(shownAtQuestion, QStringLiteral("friss"));
     EXPECT_EQ(h.find<QLineEdit>(QStringLiteral("Text25"))->text(), QStringLiteral("friss"));
     EXPECT_EQ(stored("MEGJEGYZES").first(), QStringLiteral("friss"));
-    EXPECT_EQ(stored("NETTO").first(), QStringLiteral("210"));
+    EXPECT_EQ(stored("TermékdíjTétel").first(), QStringLiteral("9"));
     h.trigger(QStringLiteral("Kilepes"));
 }
 

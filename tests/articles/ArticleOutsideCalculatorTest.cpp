@@ -1,5 +1,6 @@
 #include "ArticleWindows.h"
 #include "KalkulatorFormX.h"
+#include "RawSql.h"
 #include "WindowHarness.h"
 
 #include "core/ProgramValues.h"
@@ -105,6 +106,41 @@ TEST_F(ArticleOutsideCalculatorTest, WrongInputShowsNoResultAndOkIsRefused) {
     h.press("Text1", Qt::Key_Return);
     EXPECT_FALSE(window.isLoaded());
     EXPECT_DOUBLE_EQ(programValues().CalculatorResult, 3.5);
+}
+
+// The result becomes the purchase price in the regional form; one its box cannot show (an
+// exponent) is refused by OK, and the window stays.
+TEST_F(ArticleOutsideCalculatorTest, AResultThePurchasePriceCannotShowIsRefused) {
+    test::execRaw("betarol.mdb", "INSERT INTO Cikkszám (cikkszám, megnevezés, [mennyiségi egység], "
+                                 "BESZNETTO) VALUES ('A1', 'Alma', 'db', 80)");
+    h.open("cikkszamform");
+    h.whenShown("KalkulatorFormX", [this](ui::Window& window) {
+        h.type("Text1", "1" + QString(40, '0'));
+        h.seam().answer(ui::NoticeAnswer::Ok);
+        h.click("Command1");
+        EXPECT_TRUE(window.isLoaded());
+        ASSERT_EQ(h.seam().notices().size(), 1u);
+        EXPECT_EQ(h.seam().notices()[0].text,
+                  "Az eredmény (1e+40) nem írható a beszerzési ár mezőbe: legfeljebb 15 értékes "
+                  "jegyű, nem negatív szám lehet, tizedesvesszővel.");
+        h.find<QLineEdit>("Text1")->clear();
+        h.type("Text1", "1999999999999/2");
+        h.click("Command1");
+        EXPECT_FALSE(window.isLoaded());
+    });
+    h.trigger("CikkFaktor");
+    EXPECT_EQ(h.find<QLineEdit>("Text12")->text(), "999999999999,5");
+
+    // A result handed over by other means is held to the same rule by the article window.
+    h.whenShown("KalkulatorFormX", [](ui::Window& window) {
+        window.unload();
+        programValues().CalculatorResult = 1e40;
+    });
+    h.seam().answer(ui::NoticeAnswer::Ok);
+    h.trigger("CikkFaktor");
+    EXPECT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.find<QLineEdit>("Text12")->text(), "999999999999,5");
+    h.trigger("Kilepes");
 }
 
 } // namespace

@@ -45,6 +45,8 @@ TEST_F(ArticleOutsideChangesTest, NetPriceChangesEveryArticleOfTheNumberAndKeeps
 }
 
 TEST_F(ArticleOutsideChangesTest, NetPriceThroughTheArticleMasterSurvivesItsSave) {
+    // With a purchase price and a markup the save would work a net price out of them.
+    test::execRaw("betarol.mdb", "UPDATE Cikkszám SET BESZNETTO = 80, ARRESSZAZA = 25");
     h.open("cikkszamform");
     h.whenShown("NettoArModositoFormX", [this](ui::Window&) {
         EXPECT_EQ(label("Label4"), "3");
@@ -54,6 +56,7 @@ TEST_F(ArticleOutsideChangesTest, NetPriceThroughTheArticleMasterSurvivesItsSave
     });
     h.trigger("NettoMod");
     EXPECT_EQ(h.pendingWindowActions(), 0);
+    EXPECT_EQ(h.seam().notices().size(), 1u) << "no markup question after the confirmed price";
     EXPECT_EQ(column("NETTO"), QStringList({"80,5", "80,5", "80,5", "200"}))
         << "the save after the window keeps the stored net price";
     EXPECT_EQ(column("BRUTTO"), QStringList({"102,235", "50", "84,525", "254"}));

@@ -31,6 +31,16 @@ const WorkbookRows kRows = {
     {QString(31, 'Y'), QString("Túl hosszú"), QString("db"), 1.0},
 };
 
+// Those rows and two that the article window would refuse: a negative VAT and a net price
+// its box cannot show.
+WorkbookRows withRefusedValues() {
+    WorkbookRows rows = kRows;
+    rows.push_back({QString("X6"), QString("Negatív ÁFA"), QString("db"), 10.0, QVariant(),
+                    QVariant(), -5.0});
+    rows.push_back({QString("X7"), QString("Nagy ár"), QString("db"), 1e300});
+    return rows;
+}
+
 class ArticleOutsideImportTest : public ::testing::Test {
 protected:
     ArticleOutsideImportTest() {
@@ -49,8 +59,23 @@ protected:
 
 TEST_F(ArticleOutsideImportTest, BothFormatsMapTheHeaderSkipRowsAndCountThem) {
     const std::pair<const char*, QByteArray> files[] = {
-        {"cikkek.xlsx", test::xlsxBytes(kRows)},
-        {"cikkek.xls", test::xlsBytes(kRows)},
+        {"cikkek.xlsx", test::xlsxBytes(withRefusedValues())},
+        {"cikkek.xls", test::xlsBytes(withRefusedValues())},
+    };
+    // An article whose number the first row repeats in another case.
+    test::execRaw("betarol.mdb", "INSERT INTO Cikkszám (cikkszám, megnevezés) VALUES ('x1', 'Régi')");
+    const QString skipped =
+        "\n\nKihagyott sorok:"
+        "\n5. sor: nincs kitöltve: mennyiségi egység"
+        "\n6. sor: Adattípus-eltérés: a(z) NETTO mezőbe nem írható: sok"
+        "\n7. sor: A mező túl kicsi a beírt adat tárolásához: cikkszám (legfeljebb 30 karakter)"
+        "\n8. sor: Adattípus-eltérés: a(z) AFA mezőbe nem írható: -5"
+        "\n9. sor: Adattípus-eltérés: a(z) NETTO mezőbe nem írható: 1e+300";
+    const QString ends[] = {
+        "Importált sorok: 2, kihagyott sorok: 5." + skipped +
+            "\n\nA törzsben már meglévő cikkszámmal importált sorok:\n2. sor: X1",
+        "Importált sorok: 2, kihagyott sorok: 5." + skipped +
+            "\n\nA törzsben már meglévő cikkszámmal importált sorok:\n2. sor: X1\n3. sor: X2",
     };
     int round = 0;
     for (const auto& [name, bytes] : files) {
@@ -60,7 +85,7 @@ TEST_F(ArticleOutsideImportTest, BothFormatsMapTheHeaderSkipRowsAndCountThem) {
         h.seam().answerFile(file(name, bytes));
         h.click("Command1");
         ASSERT_TRUE(h.seam().notices().size() == static_cast<size_t>(round)) << "no refusal";
-        EXPECT_EQ(h.find<QTableWidget>("Grid1")->rowCount(), 7);
+        EXPECT_EQ(h.find<QTableWidget>("Grid1")->rowCount(), 9);
         EXPECT_TRUE(h.find<QLabel>("Label4")->text().endsWith(
             "(nem mezőnevek): Szín; a(z) Azonosító oszlop kimarad, mert a tábla maga számozza."))
             << h.find<QLabel>("Label4")->text().toStdString();
@@ -68,7 +93,7 @@ TEST_F(ArticleOutsideImportTest, BothFormatsMapTheHeaderSkipRowsAndCountThem) {
         h.seam().answer(ui::NoticeAnswer::Ok);
         h.click("Command2");
         const ui::Notice& closing = h.seam().notices().back();
-        EXPECT_EQ(closing.text, "Importált sorok: 2, kihagyott sorok: 3.");
+        EXPECT_EQ(closing.text, ends[round]);
         EXPECT_EQ(closing.icon, ui::NoticeIcon::Information);
         EXPECT_FALSE(h.find<QPushButton>("Command2")->isEnabled())
             << "a second press imports nothing";
@@ -76,12 +101,14 @@ TEST_F(ArticleOutsideImportTest, BothFormatsMapTheHeaderSkipRowsAndCountThem) {
         EXPECT_FALSE(window.isLoaded());
         ++round;
     }
-    EXPECT_EQ(column("cikkszám"), QStringList({"X1", "X2", "X1", "X2"}));
+    EXPECT_EQ(column("cikkszám"), QStringList({"x1", "X1", "X2", "X1", "X2"}));
     EXPECT_EQ(column("megnevezés"),
-              QStringList({"Csavar", "Anya \"M8\"", "Csavar", "Anya \"M8\""}));
-    EXPECT_EQ(column("NETTO"), QStringList({"12,5", "3,5", "12,5", "3,5"}));
-    EXPECT_EQ(column("AFA"), QStringList({"27", "", "27", ""}));
-    EXPECT_NE(column("Azonosító")[0], "99") << "the counter is left to the table";
+              QStringList({"Régi", "Csavar", "Anya \"M8\"", "Csavar", "Anya \"M8\""}));
+    EXPECT_EQ(column("NETTO"), QStringList({"", "12,5", "3,5", "12,5", "3,5"}));
+    EXPECT_EQ(column("AFA"), QStringList({"", "27", "", "27", ""}));
+    EXPECT_EQ(column("BRUTTO"), QStringList({"", "15,875", "", "15,875", ""}))
+        << "the gross price as the save works it out, where net and VAT are above 0";
+    EXPECT_NE(column("Azonosító")[1], "99") << "the counter is left to the table";
 }
 
 TEST_F(ArticleOutsideImportTest, AHeaderWithoutTheRequiredFieldsImportsNothing) {

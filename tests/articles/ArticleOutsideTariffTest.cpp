@@ -8,6 +8,7 @@
 #include "recordset/Database.h"
 #include "recordset/Recordset.h"
 #include "recordset/RowLock.h"
+#include "routines/PurgeEmptyRows.h"
 #include "ui/DataControl.h"
 
 #include <QLineEdit>
@@ -84,8 +85,15 @@ TEST_F(ArticleOutsideTariffTest, TheHandedBackNumberBecomesCurrentInTheArticleMa
 
 TEST_F(ArticleOutsideTariffTest, OnAnEmptyTableTheCallSitesRowIsReusedOrRemoved) {
     ui::Window& master = openMaster();
-    whenNewTariffShown({"12"}, "Command3");
+    bool heldForTheWindow = false;
+    h.whenShown("NewTariffNumberForm", [&](ui::Window& window) {
+        Recordset* set = window.dataControl("Vamtarifaszam")->recordset();
+        RowLock other;
+        heldForTheWindow = !other.acquire(set->database()->path(), "Vámtarifaszám", set->rowId());
+        h.click("Command3");
+    });
     h.trigger("UjVamC");
+    EXPECT_TRUE(heldForTheWindow) << "the row made for the window is held while it is open";
     EXPECT_EQ(programValues().NewTariffNumber, "");
     EXPECT_TRUE(tariffNumbers().isEmpty()) << "Mégse leaves no row without a number";
 
@@ -157,6 +165,59 @@ TEST_F(ArticleOutsideTariffTest, ARowWithoutANumberThatAnotherUserHoldsStays) {
     h.press("Text1", Qt::Key_Escape);
     EXPECT_FALSE(window.isLoaded());
     EXPECT_EQ(tariffNumbers(), QStringList({"8421", "8708"}));
+}
+
+// Two users making new tariff numbers at once: each "Új" gets a row of its own, held by its
+// maker, which the other user's clean-up and "Új" leave alone; each "OK" stores into its own
+// row only.
+TEST_F(ArticleOutsideTariffTest, EachNewTariffIsItsMakersRow) {
+    addTariffs();
+    // The other user's new row, held while they fill it in.
+    execRaw("betarol.mdb", "INSERT INTO Vámtarifaszám (rowid, Vámtarifaszám) VALUES (3, NULL)");
+    Status status;
+    std::shared_ptr<Database> file = Database::open("betarol.mdb", &status);
+    ASSERT_TRUE(file);
+    RowLock theirs;
+    ASSERT_TRUE(theirs.acquire(file->path(), "Vámtarifaszám", 3));
+
+    NewTariffNumberForm& window = h.open<NewTariffNumberForm>();
+    h.click("Command1");
+    Recordset* set = window.dataControl("Vamtarifaszam")->recordset();
+    const long long mine = set->rowId();
+    EXPECT_NE(mine, 3) << "Új never joins the row another user is making";
+
+    // The other user's clean-up of rows without a number and their attempt to write the row.
+    RowLock probe;
+    EXPECT_FALSE(probe.acquire(file->path(), "Vámtarifaszám", mine)) << "the new row is held";
+    {
+        WriteTransaction transaction(file);
+        PurgeEmptyRowsOptions options;
+        options.nameFields = {"Vámtarifaszám"};
+        options.missing = MissingName::NullOrEmptyText;
+        int deleted = 0;
+        ASSERT_TRUE(deleteNamelessRows(*file, "Vámtarifaszám", options, &deleted));
+        ASSERT_TRUE(transaction.commit());
+        EXPECT_EQ(deleted, 0);
+    }
+
+    h.type("Text1", "22220000");
+    h.type("Text2", "Egyes");
+    h.click("Command2");
+    EXPECT_FALSE(window.isLoaded());
+    const auto rows = h.rows("betarol.mdb", "Vámtarifaszám"); // in the order rows were made
+    ASSERT_EQ(rows.size(), 4u) << "the other user's row stays, held";
+    EXPECT_TRUE(rows[2][0].isNull()) << "the other user's row is not written";
+    EXPECT_EQ(mine, 4);
+    EXPECT_EQ(rows[3][0].toDisplayText(), "22220000");
+    EXPECT_EQ(rows[3][24].toDisplayText(), "Egyes");
+    EXPECT_TRUE(probe.acquire(file->path(), "Vámtarifaszám", mine)) << "a stored row is let go";
+    probe.release();
+
+    // Once the other user has let their row go, the next clean-up removes it.
+    theirs.release();
+    h.open<NewTariffNumberForm>();
+    h.press("Text1", Qt::Key_Escape);
+    EXPECT_EQ(tariffNumbers(), QStringList({"22220000", "8421", "8708"}));
 }
 
 } // namespace

@@ -726,7 +726,8 @@ TEST_F(BoundControlsTest, AStoreNeverWritesOverAFieldAnotherUserChangedMeanwhile
 }
 
 // A program that takes no row lock deletes the vehicle being edited: the store fails and says
-// so, the typed value stays in its box, and the next move goes on without it.
+// so, and the typed value stays in its box; the next move drops it and says that it was not
+// stored, and the move after goes on. Typing into a row found gone is refused.
 TEST_F(BoundControlsTest, AStoreOntoARowDeletedElsewhereFailsAndKeepsWhatWasTyped) {
     h.type("Text1", "X");
     execRaw("DELETE FROM Jarmuvek WHERE recordID = 1");
@@ -737,14 +738,26 @@ TEST_F(BoundControlsTest, AStoreOntoARowDeletedElsewhereFailsAndKeepsWhatWasType
     EXPECT_EQ(h.seam().notices().back().title, "FIGYELEM!") << "as a command shows it";
     EXPECT_EQ(h.seam().notices().back().icon, ui::NoticeIcon::Critical);
     EXPECT_EQ(control<BoundTextBox>("Text1")->text(), "AAA111X");
+    h.seam().answer(ui::NoticeAnswer::Ok);
+    h.click("nextButton");
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices().back().text,
+              "A rekordot törölték, a beírt adat nem lett mentve. (3167)");
+    EXPECT_EQ(control<BoundTextBox>("Text1")->text(), "") << "no row is shown";
+    h.seam().answer(ui::NoticeAnswer::Ok);
+    h.type("Text1", "Z");
+    ASSERT_EQ(h.seam().notices().size(), 3u);
+    EXPECT_EQ(h.seam().notices().back().text, "A rekordot törölték. (3167)");
+    EXPECT_EQ(control<BoundTextBox>("Text1")->text(), "") << "the typing is refused";
     h.click("nextButton");
     EXPECT_EQ(control<BoundTextBox>("Text1")->text(), "BBB222");
+    EXPECT_EQ(h.seam().notices().size(), 3u);
     EXPECT_EQ(stored(2, "GkFrsz").toDisplayText(), "BBB222") << "nothing typed went elsewhere";
 
     execRaw("DELETE FROM Jarmuvek WHERE recordID = 2");
     h.seam().answer(ui::NoticeAnswer::Ok);
     h.type("Text1", "Y");
-    ASSERT_EQ(h.seam().notices().size(), 2u);
+    ASSERT_EQ(h.seam().notices().size(), 4u);
     EXPECT_EQ(h.seam().notices().back().text, "A rekordot törölték. (3167)");
     EXPECT_EQ(control<BoundTextBox>("Text1")->text(), "") << "no row is shown";
     EXPECT_EQ(h.rows("Vantor.nlb", "Jarmuvek").size(), 1u);

@@ -60,6 +60,7 @@ TEST(InputRulesGridCellLimit, AtTheLimitOnlyTheGridsSetPasses) {
         std::optional<QString> cell;
         QChar key;
         bool passes;
+        int fieldLength = 0;
     } cases[] = {
         {"below the limit", 10, std::nullopt, AtLimitSet::Empty, QString("123456789"), '5', true},
         {"at the limit a digit is dropped", 10, std::nullopt, AtLimitSet::BackspaceComma,
@@ -84,11 +85,20 @@ TEST(InputRulesGridCellLimit, AtTheLimitOnlyTheGridsSetPasses) {
          '3', true},
         {"no cell text: passes unchanged", 0, KeyClass::DigitsOnly, AtLimitSet::Empty, std::nullopt,
          'a', true},
+        {"the at-limit set stops at the field's length", 10, std::nullopt,
+         AtLimitSet::BackspaceCommaPoint, QString("1234567890"), ',', false, 10},
+        {"... where it may still lengthen a shorter cell", 10, std::nullopt,
+         AtLimitSet::BackspaceCommaPoint, QString("1234567890"), '.', true, 12},
+        {"a limit above the field's length stops at the field's", 10, std::nullopt,
+         AtLimitSet::Empty, QString("12345"), 'a', false, 5},
+        {"Backspace passes at the field's length", 10, std::nullopt,
+         AtLimitSet::BackspaceCommaPoint, QString("1234567890"), kBackspace, true, 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(
-            ui::acceptGridKey(ui::GridColumnLimit{c.limit, c.keyClass, c.atLimit}, c.cell, c.key),
+            ui::acceptGridKey(ui::GridColumnLimit{c.limit, c.keyClass, c.atLimit, c.fieldLength},
+                              c.cell, c.key),
             c.passes);
     }
 }

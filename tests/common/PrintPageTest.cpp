@@ -1,4 +1,5 @@
 #include "DataFolder.h"
+#include "Legibility.h"
 #include "ScriptedSeam.h"
 
 #include "core/Funcs.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -239,6 +241,51 @@ TEST_F(PrintPageTest, NeighbouringLabelsOfALineKeepTwoBlanksBetweenThem) {
             EXPECT_LE(QFontMetrics(seat->font()).horizontalAdvance(seat->text()), seat->width())
                 << "the whole text on its line, in a smaller type";
         EXPECT_EQ(address->geometry().topLeft(), QPoint(natural.right() + 1 + c.gap, 100));
+    }
+}
+
+TEST_F(PrintPageTest, ALongTextStaysClearOfRulesAndBoxesAndEndsInAnEllipsisWhenItCannotFit) {
+    struct Case {
+        const char* name;
+        QRect frame; // a rule or a box drawn on the page
+        int words;   // of the text, on the line at y = 100
+        bool cut;
+    };
+    const Case cases[] = {
+        {"a rule under its line", QRect(0, 130, 400, 1), 30, false},
+        {"a box around it", QRect(5, 95, 300, 50), 30, false},
+        {"a rule too close for the whole text", QRect(0, 125, 400, 1), 60, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPage page(1);
+        page.setFixedSize(400, 200);
+        auto* frame = new QFrame(&page);
+        frame->setObjectName(QStringLiteral("Rule"));
+        frame->setGeometry(c.frame);
+        frame->setFrameShape(c.frame.height() > 1 ? QFrame::Box : QFrame::NoFrame);
+        QStringList words;
+        for (int i = 1; i <= c.words; ++i)
+            words << QStringLiteral("szó%1").arg(i);
+        const QString text = words.join(QLatin1Char(' '));
+        auto* label = new QLabel(&page);
+        label->setObjectName(QStringLiteral("Long"));
+        label->move(10, 100);
+        page.setLabelText(QStringLiteral("Long"), text);
+
+        page.fitLabels();
+        const QStringList faults = test::printPageFaults(&page);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_GE(label->font().pointSizeF(), 7.0);
+        EXPECT_EQ(page.labelText(QStringLiteral("Long")), text) << "the page keeps the whole text";
+        const QString shown = label->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+        EXPECT_EQ(shown.endsWith(QStringLiteral("…")), c.cut) << shown.toStdString();
+        if (c.cut)
+            EXPECT_TRUE(text.startsWith(shown.chopped(1).trimmed()));
+        else
+            EXPECT_TRUE(label->wordWrap() || shown == text);
+        page.fitLabels();
+        EXPECT_EQ(page.labelText(QStringLiteral("Long")), text) << "fitted again alike";
     }
 }
 

@@ -640,7 +640,95 @@ TEST_F(PrintReportTest, TableReportGivesTheRoomItsColumnPartsLeaveToTheLongTexts
                 << "every value whole and once";
 }
 
-TEST_F(PrintReportTest, TableReportPrintsAValueTypedOverSeveralLinesWordByWord) {
+// The edges of the column headed `heading` on a page: the rules left and right of its heading.
+std::pair<double, double> columnEdges(const test::RecordedPage& page, const QString& heading) {
+    const QRectF box = page.find(heading).box;
+    double left = page.body.left() - 1;
+    double right = page.body.right() + 1;
+    for (const QLineF& line : page.lines) {
+        if (std::abs(line.x1() - line.x2()) > 0.5 || std::min(line.y1(), line.y2()) > box.top())
+            continue;
+        if (line.x1() <= box.left())
+            left = std::max(left, line.x1());
+        else if (line.x1() >= box.right())
+            right = std::min(right, line.x1());
+    }
+    return {left, right};
+}
+
+TEST_F(PrintReportTest, SplitTableKeepsItsKeyColumnsOneWidthAndItsRowsNoTallerThanTheirTexts) {
+    // Stock withdrawals as the warehouse hands them over: long names and buyers, 34 columns.
+    m_folder.copyFixture(QStringLiteral("Dokmar.nlb"));
+    Status status;
+    const std::shared_ptr<Database> warehouse =
+        Database::open(QStringLiteral("Dokmar.nlb"), &status);
+    ASSERT_TRUE(warehouse) << status.text().toStdString();
+    db::DbError error;
+    ASSERT_TRUE(warehouse->connection().exec(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+            "INSERT INTO KIVET (MEGNEVEZES, ARUKOD, GKTIPUS, MENNYISEG, MENNY_EGYS, NETTO, AFA, "
+            "BRUTTO, POLCSZAM, VEVONEV, VEVOIRSZ, VEVOSZEKH, VEVOCIM, KIDATUM, CIKKSZAM, "
+            "\"Cikkszám\") SELECT substr('Hidraulikus fékmunkahenger ' || i || ' hátsó tengelyre, "
+            "bal és jobb oldalra, tömítéskészlettel és rögzítőcsavarokkal együtt szerelve', "
+            "1, 100), 'A' || i, 'Volvo FH 500', i, 'db', 1000 * i, 27, 1270 * i, 'B-12-' || i, "
+            "'Kovács és Társa Szállítmányozási Kft.', '6720', 'Szeged', 'Szabadkai út ' || i || "
+            "'., hátsó kapu', 45000 + i, 'CS-' || i, 'C-' || i FROM n"),
+        &error))
+        << error.message.toStdString();
+    DataSource source;
+    source.setDatabaseName(QStringLiteral("Dokmar.nlb"));
+    source.setRecordSource(QStringLiteral("KIVET"));
+    ASSERT_TRUE(source.refresh().ok());
+    ui::BoundReportOptions options;
+    options.headings[QStringLiteral("MEGNEVEZES")] = QStringLiteral("Megnevezés");
+    options.keyColumns = {QStringLiteral("KIDATUM"), QStringLiteral("MEGNEVEZES")};
+
+    const auto pages = test::recordReportPages(
+        ui::BoundReport(source.recordset(), QStringLiteral("MUNKÁK TÖRZS"), options), true);
+    EXPECT_LE(pages.size(), 16u) << "each part gave the name another width, and every row took "
+                                    "the height of its narrowest: 24 pages";
+    // The pages of the first set: those under the title.
+    std::size_t setSize = 0;
+    while (setSize < pages.size() &&
+           !pages[setSize].find(QStringLiteral("MUNKÁK TÖRZS")).text.isEmpty())
+        ++setSize;
+    ASSERT_GT(setSize, 1u) << "the columns take several parts";
+    const auto [left, right] = columnEdges(pages[0], QStringLiteral("Megnevezés"));
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        const auto edges = columnEdges(pages[p], QStringLiteral("Megnevezés"));
+        EXPECT_NEAR(edges.second - edges.first, right - left, 0.5)
+            << "the name column is one width on every page";
+        EXPECT_FALSE(pages[p].textsOverlap());
+        // Every text, right-aligned numbers and headings too, keeps 1 mm from its rules.
+        for (const QLineF& line : pages[p].lines)
+            if (std::abs(line.x1() - line.x2()) < 0.5)
+                for (const auto& text : pages[p].textsBetween(line.y1(), line.y2()))
+                    EXPECT_FALSE(text.box.adjusted(-3.5, 0, 3.5, 0)
+                                     .contains(line.x1(), text.box.center().y()))
+                        << text.text.toStdString() << " touches the rule at " << line.x1();
+    }
+    // A row of the set is as tall as its tallest cell on any part needs, no taller.
+    std::vector<QLineF> rules = pages[0].horizontalLines();
+    std::vector<double> tops;
+    for (const QLineF& rule : rules)
+        tops.push_back(rule.y1());
+    std::sort(tops.begin(), tops.end());
+    ASSERT_GT(tops.size(), 3u);
+    for (std::size_t r = 1; r + 1 < tops.size(); ++r) {
+        double lowest = tops[r];
+        for (std::size_t p = 0; p < setSize; ++p) {
+            EXPECT_EQ(pages[p].horizontalLines().size(), rules.size())
+                << "rows level on every part";
+            for (const auto& text : pages[p].textsBetween(tops[r], tops[r + 1]))
+                lowest = std::max(lowest, text.box.bottom());
+        }
+        EXPECT_LT(tops[r + 1] - lowest, 12) << "row " << r;
+    }
+}
+
+TEST_F(PrintReportTest, BothKindsOfReportPrintAValueTypedOverSeveralLinesWordByWord) {
     fillPartners(*m_database, 3);
     db::DbError error;
     ASSERT_TRUE(m_database->connection().exec(
@@ -650,16 +738,26 @@ TEST_F(PrintReportTest, TableReportPrintsAValueTypedOverSeveralLinesWordByWord) 
         &error));
     DataSource source;
     ASSERT_NO_FATAL_FAILURE(openPartnersByNumber(source));
-    const ui::BoundReport report(source.recordset(), QStringLiteral("P"), partnerColumns());
     const QString address = QStringLiteral("Fő utca 2. II. emelet 3. ajtó kapucsengő");
 
-    EXPECT_EQ(report.plainText().split(QLatin1Char('\n')).value(3),
+    const ui::BoundReport table(source.recordset(), QStringLiteral("P"), partnerColumns());
+    EXPECT_EQ(table.plainText().split(QLatin1Char('\n')).value(3),
               QStringLiteral("2\tPartner 2\t") + address)
         << "a row to a line";
-    const auto pages = test::recordReportPages(report);
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0].find(address).text.trimmed(), address) << "its words parted, none joined";
-    EXPECT_FALSE(pages[0].textsOverlap());
+    ui::DataReportLayout layout;
+    layout.detail = {{item(QStringLiteral("Név:"), QStringLiteral("BerNev")),
+                      item(QStringLiteral("Cím:"), QStringLiteral("BerCim"))}};
+    const ui::DataReport designed(source.recordset(), layout, QStringLiteral("P"));
+    EXPECT_TRUE(designed.plainText().contains(QStringLiteral("Cím: ") + address));
+
+    for (const ui::Report* report :
+         {static_cast<const ui::Report*>(&table), static_cast<const ui::Report*>(&designed)}) {
+        const auto pages = test::recordReportPages(*report);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_TRUE(pages[0].find(address).text.trimmed().endsWith(address))
+            << "its words parted, none joined";
+        EXPECT_FALSE(pages[0].textsOverlap());
+    }
 }
 
 TEST_F(PrintReportTest, PreviewPagesByButtonsAndKeysAndShowsTheFootAsItPrints) {

@@ -694,6 +694,16 @@ TEST_F(DataSourceTest, StoresAndDeletesOfARowDeletedElsewhereFail) {
         EXPECT_FALSE(set.hasCurrentRow());
         EXPECT_EQ(set.editMode(), Recordset::EditMode::None);
 
+        if (m_source.hasPendingEdit()) {
+            // What was typed for the row has nowhere to go: the next move drops it and says so.
+            const Status told = set.moveNext();
+            EXPECT_EQ(told.number(), ErrRecordDeleted);
+            EXPECT_EQ(told.text(), "A rekordot törölték, a beírt adat nem lett mentve.");
+            EXPECT_FALSE(m_source.hasPendingEdit());
+            EXPECT_FALSE(set.hasCurrentRow());
+            EXPECT_EQ(m_source.beginEdit().number(), ErrRecordDeleted)
+                << "nothing more is typed into the row that is gone";
+        }
         ASSERT_TRUE(set.moveNext().ok()) << "the next move goes on";
         EXPECT_EQ(text(set, "Megnevezés"), "c");
         EXPECT_FALSE(m_source.hasPendingEdit()) << "what was typed for the row went with it";

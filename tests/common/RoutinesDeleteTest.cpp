@@ -131,7 +131,8 @@ TEST_F(RoutinesDeleteTest, RowLockedElsewhereIsTold) {
 }
 
 // Another copy stores a change to the row this copy shows, after it was shown: "Igen" to the
-// delete keeps the row, shows it as stored and leaves it free; a second "Igen" deletes it.
+// delete keeps the row, tells why, shows it as stored and leaves it free; a second "Igen"
+// deletes it.
 TEST_F(RoutinesDeleteTest, ARowChangedSinceItWasShownIsShownNotDeleted) {
     struct Delete {
         const char* name;
@@ -175,6 +176,7 @@ TEST_F(RoutinesDeleteTest, ARowChangedSinceItWasShownIsShownNotDeleted) {
 
         if (remove.asks)
             seam.answer(NoticeAnswer::Yes);
+        seam.answer(NoticeAnswer::Ok);
         shown = 0;
         EXPECT_FALSE(remove.run(source));
         EXPECT_EQ(stored("Vantor.nlb", "MegnevezesTorzs", "Megnevezés"),
@@ -185,7 +187,10 @@ TEST_F(RoutinesDeleteTest, ARowChangedSinceItWasShownIsShownNotDeleted) {
         ASSERT_TRUE(other->edit().ok()) << "the row is free";
         ASSERT_TRUE(other->cancelUpdate().ok());
         EXPECT_FALSE(seam.busyPointer());
-        EXPECT_EQ(seam.notices().size(), remove.asks ? 1u : 0u) << "nothing told but the question";
+        ASSERT_EQ(seam.notices().size(), remove.asks ? 2u : 1u) << "the question, then why";
+        EXPECT_EQ(seam.notices().back().text,
+                  "Az adatot időközben egy másik felhasználó megváltoztatta. (3197)");
+        EXPECT_EQ(seam.notices().back().title, "FIGYELEM!");
 
         if (remove.asks)
             seam.answer(NoticeAnswer::Yes);

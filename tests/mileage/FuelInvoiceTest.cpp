@@ -1,6 +1,8 @@
 #include "UzemanyagSzamlaFormX.h"
 #include "WindowHarness.h"
 
+#include "../trips/OtherCopyRows.h"
+
 #include "../registers/RegistersTestSupport.h"
 
 #include "core/HungarianFormat.h"
@@ -193,8 +195,9 @@ TEST_F(FuelInvoiceTest, DeleteKeepsALineChangedOrHeldElsewhere) {
     open();
     ASSERT_EQ(currentText(*m_window, "SzamlaData", "SZAMLASOR"), "1");
     execRaw("Vantor.nlb", "UPDATE SZAMLA SET MEGNEVEZES = 'Benzin DEL' WHERE SZAMLASOR = '1';");
-    h.seam().answer(ui::NoticeAnswer::Yes);
+    h.seam().answer(ui::NoticeAnswer::Yes).answer(ui::NoticeAnswer::Ok);
     h.trigger("Torles");
+    EXPECT_EQ(h.seam().notices().back().text, "Az adatot időközben egy másik felhasználó megváltoztatta. (3197)");
     EXPECT_EQ(h.rows("Vantor.nlb", kLines).size(), 2u);
     EXPECT_EQ(h.find<ui::BoundTextBox>("Text2")->text(), "Benzin DEL");
 
@@ -302,6 +305,12 @@ TEST_F(FuelInvoiceTest, ACommandStopsWhereTheLineCannotBeStored) {
         {"Vissza", {NoticeAnswer::Ok}, [&] { h.trigger("Kilepes"); }},
         {"Adatátadás", {NoticeAnswer::Ok}, [&] { h.trigger("AtadasS"); }},
         {"close box, Nem", {NoticeAnswer::Ok, NoticeAnswer::No}, [&] { h.closeBox(window); }},
+        // Refused before the number is asked for.
+        {"< Számlaszám >", {NoticeAnswer::Ok},
+         [&] { QTest::mouseClick(h.widget("Label1"), Qt::LeftButton); }},
+        // Refused before the question whether to copy.
+        {"beszállító másolása", {NoticeAnswer::Ok},
+         [&] { window.CopySnapshotFields(SnapshotSource::Supplier); }},
     };
     lines("('1', 1)");
     open();
@@ -339,6 +348,32 @@ TEST_F(FuelInvoiceTest, RecentInvoiceDatesAreAccepted) {
     picker->setValue(Value::date(dateSerial(QDate(2026, 12, 15))));
     h.click("Command3");
     EXPECT_EQ(line(0, "SZML_KELTE"), formatDate(dateSerial(QDate(2026, 12, 15))));
+    h.trigger("Kilepes");
+}
+
+// A new line is its maker's from the moment it is made until it is stored; a supplier copied
+// into a line the other copy is editing is told, and changes nothing.
+TEST_F(FuelInvoiceTest, ANewLineIsHeldByItsMakerAndACopyIntoAHeldLineIsTold) {
+    test::OtherCopyRows copy2(kLines);
+    ASSERT_TRUE(copy2.started());
+    lines("('1', 1)");
+    open();
+    h.trigger("UjSzamla");
+    ASSERT_EQ(h.rows("Vantor.nlb", kLines).size(), 2u);
+    EXPECT_FALSE(copy2.canLockLastRow()) << "the new line is held";
+    h.find<ui::BoundTextBox>("Text2")->setText("Benzin");
+    h.click("Command3");
+    EXPECT_EQ(line(1, "MEGNEVEZES"), "Benzin");
+    EXPECT_TRUE(copy2.canLockLastRow()) << "a stored line is let go";
+
+    ASSERT_TRUE(copy2.holdLastRow());
+    const size_t before = h.seam().notices().size();
+    h.seam().answer(ui::NoticeAnswer::Yes).answer(ui::NoticeAnswer::Ok);
+    m_window->CopySnapshotFields(SnapshotSource::Supplier);
+    ASSERT_EQ(h.seam().notices().size(), before + 2);
+    EXPECT_EQ(h.seam().notices().back().text, "Az adat jelenleg zárolt! Próbálja újra!");
+    EXPECT_EQ(line(1, "BerNev"), "");
+    copy2.release();
     h.trigger("Kilepes");
 }
 

@@ -337,7 +337,17 @@ TEST_F(CustomersMasterTest, SaveOfACustomerDeletedElsewhereSaysSo) {
     EXPECT_EQ(h.seam().notices().back().text, "A rekordot törölték. (3167)");
     EXPECT_EQ(h.find<QLineEdit>("Text4")->text(), "Pécs");
     EXPECT_EQ(table(), QStringList({"Nagy:5"}));
+    // A second save tells that the typing went nowhere, and moves nowhere.
+    h.seam().answer(NoticeAnswer::Ok);
+    h.click("Command4");
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices().back().text,
+              "A rekordot törölték, a beírt adat nem lett mentve. (3167)");
+    EXPECT_EQ(h.find<QLineEdit>("Text4")->text(), "");
+    EXPECT_FALSE(setOf(window, "Cimzett")->hasCurrentRow());
+    EXPECT_EQ(table(), QStringList({"Nagy:5"}));
     exit();
+    EXPECT_FALSE(window.isLoaded()) << "nothing typed is left to ask about";
 }
 
 TEST_F(CustomersMasterTest, CommandsOnTheEmptyList) {
@@ -448,7 +458,8 @@ TEST_F(CustomersMasterTest, KeyFiltersSelectOnEntryAndGridColours) {
     EXPECT_EQ(grid->backColor(), QColor(128, 255, 255));
     h.focus("Text2");
     EXPECT_EQ(grid->backColor(), QColor(255, 255, 192)) << "light yellow, not the window colour";
-    exit();
+    h.seam().answer(NoticeAnswer::No).answer(NoticeAnswer::Yes);
+    h.click("Kilepes");
 }
 
 TEST_F(CustomersMasterTest, ResizeKeepsTheGridBesideTheEntryArea) {
@@ -496,13 +507,91 @@ TEST_F(CustomersMasterTest, HandOverFollowsTheFullCheck) {
     }
 }
 
+// A value the payment-days field cannot hold is typed: every command that needs it stored stops
+// at that store and tells the layer's text once, naming the field; nothing is written or logged,
+// and the typing stays. The exit's "Igen" tells it once and stays; a close of the frame answered
+// "Nem" to the check asks before it drops the typing.
+TEST_F(CustomersMasterTest, CommandsStopAtAValueTheFieldCannotHold) {
+    add({{"Kovács", 4}, {"Nagy", 5}});
+    auto& window = open();
+    h.type("Text18", "99999999999999");
+    ASSERT_EQ(h.find<QLineEdit>("Text18")->text(), "99999999999999");
+    const QStringList before = table();
+    const size_t logged = h.rows("Regiszt.nlb", "Regisztrálás").size();
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+        size_t dialogs; // the failure included
+    };
+    const Command commands[] = {
+        {"Sor (rekord) duplázás",
+         [&] {
+             h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
+             h.trigger("RekordDupla");
+         },
+         2},
+        {"Nyomtatás",
+         [&] {
+             h.seam().answer(NoticeAnswer::Ok);
+             h.trigger("CimzettNyom");
+         },
+         1},
+        {"the name search box",
+         [&] {
+             h.seam().answer(NoticeAnswer::Ok);
+             h.find<QLineEdit>("Text21")->setText("Na");
+             h.settle();
+         },
+         1},
+        {"Kilépés, Igen to the full check",
+         [&] {
+             h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
+             h.click("Kilepes");
+         },
+         2},
+    };
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        const size_t notices = h.seam().notices().size();
+        command.run();
+        ASSERT_EQ(h.seam().notices().size(), notices + command.dialogs);
+        EXPECT_TRUE(h.seam().notices().back().text.contains("KézhezvételNap"))
+            << h.seam().notices().back().text.toStdString();
+        EXPECT_TRUE(h.seam().notices().back().text.endsWith("(3421)"));
+        EXPECT_EQ(table(), before);
+        EXPECT_EQ(h.rows("Regiszt.nlb", "Regisztrálás").size(), logged) << "nothing logged";
+        EXPECT_EQ(h.find<QLineEdit>("Text18")->text(), "99999999999999");
+        EXPECT_EQ(current(window, "recordID"), "4");
+        EXPECT_TRUE(window.isLoaded());
+    }
+    h.seam().answer(NoticeAnswer::No).answer(NoticeAnswer::No);
+    h.closeBox(window);
+    EXPECT_TRUE(window.isLoaded()) << "\"Nem\" keeps the window with the typing";
+    EXPECT_EQ(h.seam().notices().back().text,
+              "A beírt adat nem menthető! Bezárja az ablakot mentés nélkül?");
+    h.seam().answer(NoticeAnswer::No).answer(NoticeAnswer::Yes);
+    h.closeBox(window);
+    EXPECT_FALSE(window.isLoaded());
+    EXPECT_EQ(table(), before);
+}
+
 TEST_F(CustomersMasterTest, PendingEditAtTheExit) {
     add({{"A", 1}});
-    open();
+    auto& window = open();
     h.type("Text4", "Pécs");
-    exit(NoticeAnswer::No);
+    h.seam().answer(NoticeAnswer::No).answer(NoticeAnswer::No);
+    h.click("Kilepes");
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices()[1].text,
+              "A beírt adat nem menthető! Bezárja az ablakot mentés nélkül?");
+    EXPECT_EQ(h.seam().notices()[1].defaultButton, NoticeAnswer::No);
+    EXPECT_TRUE(window.isLoaded()) << "no typing is dropped unasked";
+    EXPECT_EQ(h.find<QLineEdit>("Text4")->text(), "Pécs");
+    h.seam().answer(NoticeAnswer::No).answer(NoticeAnswer::Yes);
+    h.click("Kilepes");
+    EXPECT_FALSE(window.isLoaded());
     EXPECT_EQ(h.column("kitarol.mdb", "Címzett", "CimSzekhely"), QStringList({""}))
-        << "without the check the exit drops the edit";
+        << "without the check the exit stores nothing";
     open();
     h.type("Text4", "Győr");
     exit(NoticeAnswer::Yes);

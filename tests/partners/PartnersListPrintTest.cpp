@@ -1,5 +1,6 @@
 #include "BeraktarozokFormX.h"
 #include "BeszallitoNyomFormX.h"
+#include "Legibility.h"
 #include "PartnersTestSupport.h"
 
 #include "core/Funcs.h"
@@ -8,6 +9,8 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +170,52 @@ TEST_F(PartnersListPrintTest, CellsNullFieldsAndTheTelephoneSeparator) {
     for (size_t i = 0; i < firstLine[0].size(); ++i)
         EXPECT_LT(firstLine[0][i].box.bottom(), firstLine[1][i].box.top())
             << i << ": a shrunk or wrapped cell keeps to its line";
+    exit();
+}
+
+TEST_F(PartnersListPrintTest, LongNamesPrintInOneSizeAColumnNeverBelowSevenPoints) {
+    // 22 partners, every other one with a name of 99 characters: a full page.
+    const QString longName = QStringLiteral(
+        "Dél-alföldi Mezőgazdasági Termelő, Feldolgozó, Értékesítő és Szolgáltató Zártkörűen "
+        "Működő Rt. %1");
+    QString sql = QStringLiteral(
+        "INSERT INTO beraktar (BerNev, BerIrszam, BerOrszag, BerSzekhely, recordID) VALUES ");
+    for (int n = 1; n <= 22; ++n)
+        sql += QStringLiteral("%1('%2', '6800', 'H', 'Hódmezővásárhely', %3)")
+                   .arg(n == 1 ? "" : ", ", n % 2 ? longName.arg(n, 2, 10, QLatin1Char('0'))
+                                                  : QStringLiteral("P%1").arg(n))
+                   .arg(n);
+    execRaw("Vantor.nlb", sql + QLatin1Char(';'));
+    open();
+    PageDriver driver;
+    std::set<double> nameSizes;
+    QStringList faults;
+    QStringList shownNames;
+    driver.onPage = [&](QDialog& page) {
+        if (!shownNames.isEmpty())
+            return;
+        faults = vantor::test::printPageFaults(&page);
+        for (int line = 1; line <= 22; ++line) {
+            const QLabel* name = page.findChild<QLabel*>(BeszallitoNyomFormX::cellName(line, 1));
+            nameSizes.insert(name->font().pointSizeF());
+            shownNames << name->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+        }
+    };
+    h.trigger("BeszNyom");
+    ASSERT_FALSE(driver.pages.empty());
+    EXPECT_EQ(driver.pages[0].lines[0][0], longName.arg(1, 2, 10, QLatin1Char('0')))
+        << "the page keeps the whole name";
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    ASSERT_EQ(nameSizes.size(), 1u) << "the names' column prints in one size, the last line too";
+    EXPECT_GE(*nameSizes.begin(), 7.0);
+    for (int line = 1; line <= 22; line += 2) {
+        const QString shown = shownNames[line - 1];
+        const QString whole = longName.arg(line, 2, 10, QLatin1Char('0'));
+        EXPECT_TRUE(shown.simplified() == whole ||
+                    (shown.endsWith(QStringLiteral("…")) &&
+                     whole.startsWith(shown.chopped(1).simplified())))
+            << "wrapped whole, or cut with an ellipsis: " << shown.toStdString();
+    }
     exit();
 }
 

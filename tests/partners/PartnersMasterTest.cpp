@@ -345,8 +345,21 @@ TEST_F(PartnersMasterTest, OkOnAPartnerDeletedElsewhereSaysSoAndKeepsTheTyping) 
     EXPECT_EQ(h.seam().notices()[0].text, "A rekordot törölték. (3167)");
     EXPECT_EQ(h.find<QLineEdit>("Text4")->text(), "Győr");
     EXPECT_EQ(names(), QStringList({"B"}));
+    // The typing has no row to go into: the next "OK" says that it was not stored.
+    h.seam().answer(NoticeAnswer::Ok);
+    h.click("Command4");
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices()[1].text,
+              "A rekordot törölték, a beírt adat nem lett mentve. (3167)");
+    EXPECT_EQ(h.find<QLineEdit>("Text4")->text(), "");
+    h.seam().answer(NoticeAnswer::Ok);
+    h.type("Text4", "P");
+    EXPECT_EQ(h.seam().notices().back().text, "A rekordot törölték. (3167)");
+    EXPECT_EQ(h.find<QLineEdit>("Text4")->text(), "") << "no typing goes into a row that is gone";
+    EXPECT_EQ(names(), QStringList({"B"}));
     h.seam().answer(NoticeAnswer::No);
     h.trigger("Kilepes");
+    EXPECT_EQ(h.seam().notices().size(), 4u);
 }
 
 TEST_F(PartnersMasterTest, DeleteLocksAndMovesOnlyToTheNextRow) {

@@ -6,6 +6,7 @@
 #include "core/ProgramValues.h"
 #include "recordset/Recordset.h"
 #include "ui/PrintModal.h"
+#include "ui/PrintPageWindow.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -38,8 +39,10 @@ public:
 
 private:
     static QString text(QDialog& page, int number) {
-        auto* label = page.findChild<QLabel*>(QStringLiteral("Label%1").arg(number));
-        return label ? label->text() : QStringLiteral("<missing>");
+        const QString name = QStringLiteral("Label%1").arg(number);
+        return page.findChild<QLabel*>(name)
+                   ? static_cast<ui::PrintPageWindow&>(page).labelText(name)
+                   : QStringLiteral("<missing>");
     }
     void shown(QDialog& dialog) {
         Page page;

@@ -2,6 +2,8 @@
 #include "RegistersTestSupport.h"
 #include "WindowHarness.h"
 
+#include "../trips/OtherCopyRows.h"
+
 #include "core/HungarianFormat.h"
 #include "recordset/Recordset.h"
 #include "ui/BoundControls.h"
@@ -132,10 +134,12 @@ TEST_F(RegistersMegnevezesTest, GridCellLimits) {
         int key;
         bool refused;
     };
-    // Sorszám takes no typing but Backspace, comma and point; the full designation only those.
+    // Sorszám takes no typing but Backspace, comma and point; the designation, as long as its
+    // field stores, only Backspace.
     for (const Case& c : {Case{1, 'x', true}, Case{1, '5', true}, Case{1, ',', false},
                           Case{1, '.', false}, Case{1, Qt::Key_Backspace, false},
-                          Case{0, 'b', true}, Case{0, Qt::Key_Backspace, false}}) {
+                          Case{0, 'b', true}, Case{0, ',', true}, Case{0, '.', true},
+                          Case{0, Qt::Key_Backspace, false}}) {
         SCOPED_TRACE(testing::Message() << c.column << " " << c.key);
         ASSERT_TRUE(grid->setCurrentColumn(c.column));
         const int beeps = h.seam().beeps();
@@ -145,6 +149,42 @@ TEST_F(RegistersMegnevezesTest, GridCellLimits) {
             QTest::keyClick(grid, static_cast<char>(c.key));
         EXPECT_EQ(h.seam().beeps() - beeps, c.refused ? 1 : 0);
     }
+}
+
+// A new row is its maker's: "Új adat" stands on the row it made, not on another user's new
+// row that sorts beside it, and holds it until it is stored or left.
+TEST_F(RegistersMegnevezesTest, NewRowIsItsMakersOwnBesideAnotherUsersNewRow) {
+    fill();
+    execRaw("Vantor.nlb", "INSERT INTO MegnevezesTorzs (\"Megnevezés\") VALUES (NULL);");
+    vantor::test::OtherCopyRows copy2(QStringLiteral("MegnevezesTorzs"));
+    ASSERT_TRUE(copy2.started());
+    ASSERT_TRUE(copy2.holdLastRow()) << "copy 2 stands on the empty row it made";
+    MegnevezesTorzsFormX& window = open();
+    h.trigger("UjAdat");
+    Recordset* set = setOf(window, "VezetoData");
+    ASSERT_TRUE(set->hasCurrentRow());
+    EXPECT_EQ(set->rowId(), 5) << "the row copy 1 made";
+    copy2.release();
+    EXPECT_FALSE(copy2.canLockLastRow()) << "held by its maker";
+    h.type("Text1", "Kavics");
+    h.click("Command1");
+    EXPECT_EQ(names(), QStringList({"Homok", "Cement", "Szállítás", "", "Kavics"}));
+    EXPECT_TRUE(copy2.canLockLastRow()) << "let go once stored";
+    h.trigger("Kilepes");
+}
+
+// Two users open an empty master: the second does not share the first one's new row.
+TEST_F(RegistersMegnevezesTest, OpeningBesideAnotherUsersFirstRowMakesARowOfItsOwn) {
+    execRaw("Vantor.nlb", "INSERT INTO MegnevezesTorzs (\"Megnevezés\") VALUES (NULL);");
+    vantor::test::OtherCopyRows copy2(QStringLiteral("MegnevezesTorzs"));
+    ASSERT_TRUE(copy2.started());
+    ASSERT_TRUE(copy2.holdLastRow());
+    MegnevezesTorzsFormX& window = open();
+    EXPECT_EQ(names(), QStringList({"", ""}));
+    EXPECT_EQ(setOf(window, "VezetoData")->rowId(), 2);
+    EXPECT_FALSE(copy2.canLockLastRow());
+    copy2.release();
+    h.trigger("Kilepes");
 }
 
 } // namespace

@@ -165,7 +165,7 @@ TEST_F(RegistersOrszagokTest, RestoreFillsAnEmptyListWithoutAsking) {
     EXPECT_EQ(codes(), QStringList({"H", "A"}));
 }
 
-TEST(RegistersOrszagokHandOverTest, OnlyACompleteCurrentRowIsHanded) {
+TEST(RegistersOrszagokHandOverTest, TheCurrentRowIsHandedAsItsBoxesShowIt) {
     struct Case {
         const char* what;
         const char* rows; // SQL values, empty for an empty table
@@ -180,7 +180,8 @@ TEST(RegistersOrszagokHandOverTest, OnlyACompleteCurrentRowIsHanded) {
         {"complete row", "('H', 'Magyarország'), ('A', 'Ausztria')", false, nullptr, 1, "H",
          "Magyarország", 2},
         {"unsaved edit is handed", "('H', 'Magyarország')", false, "Hungary", 1, "H", "Hungary", 1},
-        {"code without name", "('X', NULL), ('A', 'Ausztria')", false, nullptr, 0, "", "", 1},
+        {"code without name, deleted by the exit", "('X', NULL), ('A', 'Ausztria')", false,
+         nullptr, 1, "X", "", 1},
         {"empty table", "", false, nullptr, 0, "", "", 0},
         {"past the end", "('H', 'Magyarország')", true, nullptr, 0, "", "", 1},
     };

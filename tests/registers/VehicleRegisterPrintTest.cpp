@@ -1,11 +1,16 @@
 #include "VehicleRegisterTestSupport.h"
 
+#include "Legibility.h"
+
 #include "ui/PrintModal.h"
+#include "ui/PrintPageWindow.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <functional>
 
 namespace vantor::registers::vehicletest {
 namespace {
@@ -27,8 +32,11 @@ protected:
         m_hook = std::make_unique<ui::PrintModalHook>([this](QDialog& page) {
             Sheet sheet;
             for (int n = 3; n <= 19; ++n)
-                if (auto* label = page.findChild<QLabel*>(QStringLiteral("Label%1").arg(n)))
-                    sheet.lines << label->text();
+                if (page.findChild<QLabel*>(QStringLiteral("Label%1").arg(n)))
+                    sheet.lines << static_cast<ui::PrintPageWindow&>(page).labelText(
+                        QStringLiteral("Label%1").arg(n));
+            if (onSheet)
+                onSheet(page);
             sheet.plate = sheet.lines.value(0).section(": ", 1);
             sheets.push_back(sheet);
             const QString button =
@@ -50,6 +58,7 @@ protected:
     }
 
     std::vector<Sheet> sheets;
+    std::function<void(QDialog&)> onSheet; // runs on each sheet before its button
     QStringList m_buttons;
     std::unique_ptr<ui::PrintModalHook> m_hook;
 };
@@ -75,6 +84,39 @@ TEST_F(VehicleRegisterPrintTest, CurrentSheetLinesWithEmptyValues) {
     EXPECT_EQ(lines[16], "Kiadva: " + formatDate(todaySerial()));
     EXPECT_EQ(h.seam().printed().size(), 1);
     EXPECT_EQ(current(window, "GkFrsz"), "LAST") << "the end step: the last vehicle";
+    h.trigger("Kilepes");
+}
+
+TEST_F(VehicleRegisterPrintTest, LongValuesStayClearOfTheRulesAndReadable) {
+    const QString driver = QStringLiteral(
+        "Dr. Szentgyörgyváry-Kisfaludy Bertalan Zsigmond Ferenc, a Kecskeméti Fuvarozó és "
+        "Szállítmányozó Kft.");
+    const QString type = QStringLiteral("Mercedes-Benz Actros 1845 LS");
+    addVehicle(1, "ABC123", type, {{"GkVezetoNeve", Value::text(driver)}});
+    open();
+    QStringList faults;
+    QStringList smallTexts;
+    QString shownDriver;
+    onSheet = [&](QDialog& page) {
+        faults = test::printPageFaults(&page);
+        for (const QLabel* label : page.findChildren<QLabel*>())
+            if (!label->text().isEmpty() && label->objectName() != "Label2" &&
+                label->font().pointSizeF() < 7)
+                smallTexts << label->objectName();
+        shownDriver = page.findChild<QLabel*>("Label9")->text().replace('\n', ' ');
+    };
+    drive({"Tovább"});
+    h.trigger("AktLapNyom");
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].lines[6], "Járművezető neve: " + driver) << "the page keeps the value";
+    EXPECT_EQ(sheets[0].lines[1], "Típus: " + type);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    EXPECT_TRUE(smallTexts.isEmpty()) << smallTexts.join(' ').toStdString();
+    if (shownDriver.endsWith(QStringLiteral("…")))
+        EXPECT_TRUE(("Járművezető neve: " + driver).startsWith(shownDriver.chopped(1).trimmed()))
+            << shownDriver.toStdString();
+    else
+        EXPECT_EQ(shownDriver.simplified(), "Járművezető neve: " + driver) << "whole, wrapped";
     h.trigger("Kilepes");
 }
 

@@ -1,5 +1,7 @@
 #include "VehicleRegisterTestSupport.h"
 
+#include "../trips/OtherCopyRows.h"
+
 #include "OtherProcess.h"
 
 #include "ui/BoundControls.h"
@@ -52,7 +54,8 @@ TEST_F(VehicleRegisterWindowTest, ExitWithATypeAsksNothingAndNoKeepsTheUntypedVe
 }
 
 // Copy 2 stores a plate and a chassis number into the vehicle without a type that copy 1 shows,
-// then holds it. Copy 1's exit check keeps the vehicle and shows it as stored; while copy 2
+// then holds it. Copy 1's exit check keeps the vehicle, tells why and shows it as stored; while
+// copy 2
 // holds it, the delete and the exit check tell so and delete nothing; once it is free, the
 // exit check deletes the vehicle as the user saw it.
 TEST_F(VehicleRegisterWindowTest, TheExitCheckAndTheDeleteLeaveAVehicleOfAnotherCopy) {
@@ -80,9 +83,11 @@ TEST_F(VehicleRegisterWindowTest, TheExitCheckAndTheDeleteLeaveAVehicleOfAnother
     copy2.send('s');
     ASSERT_EQ(copy2.receive(), 'S');
 
-    h.seam().answer(NoticeAnswer::Yes);
+    h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
     h.trigger("Kilepes");
-    ASSERT_EQ(h.seam().notices().size(), 1u);
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices()[1].text,
+              "Az adatot időközben egy másik felhasználó megváltoztatta. (3197)");
     EXPECT_TRUE(window.isLoaded());
     EXPECT_EQ(h.column("Vantor.nlb", "Jarmuvek", "Alvázszám"), QStringList{"VIN42"});
     EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), "XYZ999") << "the vehicle as stored";
@@ -93,9 +98,9 @@ TEST_F(VehicleRegisterWindowTest, TheExitCheckAndTheDeleteLeaveAVehicleOfAnother
     h.trigger("GKTorol");
     h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
     h.trigger("Kilepes");
-    ASSERT_EQ(h.seam().notices().size(), 5u);
-    EXPECT_EQ(h.seam().notices()[2].text, "Az adat jelenleg zárolt! Próbálja újra!");
-    EXPECT_EQ(h.seam().notices()[4].text, "Az adat jelenleg zárolt! Próbálja újra!");
+    ASSERT_EQ(h.seam().notices().size(), 6u);
+    EXPECT_EQ(h.seam().notices()[3].text, "Az adat jelenleg zárolt! Próbálja újra!");
+    EXPECT_EQ(h.seam().notices()[5].text, "Az adat jelenleg zárolt! Próbálja újra!");
     EXPECT_TRUE(window.isLoaded());
     EXPECT_EQ(h.rows("Vantor.nlb", "Jarmuvek").size(), 1u);
     EXPECT_TRUE(h.rows("Vantor.nlb", "JarmuvekArchiv").empty());
@@ -298,6 +303,27 @@ TEST_F(VehicleRegisterWindowTest, ResizeFollowsTheWindowWidth) {
     h.current()->form()->resize(1100, 725);
     h.settle();
     EXPECT_EQ(h.widget("DBGrid2")->width(), 1100 - 703);
+    h.trigger("Kilepes");
+}
+
+// Two users open an empty register: each stands on a vehicle of their own, held until stored or
+// left, and the return from help keeps the user on theirs.
+TEST_F(VehicleRegisterWindowTest, OpeningBesideAnotherUsersNewVehicleMakesOneOfItsOwn) {
+    addRow(QStringLiteral("Jarmuvek"), {{QStringLiteral("recordID"), Value::int32(1)}});
+    vantor::test::OtherCopyRows copy2(QStringLiteral("Jarmuvek"));
+    ASSERT_TRUE(copy2.started());
+    ASSERT_TRUE(copy2.holdLastRow()) << "copy 2 stands on the vehicle it made";
+    GKTorzsFormX& window = open();
+    EXPECT_EQ(current(window, "recordID"), "2");
+    EXPECT_FALSE(copy2.canLockLastRow()) << "held by its maker";
+    h.whenShown("HelpFormX", [&](ui::Window& help) { h.closeBox(help); });
+    h.trigger("Segedlet");
+    h.settle();
+    EXPECT_EQ(current(window, "recordID"), "2");
+    EXPECT_EQ(h.column("Vantor.nlb", "select * from Jarmuvek order by recordID", "recordID"),
+              QStringList({"1", "2"}));
+    copy2.release();
+    h.seam().answer(NoticeAnswer::No);
     h.trigger("Kilepes");
 }
 

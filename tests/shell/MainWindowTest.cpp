@@ -15,7 +15,9 @@
 #include "ui/DataGrid.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -409,6 +411,25 @@ TEST(MainWindowExitTest, TheProgramEndsOnlyOnceTheWindowsAboveHaveLeft) {
     main.openModal(child, ui::CallAttitude::Stay);
     EXPECT_EQ(child.exits, 2);
     EXPECT_FALSE(main.isLoaded());
+}
+
+TEST(MainWindowLockTest, FolderWhoseLockFileIsALinkIsRefused) {
+    test::DataFolder folder;
+    test::ScriptedSeam seam;
+    const QString lockFile = QDir(folder.path()).filePath(FolderLock::fileName());
+    QFile::remove(lockFile);
+    const QString elsewhere = QDir(folder.path()).filePath("mashol.lock");
+    ASSERT_TRUE(QFile::link(elsewhere, lockFile));
+    FolderLock vantor;
+    seam.answer(ui::NoticeAnswer::Ok);
+    EXPECT_FALSE(takeDataFolderLock(vantor, folder.path()));
+    ASSERT_EQ(seam.notices().size(), 1u);
+    EXPECT_EQ(seam.notices()[0].icon, ui::NoticeIcon::Critical);
+    EXPECT_TRUE(seam.notices()[0].text.contains("a zárolófájl (.vantor.lock) helyén szimbolikus "
+                                                "hivatkozás áll"))
+        << seam.notices()[0].text.toStdString();
+    EXPECT_FALSE(vantor.isHeld());
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
 }
 
 TEST(MainWindowLockTest, FolderHeldByTheRefreshToolIsRefused) {

@@ -28,6 +28,8 @@
 #include <QTextDocument>
 #include <QToolBar>
 
+#include <vector>
+
 namespace vantor::test {
 
 namespace {
@@ -49,6 +51,35 @@ bool isWholeControl(const QWidget* widget) {
            qobject_cast<const QProgressBar*>(widget) || qobject_cast<const QMenuBar*>(widget) ||
            qobject_cast<const QToolBar*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
            qobject_cast<const ui::DataControl*>(widget);
+}
+
+// Where a label draws its text, in its parent's coordinates; empty for no plain text.
+QRect labelTextPlace(const QLabel* label) {
+    if (label->text().trimmed().isEmpty() || !label->pixmap().isNull() ||
+        Qt::mightBeRichText(label->text()))
+        return {};
+    int flags = int(label->alignment());
+    if (label->wordWrap())
+        flags |= Qt::TextWordWrap;
+    const QRect inside = label->contentsRect();
+    return label->fontMetrics()
+        .boundingRect(inside, flags, label->text())
+        .intersected(inside)
+        .translated(label->pos());
+}
+
+// What a label's text needs beyond its size: empty when it fits.
+QString labelMisfit(const QLabel* label) {
+    if (label->text().isEmpty() || !label->pixmap().isNull())
+        return {};
+    const QSize has = label->size();
+    QSize needs = label->sizeHint();
+    if (label->wordWrap())
+        needs = QSize(std::min(needs.width(), has.width()), label->heightForWidth(has.width()));
+    if (needs.width() <= has.width() && needs.height() <= has.height())
+        return {};
+    return QStringLiteral("text \"%1\" needs %2, has %3")
+        .arg(label->text(), sizeText(needs), sizeText(has));
 }
 
 class Checker {
@@ -81,20 +112,7 @@ private:
         }
     }
 
-    // Where a label draws its text, in its container's coordinates; empty for no plain text.
-    static QRect textPlace(const QLabel* label) {
-        if (label->text().trimmed().isEmpty() || !label->pixmap().isNull() ||
-            Qt::mightBeRichText(label->text()))
-            return {};
-        int flags = int(label->alignment());
-        if (label->wordWrap())
-            flags |= Qt::TextWordWrap;
-        const QRect inside = label->contentsRect();
-        return label->fontMetrics()
-            .boundingRect(inside, flags, label->text())
-            .intersected(inside)
-            .translated(label->pos());
-    }
+    static QRect textPlace(const QLabel* label) { return labelTextPlace(label); }
 
     static bool paintsBackground(const QLabel* label) {
         return label->autoFillBackground() ||
@@ -266,15 +284,8 @@ private:
     }
 
     void checkLabel(QLabel* label) {
-        if (label->text().isEmpty() || !label->pixmap().isNull())
-            return;
-        const QSize has = label->size();
-        QSize needs = label->sizeHint();
-        if (label->wordWrap())
-            needs = QSize(std::min(needs.width(), has.width()), label->heightForWidth(has.width()));
-        if (needs.width() > has.width() || needs.height() > has.height())
-            fault(label, QStringLiteral("text \"%1\" needs %2, has %3")
-                             .arg(label->text(), sizeText(needs), sizeText(has)));
+        if (const QString misfit = labelMisfit(label); !misfit.isEmpty())
+            fault(label, misfit);
     }
 
     void checkButton(QAbstractButton* button, QStyle::SubElement contents) {
@@ -335,6 +346,43 @@ QStringList legibilityFaults(QWidget* window) {
                       .arg(window->objectName(), rectText(client->geometry()),
                            sizeText(window->size()));
     return faults + Checker(window, client).run();
+}
+
+QStringList printPageFaults(QWidget* page) {
+    QStringList faults;
+    QWidget* client = ui::clientArea(page);
+    const auto inPage = [client](const QWidget* widget, const QRect& place) {
+        return place.translated(widget->parentWidget()->mapTo(client, QPoint(0, 0)));
+    };
+    std::vector<std::pair<const QFrame*, QRect>> rules;
+    for (const QFrame* frame : client->findChildren<QFrame*>())
+        if (!qobject_cast<const QLabel*>(frame) && frame->isVisibleTo(page) &&
+            frame->findChildren<QWidget*>().isEmpty())
+            rules.emplace_back(frame, inPage(frame, frame->geometry()));
+    for (const QLabel* label : client->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(page))
+            continue;
+        if (const QString misfit = labelMisfit(label); !misfit.isEmpty())
+            faults << label->objectName() + QStringLiteral(": ") + misfit;
+        const QRect text = labelTextPlace(label);
+        if (text.isEmpty())
+            continue;
+        // A rule is the frame itself; of a box, its outline.
+        const auto crosses = [&](const QRect& place) {
+            const QRect at = inPage(label, text);
+            return QRect(place.left(), place.top(), place.width(), 1).intersects(at) ||
+                   QRect(place.left(), place.bottom(), place.width(), 1).intersects(at) ||
+                   QRect(place.left(), place.top(), 1, place.height()).intersects(at) ||
+                   QRect(place.right(), place.top(), 1, place.height()).intersects(at);
+        };
+        for (const auto& [frame, place] : rules)
+            if (crosses(place))
+                faults << QStringLiteral("%1: text \"%2\" at %3 is struck through by %4 at %5")
+                              .arg(label->objectName(), label->text(),
+                                   rectText(inPage(label, text)), frame->objectName(),
+                                   rectText(place));
+    }
+    return faults;
 }
 
 QStringList screenFitFaults(QWidget* window) {

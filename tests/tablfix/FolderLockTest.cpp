@@ -4,9 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
 
 namespace tablfix::test {
 namespace {
@@ -56,6 +60,56 @@ TEST(FolderLockTest, aLockHeldHereBlocksAnotherProcessUntilReleased) {
     EXPECT_FALSE(LockHolder(folder.path(), false).holding());
     lock.release();
     EXPECT_TRUE(LockHolder(folder.path(), false).holding());
+}
+
+// Whatever else stands under the lock file's name is neither followed nor waited on: the folder
+// is refused with what stands there.
+TEST(FolderLockTest, anythingButAPlainLockFileIsRefused) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& lock, const QString& elsewhere)> plant;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"a dangling link",
+         [](const QString& lock, const QString& elsewhere) {
+             QFile::link(elsewhere, lock);
+         },
+         "szimbolikus hivatkozás"},
+        {"a link to a file",
+         [](const QString& lock, const QString& elsewhere) {
+             QFile file(elsewhere);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.close();
+             QFile::link(elsewhere, lock);
+         },
+         "szimbolikus hivatkozás"},
+        {"a folder", [](const QString& lock, const QString&) { QDir().mkpath(lock); }, "könyvtár"},
+        {"a pipe",
+         [](const QString& lock, const QString&) {
+             ::mkfifo(QFile::encodeName(lock).constData(), 0666);
+         },
+         "nem közönséges fájl"},
+    };
+    for (const Case& c : cases) {
+        for (const FolderLock::Mode mode : {FolderLock::Mode::Shared, FolderLock::Mode::Exclusive}) {
+            SCOPED_TRACE(c.name);
+            QTemporaryDir folder;
+            const QString elsewhere = folder.filePath("mashol");
+            c.plant(QDir(folder.path()).filePath(FolderLock::fileName()), elsewhere);
+            const QByteArray before = contents(elsewhere);
+            const bool existed = QFileInfo::exists(elsewhere);
+
+            FolderLock lock;
+            QString error;
+            EXPECT_EQ(lock.acquire(folder.path(), mode, &error), FolderLock::Result::NotAFile);
+            EXPECT_FALSE(lock.isHeld());
+            EXPECT_EQ(error, QStringLiteral("a zárolófájl (.vantor.lock) helyén %1 áll")
+                                 .arg(QString::fromUtf8(c.what)));
+            EXPECT_EQ(QFileInfo::exists(elsewhere), existed);
+            EXPECT_EQ(contents(elsewhere), before);
+        }
+    }
 }
 
 TEST(FolderLockTest, aMissingFolderFailsWithTheSystemsText) {

@@ -71,11 +71,11 @@ class WatchedFileOps : public FileOps {
 public:
     std::function<void()> whileRefreshing;
 
-    bool copyFile(const QString& source, const QString& destination, const struct stat* original,
-                  QString* error) override {
-        if (whileRefreshing && QFileInfo(destination).fileName().startsWith("vantor.nlb"))
+    bool copyTemplate(const TemplateFile& source, const Place& destination, FileId* made,
+                      QString* error) override {
+        if (whileRefreshing && QFileInfo(destination.path).fileName().startsWith("vantor.nlb"))
             std::exchange(whileRefreshing, nullptr)();
-        return FileOps::copyFile(source, destination, original, error);
+        return FileOps::copyTemplate(source, destination, made, error);
     }
 };
 

@@ -1,8 +1,10 @@
 #include "RepairRun.h"
+#include "TablfixMain.h"
 #include "TablfixTestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -47,16 +49,24 @@ void give(const QString& path, const Ownership& to) {
     ASSERT_EQ(::chmod(name.constData(), to.mode), 0);
 }
 
-// Root refreshes a user's data folder: every file and every backup stays the user's.
-TEST(OwnershipTest, rootRefreshingAUsersFolderLeavesEveryFileAndBackupTheUsers) {
+// Root refreshes a user's data folder: the run is the user's, so every file stays the user's
+// as it was, and every backup is the user's with its original's group and mode where the user
+// may give them. A file the user may not write is left as it is and told.
+TEST(OwnershipTest, rootRefreshingAUsersFolderRunsAsTheUserAndKeepsEveryFile) {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "only root may give files to another user";
+        GTEST_SKIP() << "only root may run Tablfix in another user's folder";
     QTemporaryDir root;
+    // The user reaches the data folder, not the templates, which the run opens before it
+    // becomes the user.
+    ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0711), 0);
     const QString data = root.filePath("adat");
     const QString templates = root.filePath("Data");
     ASSERT_TRUE(QDir().mkpath(data) && QDir().mkpath(templates));
+    ASSERT_EQ(::chmod(QFile::encodeName(templates).constData(), 0700), 0);
     const auto at = [&](const QString& name) { return QDir(data).filePath(name); };
-    for (const char* entry : {"vantor.nlb", "torzsek.nlb", "regiszt.nlb", "parameter.nlb"})
+    const QStringList entries = {"vantor.nlb", "torzsek.nlb", "regiszt.nlb", "kitarol.nlb",
+                                 "parameter.nlb"};
+    for (const QString& entry : entries)
         makeDatabase(QDir(templates).filePath(entry),
                      R"(CREATE TABLE "T" ("A" LONG); CREATE INDEX "T_A" ON "T" ("A");)");
 
@@ -64,12 +74,16 @@ TEST(OwnershipTest, rootRefreshingAUsersFolderLeavesEveryFileAndBackupTheUsers) 
     struct File {
         const char* entry;
         Ownership ownership;
-        bool database; // otherwise bytes the engine cannot read, which are replaced
+        Ownership backup; // the user belongs to no other group than the folder's
+        bool database;    // otherwise bytes the engine cannot read, which are replaced
+        const char* rows; // in the file after the run
     };
     const File files[] = {
-        {"vantor.nlb", {kUser, kOtherGroup, 0640}, true},
-        {"torzsek.nlb", {kUser, kUsersGroup, 0600}, false},
-        {"regiszt.nlb", {kUser, kOtherGroup, 0444}, true},
+        {"vantor.nlb", {kUser, kOtherGroup, 0640}, {kUser, kUsersGroup, 0640}, true, "1"},
+        {"torzsek.nlb", {kUser, kUsersGroup, 0600}, {kUser, kUsersGroup, 0600}, false, "0"},
+        {"regiszt.nlb", {kUser, kOtherGroup, 0444}, {kUser, kUsersGroup, 0444}, true, "1"},
+        // Root's file in the user's folder: the user may not even read it.
+        {"kitarol.nlb", {0, 0, 0600}, {}, true, "1"},
     };
     for (const File& file : files) {
         if (file.database) {
@@ -84,31 +98,42 @@ TEST(OwnershipTest, rootRefreshingAUsersFolderLeavesEveryFileAndBackupTheUsers) 
     }
     give(data, folder);
 
-    FakeWindow window;
-    // The bytes the engine cannot read give no rows back, and the run says so.
-    window.answers = {true};
-    const RunReport report =
-        RepairDatabases(window, {"vantor.nlb", "torzsek.nlb", "regiszt.nlb", "parameter.nlb"},
-                        RepairSettings{data, templates, [] { return kStart; }});
+    const std::optional<QString> losses = textFromChild([&] {
+        RepairSettings settings{data, templates, [] { return kStart; }};
+        const QString refusal = prepareToRun(settings, entries);
+        if (!refusal.isEmpty())
+            return refusal;
+        FakeWindow window;
+        // The bytes the engine cannot read give no rows back, and root's file is not refreshed:
+        // the run says so of each.
+        window.answers = {true, true};
+        const RunReport report = RepairDatabases(window, entries, settings);
+        QStringList lost;
+        for (const RunReport::Loss& loss : report.losses)
+            lost << loss.entry;
+        return lost.join(' ');
+    });
 
-    ASSERT_EQ(report.losses.size(), 1u) << report.closingText().toStdString();
-    EXPECT_EQ(report.losses[0].entry, "torzsek.nlb");
+    ASSERT_TRUE(losses);
+    EXPECT_EQ(*losses, "torzsek.nlb kitarol.nlb");
     EXPECT_EQ(ownershipOf(at(kBackup)), folder);
     for (const File& file : files) {
         SCOPED_TRACE(file.entry);
         EXPECT_EQ(ownershipOf(at(file.entry)), file.ownership);
-        EXPECT_EQ(ownershipOf(at(kBackup + "/" + file.entry)), file.ownership);
-        EXPECT_EQ(rows(at(file.entry), "SELECT count(*) FROM T"),
-                  QStringList{file.database ? "1" : "0"});
+        if (file.ownership.owner == kUser)
+            EXPECT_EQ(ownershipOf(at(kBackup + "/" + file.entry)), file.backup);
+        else
+            EXPECT_FALSE(QFileInfo::exists(at(kBackup + "/" + file.entry)));
+        EXPECT_EQ(rows(at(file.entry), "SELECT count(*) FROM T"), QStringList{file.rows});
     }
-    // A file the folder lacked belongs to the folder's owner, the lock file too.
+    // A file the folder lacked is the user's, the lock file too.
     for (const char* name : {"parameter.nlb", ".vantor.lock"}) {
         const Ownership made = ownershipOf(at(name));
         EXPECT_EQ(made.owner, kUser) << name;
         EXPECT_EQ(made.group, kUsersGroup) << name;
     }
     for (const QString& name : filesIn(data))
-        EXPECT_FALSE(name.endsWith("-journal")) << name.toStdString();
+        EXPECT_FALSE(name.endsWith("-journal") || name.endsWith("-jogok")) << name.toStdString();
 }
 
 const char* const kTemplate = R"(CREATE TABLE "Utak" ("Kulcs" LONG, "Megj" TEXT(50));)";
@@ -135,10 +160,10 @@ class LookingFileOps : public FileOps {
 public:
     std::function<void(const QString& path, int fd)> created;
 
-    int createFile(const QString& path, QString* error) override {
-        const int fd = FileOps::createFile(path, error);
+    int createFile(const Place& place, QString* error) override {
+        const int fd = FileOps::createFile(place, error);
         if (fd >= 0 && created)
-            created(path, fd);
+            created(place.path, fd);
         return fd;
     }
 };

@@ -95,22 +95,31 @@ void FakeWindow::record(const QString& call) {
         onCall(call);
 }
 
-bool FailingFileOps::copyFile(const QString& source, const QString& destination,
-                              const struct stat* original, QString* error) {
+bool FailingFileOps::copyFile(const QString& source, const Place& destination,
+                              const struct stat* original, FileId* made, QString* error) {
     if (QFileInfo(source).fileName().compare(failCopyFrom, Qt::CaseInsensitive) == 0) {
         *error = QStringLiteral("Input/output error");
         return false;
     }
-    return FileOps::copyFile(source, destination, original, error);
+    return FileOps::copyFile(source, destination, original, made, error);
+}
+
+bool FailingFileOps::copyTemplate(const TemplateFile& source, const Place& destination,
+                                  FileId* made, QString* error) {
+    if (QFileInfo(source.path).fileName().compare(failCopyFrom, Qt::CaseInsensitive) == 0) {
+        *error = QStringLiteral("Input/output error");
+        return false;
+    }
+    return FileOps::copyTemplate(source, destination, made, error);
 }
 
 bool FailingFileOps::copyHeldDatabase(const HeldDatabase& source, const struct stat& original,
-                                      const QString& destination, QString* error) {
+                                      const Place& destination, FileId* made, QString* error) {
     if (QFileInfo(source.path()).fileName().compare(failCopyFrom, Qt::CaseInsensitive) == 0) {
         *error = QStringLiteral("Input/output error");
         return false;
     }
-    return FileOps::copyHeldDatabase(source, original, destination, error);
+    return FileOps::copyHeldDatabase(source, original, destination, made, error);
 }
 
 bool FailingFileOps::replaceFile(const QString& source, const QString& target, QString* error) {
@@ -137,9 +146,12 @@ HeldDatabase::Refresh FailingFileOps::refreshInPlace(HeldDatabase& target, const
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <ftw.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -331,21 +343,13 @@ int handToNobody(const char* path, const struct stat*, int, struct FTW*) {
 
 } // namespace
 
-std::optional<QString> runAsOrdinaryUser(const QString& give,
-                                         const std::function<QString()>& body) {
+std::optional<QString> textFromChild(const std::function<QString()>& body, int timeoutSeconds) {
     int channel[2];
     if (::pipe(channel) != 0)
         return std::nullopt;
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(channel[0]);
-        if (::geteuid() == 0) {
-            const bool dropped =
-                ::nftw(QFile::encodeName(give).constData(), handToNobody, 16, FTW_PHYS) == 0 &&
-                ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
-            if (!dropped)
-                ::_exit(1);
-        }
         const QByteArray text = body().toUtf8();
         for (qsizetype written = 0; written < text.size();) {
             const ssize_t put =
@@ -358,16 +362,49 @@ std::optional<QString> runAsOrdinaryUser(const QString& give,
     }
     ::close(channel[1]);
     QByteArray text;
-    char buffer[4096];
-    ssize_t got;
-    while (pid > 0 && (got = ::read(channel[0], buffer, sizeof buffer)) > 0)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    bool ended = false;
+    while (pid > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{channel[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) == 0)
+            break;
+        char buffer[4096];
+        const ssize_t got = ::read(channel[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ended = true;
+            break;
+        }
         text.append(buffer, got);
+    }
     ::close(channel[0]);
+    if (pid > 0 && !ended)
+        ::kill(pid, SIGKILL);
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !ended || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
         return std::nullopt;
     return QString::fromUtf8(text);
+}
+
+std::optional<QString> runAsOrdinaryUser(const QString& give,
+                                         const std::function<QString()>& body) {
+    return textFromChild(
+        [&] {
+            if (::geteuid() == 0) {
+                const bool dropped = ::nftw(QFile::encodeName(give).constData(), handToNobody, 16,
+                                            FTW_PHYS) == 0 &&
+                                     ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 &&
+                                     ::setuid(kNobody) == 0;
+                if (!dropped)
+                    ::_exit(1);
+            }
+            return body();
+        },
+        600);
 }
 
 } // namespace tablfix::test

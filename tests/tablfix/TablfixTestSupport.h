@@ -67,10 +67,12 @@ public:
     QString failCopyFrom;  // a copy fails when the source's file name is this
     QString failReplaceOf; // replacing, or refreshing in place, fails for this file name
 
-    bool copyFile(const QString& source, const QString& destination, const struct stat* original,
-                  QString* error) override;
+    bool copyFile(const QString& source, const Place& destination, const struct stat* original,
+                  FileId* made, QString* error) override;
+    bool copyTemplate(const TemplateFile& source, const Place& destination, FileId* made,
+                      QString* error) override;
     bool copyHeldDatabase(const HeldDatabase& source, const struct stat& original,
-                          const QString& destination, QString* error) override;
+                          const Place& destination, FileId* made, QString* error) override;
     bool replaceFile(const QString& source, const QString& target, QString* error) override;
     HeldDatabase::Refresh refreshInPlace(HeldDatabase& target, const QString& fresh,
                                          std::chrono::milliseconds wait, QString* error) override;
@@ -132,6 +134,11 @@ private:
 // tests run as root, the child first hands the tree `give` to the user "nobody" and becomes
 // that user. Returns the text body returned; nullopt when the child did not finish.
 std::optional<QString> runAsOrdinaryUser(const QString& give, const std::function<QString()>& body);
+
+// Runs `body` in a child process and returns the text it returned; nullopt when the child did
+// not finish within timeoutSeconds (it is then killed) or failed.
+std::optional<QString> textFromChild(const std::function<QString()>& body,
+                                     int timeoutSeconds = 60);
 
 // Runs `body` in a child process and waits for it; returns the signal that ended it, 0 when it
 // exited on its own, -1 when it had to be killed after the timeout.

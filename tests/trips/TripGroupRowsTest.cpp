@@ -1,3 +1,4 @@
+#include "OtherCopyRows.h"
 #include "RawSql.h"
 #include "TripWindows.h"
 #include "WindowHarness.h"
@@ -12,6 +13,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -214,9 +216,10 @@ TEST_F(TripGroupRowsTest, GridCellLimits) {
         int key;
         bool refused;
     };
-    for (const Case& c : {Case{0, 0, 'x', true}, Case{0, 0, ',', false}, Case{0, 0, '.', false},
+    // The fields store 40 and 25 characters: at that length "," and "." stop too.
+    for (const Case& c : {Case{0, 0, 'x', true}, Case{0, 0, ',', true}, Case{0, 0, '.', true},
                           Case{0, 0, Qt::Key_Backspace, false}, Case{1, 0, 'x', false},
-                          Case{0, 1, '1', true}, Case{0, 1, '.', false}}) {
+                          Case{0, 1, '1', true}, Case{0, 1, '.', true}}) {
         SCOPED_TRACE(testing::Message() << c.row << "/" << c.column << " " << c.key);
         ASSERT_TRUE(set()->moveTo(c.row));
         h.settle();
@@ -229,6 +232,58 @@ TEST_F(TripGroupRowsTest, GridCellLimits) {
         EXPECT_EQ(h.seam().beeps() - beeps, c.refused ? 1 : 0);
         QTest::keyClick(grid, Qt::Key_Escape);
     }
+    h.trigger("Kilepes");
+}
+
+// Typed on at the end of a full name in the cell's editor, "," and "." stop at the field's
+// length: what the cell holds can be stored, and "Kilépés" stores it and closes.
+TEST_F(TripGroupRowsTest, TheCellEditorStopsAtTheFieldsLength) {
+    programValues().CurrentTripGroupId = "5";
+    add(kPassengers, QString(39, QLatin1Char('n')), "5");
+    ui::Window* window = open(kPassengers);
+    auto* grid = h.find<ui::DataGrid>("DBGrid1");
+    ASSERT_TRUE(grid->setCurrentColumn(0));
+    QTest::keyClick(grid, Qt::Key_F2);
+    h.settle();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_End);
+    const int beeps = h.seam().beeps();
+    for (const char key : {',', '.', ','})
+        QTest::keyClick(editor, key);
+    EXPECT_EQ(editor->text(), QString(39, QLatin1Char('n')) + ",");
+    EXPECT_EQ(h.seam().beeps() - beeps, 2);
+    editor->selectAll();
+    editor->insert(QString(41, QLatin1Char('p')));
+    EXPECT_EQ(editor->text().size(), 40) << "nor does a paste";
+    h.trigger("Kilepes");
+    EXPECT_FALSE(window->isLoaded());
+    EXPECT_EQ(table(kPassengers), QStringList{QString(40, QLatin1Char('p')) + "@5"});
+}
+
+// Two users open a group without rows: each gets a first row of their own, held by its maker,
+// and the one's typing never lands in the other's row. A row nobody holds is shared as before.
+TEST_F(TripGroupRowsTest, EachUserOfAnEmptyGroupGetsARowOfTheirOwn) {
+    vantor::test::OtherCopyRows copy2(QString::fromUtf8(kPassengers.table));
+    ASSERT_TRUE(copy2.started());
+    programValues().CurrentTripGroupId = "5";
+    execRaw("Vantor.nlb", "INSERT INTO UtakSzallitottSzemely VALUES (NULL, '5')");
+    ASSERT_TRUE(copy2.holdLastRow()) << "copy 2 stands on the first row it made";
+    ui::Window* window = open(kPassengers);
+    EXPECT_EQ(table(kPassengers), QStringList({"~@5", "~@5"}));
+    EXPECT_EQ(set()->currentIndex(), 1) << "copy 1 stands on its own row";
+    EXPECT_FALSE(copy2.canLockLastRow()) << "held by its maker";
+    retype("Kiss Anna");
+    h.click("Command1");
+    EXPECT_EQ(table(kPassengers), QStringList({"~@5", "Kiss Anna@5"}));
+    h.trigger("Kilepes");
+    EXPECT_FALSE(window->isLoaded());
+    copy2.release();
+
+    // Copy 2's row left empty and let go: the next opening of a group with it takes it.
+    execRaw("Vantor.nlb", "DELETE FROM UtakSzallitottSzemely WHERE SzállitottSzemélyNeve IS NOT NULL");
+    open(kPassengers);
+    EXPECT_EQ(table(kPassengers), QStringList{"~@5"});
     h.trigger("Kilepes");
 }
 
@@ -249,3 +304,4 @@ TEST_F(TripGroupRowsTest, TodaysDateIsTheFirstOpenings) {
 
 } // namespace
 } // namespace vantor::trips::test
+

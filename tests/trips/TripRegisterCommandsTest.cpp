@@ -346,6 +346,26 @@ TEST_F(TripRegisterTest, NewGroupCommandsRefuseDistanceZeroAndKeepTheChosenGroup
     }
 }
 
+// Typing the leg's field cannot hold stops both new-group commands before their checks and
+// questions: one message names the field, the typing stays and nothing is stored.
+TEST_F(TripRegisterTest, NewGroupCommandsStoreTheTypingBeforeTheyAsk) {
+    leg(kColumns, "'G', 45358, 8, 'ABC-123', 5");
+    open();
+    h.type("Text1", "ROSSZ-HOSSZU-RENDSZAM");
+    for (const auto& run : std::vector<std::function<void()>>{
+             [&] { h.trigger("MasikJarmu"); }, [&] { h.click("Command4"); }}) {
+        const size_t before = h.seam().notices().size();
+        h.seam().answer(NoticeAnswer::Ok);
+        run();
+        ASSERT_EQ(h.seam().notices().size(), before + 1);
+        EXPECT_TRUE(h.seam().notices().back().text.contains("FRSZ"));
+        EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), "ROSSZ-HOSSZU-RENDSZAM");
+        EXPECT_EQ(stored("FRSZ"), QStringList{"ABC-123"});
+    }
+    h.seam().answer(NoticeAnswer::Ok).answer(NoticeAnswer::Yes);
+    h.closeBox(*m_window);
+}
+
 TEST_F(TripRegisterTest, NextMonthPastTheLastDateBeepsAndLeavesTheDateEmpty) {
     leg(kColumns, "'G', 49300, 8, 'ABC-123', 5"); // 2034-12-22: past the date box's range
     open();

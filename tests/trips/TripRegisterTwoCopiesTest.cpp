@@ -1,5 +1,6 @@
 #include "TripRegisterTestSupport.h"
 
+#include "OtherCopyRows.h"
 #include "OtherProcess.h"
 
 #include "ui/DataGrid.h"
@@ -79,22 +80,21 @@ TEST_F(TripRegisterTest, TheExitKeepsALegThatAnotherCopyFilledMeanwhile) {
     ASSERT_EQ(h.find<QLineEdit>("Text1")->text(), "");
     ASSERT_EQ(copy2.run(), 'S');
 
-    const int beeps = h.seam().beeps();
-    h.seam().answer(NoticeAnswer::Yes);
+    h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
     h.trigger("Kilepes");
-    ASSERT_EQ(h.seam().notices().size(), 1u);
+    ASSERT_EQ(h.seam().notices().size(), 2u);
     EXPECT_EQ(h.seam().notices()[0].text,
               "A rendszám és távolság megadása kötelező! Az adat törölhető?");
+    EXPECT_EQ(h.seam().notices()[1].text, "Az adatot időközben egy másik felhasználó megváltoztatta. (3197)") << "told why";
     EXPECT_EQ(storedCount(), 1) << "copy 2's leg is not deleted";
     EXPECT_EQ(stored("FRSZ"), QStringList{"XYZ-789"});
     EXPECT_TRUE(m_window->isLoaded());
-    EXPECT_GT(h.seam().beeps(), beeps);
     EXPECT_EQ(h.find<QLineEdit>("Text1")->text(), "XYZ-789") << "the leg as stored";
     EXPECT_EQ(h.find<QLineEdit>("Text6")->text(), "42");
     EXPECT_EQ(copy2.run(), 'S') << "the leg is free again";
 
     h.trigger("Kilepes");
-    EXPECT_EQ(h.seam().notices().size(), 1u) << "a complete leg asks nothing";
+    EXPECT_EQ(h.seam().notices().size(), 2u) << "a complete leg asks nothing";
     EXPECT_FALSE(m_window->isLoaded());
     EXPECT_EQ(stored("FRSZ"), QStringList{"XYZ-789"});
     EXPECT_EQ(stored("ÖsszesenKM"), QStringList{"42"}) << "the group total of the leg as stored";
@@ -216,9 +216,10 @@ TEST_F(TripRegisterTest, TheExitKeepsALegAnotherCopyFilledInPart) {
     ASSERT_EQ(h.find<QLineEdit>("Text4")->text(), "");
     ASSERT_EQ(copy2.run(), 'S');
 
-    h.seam().answer(NoticeAnswer::Yes);
+    h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
     h.trigger("Kilepes");
-    ASSERT_EQ(h.seam().notices().size(), 1u);
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices()[1].text, "Az adatot időközben egy másik felhasználó megváltoztatta. (3197)");
     EXPECT_EQ(storedCount(), 2) << "copy 2's leg is not deleted";
     EXPECT_EQ(stored("Honnan"), (QStringList{"", "Szeged"}));
     EXPECT_TRUE(m_window->isLoaded());
@@ -227,7 +228,7 @@ TEST_F(TripRegisterTest, TheExitKeepsALegAnotherCopyFilledInPart) {
 
     h.seam().answer(NoticeAnswer::Yes);
     h.trigger("Kilepes");
-    ASSERT_EQ(h.seam().notices().size(), 2u) << "asked again";
+    ASSERT_EQ(h.seam().notices().size(), 3u) << "asked again";
     EXPECT_FALSE(m_window->isLoaded()) << "the leg as the user saw it goes";
     EXPECT_EQ(storedCount(), 1);
 }
@@ -246,17 +247,18 @@ TEST_F(TripRegisterTest, DeleteShowsALegAnotherCopyChangedAndThenTheLegsThatRema
     ASSERT_EQ(h.find<QLineEdit>("Text9")->text(), "Raklap");
     ASSERT_EQ(copy2.run(), 'S');
 
-    h.seam().answer(NoticeAnswer::Yes);
+    h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
     h.trigger("Torol");
-    ASSERT_EQ(h.seam().notices().size(), 1u);
+    ASSERT_EQ(h.seam().notices().size(), 2u);
     EXPECT_EQ(h.seam().notices()[0].text, "Biztosan törli az aktuális adatot?");
+    EXPECT_EQ(h.seam().notices()[1].text, "Az adatot időközben egy másik felhasználó megváltoztatta. (3197)");
     EXPECT_EQ(storedCount(), 2);
     EXPECT_EQ(h.find<QLineEdit>("Text9")->text(), "Raklap DEL") << "shown as stored";
     EXPECT_EQ(copy2.run(), 'S') << "the leg is free again";
 
     h.seam().answer(NoticeAnswer::Yes);
     h.trigger("Torol");
-    EXPECT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices().size(), 3u);
     EXPECT_EQ(stored("FRSZ"), QStringList{"AAA-111"});
     EXPECT_TRUE(m_window->isLoaded());
     ASSERT_EQ(trips()->recordCount(), 1) << "the legs that remain, not an empty group";
@@ -298,6 +300,36 @@ TEST_F(TripRegisterTest, AHeldLegIsToldByDeleteAndTheExitCheck) {
     h.trigger("Kilepes");
     EXPECT_FALSE(m_window->isLoaded());
     EXPECT_EQ(storedCount(), 0);
+}
+
+// Every leg the register makes for the user to fill is its maker's until it is stored or left:
+// the other copy cannot take it meanwhile (so no check of its deletes it).
+TEST_F(TripRegisterTest, ANewLegIsHeldByItsMakerUntilStoredOrLeft) {
+    vantor::test::OtherCopyRows copy2(QStringLiteral("Utak"));
+    ASSERT_TRUE(copy2.started());
+    // An empty table: the activation makes the first leg.
+    open();
+    ASSERT_EQ(storedCount(), 1);
+    EXPECT_FALSE(copy2.canLockLastRow()) << "the first leg";
+    h.type("Text1", "ABC-123");
+    h.type("Text6", "5");
+    h.trigger("OKMent");
+    EXPECT_TRUE(copy2.canLockLastRow()) << "stored";
+
+    h.trigger("UjUt");
+    EXPECT_FALSE(copy2.canLockLastRow()) << "the new leg";
+    h.type("Text6", "7");
+    h.trigger("OKMent");
+    EXPECT_TRUE(copy2.canLockLastRow()) << "stored";
+
+    h.seam().answer(NoticeAnswer::Yes);
+    h.trigger("MasikJarmu");
+    ASSERT_EQ(storedCount(), 3);
+    EXPECT_FALSE(copy2.canLockLastRow()) << "the new group's first leg";
+    h.seam().answer(NoticeAnswer::No);
+    h.trigger("Kilepes");
+    ASSERT_FALSE(m_window->isLoaded());
+    EXPECT_TRUE(copy2.canLockLastRow()) << "the window is closed";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "WorkshopWindows.h"
 
 #include "core/HungarianFormat.h"
+#include "recordset/RowLock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -202,6 +203,13 @@ TEST_F(WorkshopImportCopyTest, CopiesTheWithdrawalIntoTheCurrentEvent) {
                            "Raktár kivétbe belépés", "Raktári kivét kiválasztás"}));
     EXPECT_EQ(columnOf(h.window<SzervizmodulFormX>(), "AlkatreszData", "cikkszám"),
               QStringList({"N\"ULL", "A-1"}));
+    // The imported line stays current through the reloads, held for its maker.
+    Recordset* lines = test::setOf(h.window<SzervizmodulFormX>(), "AlkatreszData");
+    EXPECT_EQ(currentText(h.window<SzervizmodulFormX>(), "AlkatreszData", "cikkszám"), "A-1");
+    long long rowId = -1;
+    ASSERT_TRUE(lines->currentRowId(&rowId));
+    RowLock other;
+    EXPECT_FALSE(other.acquire(lines->database()->path(), "SzervizModulAlkatreszek", rowId));
 }
 
 TEST_F(WorkshopImportCopyTest, NoOrAFailedStoreCopiesNothing) {

@@ -7,6 +7,9 @@
 #include "ui/DataGrid.h"
 #include "ui/PrintModal.h"
 
+#include "recordset/Database.h"
+#include "recordset/RowLock.h"
+
 #include "core/HungarianFormat.h"
 
 #include <QAbstractButton>
@@ -111,6 +114,115 @@ TEST_F(WorkshopMastersTest, MechanicsDuplicateCodes) {
     h.trigger("Kilepes");
     EXPECT_FALSE(window.isLoaded());
     EXPECT_EQ(h.seam().notices().size(), notices);
+}
+
+// Another copy stored a mechanic with code K1 after this copy read its list: this copy's "K1"
+// is looked for in the file inside the store's transaction, told, and never stored; the typing
+// stays and the own exit keeps the window.
+TEST_F(WorkshopMastersTest, MechanicsCodeIsCheckedAgainstTheFile) {
+    addMechanic("Alfa", "A1");
+    SzerelokFormX& window = open<SzerelokFormX>();
+    addMechanic("Gamma", "K1");
+    retype("Text3", "K1");
+    h.seam().answer(NoticeAnswer::Ok);
+    h.trigger("Mentes");
+    EXPECT_EQ(h.seam().notices().back().text, "Ilyen kód már létezik!");
+    EXPECT_EQ(h.column("Vantor.nlb", "SzervizModulSzerelok", "SzerelöKódja"),
+              QStringList({"A1", "K1"}));
+    EXPECT_EQ(h.find<QLineEdit>("Text3")->text(), "K1");
+    h.seam().answer(NoticeAnswer::Ok);
+    h.trigger("Kilepes");
+    EXPECT_TRUE(window.isLoaded());
+    EXPECT_EQ(h.find<QLineEdit>("Text3")->text(), "K1");
+
+    retype("Text3", "K2");
+    const size_t notices = h.seam().notices().size();
+    h.trigger("Mentes");
+    EXPECT_EQ(h.seam().notices().size(), notices);
+    EXPECT_EQ(h.column("Vantor.nlb", "SzervizModulSzerelok", "SzerelöKódja"),
+              QStringList({"K2", "K1"}));
+    h.trigger("Kilepes");
+    EXPECT_FALSE(window.isLoaded());
+}
+
+// A new mechanic is its maker's until the maker moves off it; the list printed while its name
+// is typed but not stored prints it, stored first.
+TEST_F(WorkshopMastersTest, MechanicsNewRowIsHeldAndPrintsAsTyped) {
+    addMechanic("Alfa", "A1");
+    SzerelokFormX& window = open<SzerelokFormX>();
+    h.click("Command1");
+    Recordset* set = test::setOf(window, "NyelvData");
+    long long rowId = -1;
+    ASSERT_TRUE(set->currentRowId(&rowId));
+    RowLock other;
+    EXPECT_FALSE(other.acquire(set->database()->path(), "SzervizModulSzerelok", rowId));
+    h.type("Text2", "Béla");
+    h.type("Text3", "B1");
+    ui::PrintModalHook hook([](QDialog& preview) {
+        preview.findChild<QAbstractButton*>(QStringLiteral("PrintButton"))->click();
+    });
+    h.trigger("Nyomtat");
+    ASSERT_EQ(h.seam().printed().size(), 1);
+    EXPECT_TRUE(h.seam().printed().last().contains("Béla"));
+    EXPECT_EQ(h.column("Vantor.nlb", "SzervizModulSzerelok", "SzerelöNeve"),
+              QStringList({"Alfa", "Béla"}));
+    EXPECT_TRUE(other.acquire(set->database()->path(), "SzervizModulSzerelok", rowId))
+        << "stored typing lets the row go";
+    other.release();
+    h.trigger("Kilepes");
+    EXPECT_FALSE(window.isLoaded());
+}
+
+// Another copy deleted the mechanic being typed into: the save says so and keeps the typing,
+// the next save says that nothing was stored and stores nothing, and a key typed into the gone
+// row is refused.
+TEST_F(WorkshopMastersTest, MechanicsTypingIntoADeletedRowIsNeverStored) {
+    addMechanic("Alfa", "A1");
+    addMechanic("Béta", "B2");
+    SzerelokFormX& window = open<SzerelokFormX>();
+    h.type("Text2", "xyz");
+    execRaw("Vantor.nlb", "DELETE FROM SzervizModulSzerelok WHERE SzerelöKódja = 'A1'");
+    h.seam().answer(NoticeAnswer::Ok).answer(NoticeAnswer::Ok);
+    h.trigger("Mentes");
+    h.trigger("Mentes");
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices()[0].text, "A rekordot törölték. (3167)");
+    EXPECT_EQ(h.seam().notices()[1].text,
+              "A rekordot törölték, a beírt adat nem lett mentve. (3167)");
+    EXPECT_EQ(h.column("Vantor.nlb", "SzervizModulSzerelok", "SzerelöNeve"),
+              QStringList({"Béta"}));
+    h.trigger("Kilepes");
+    EXPECT_FALSE(window.isLoaded());
+}
+
+// "Új adat" of each master leaves its new row locked by its maker until the maker moves off it.
+TEST_F(WorkshopMastersTest, NewRowsAreHeldUntilTheirMakerMovesOff) {
+    addMechanic("Alfa", "A1");
+    addJob(1, "Olajcsere");
+    addRow("Vantor.nlb", "SzervizModulAlkatreszek", {{"cikkszám", Value::text("A-1")}});
+    struct Case {
+        const char* window;
+        const char* table;
+    };
+    for (const Case& c : {Case{"SzerelokFormX", "SzervizModulSzerelok"},
+                          Case{"MunkakFormX", "SzervizModulMunkak"},
+                          Case{"AlkatreszekFormX", "SzervizModulAlkatreszek"}}) {
+        SCOPED_TRACE(c.window);
+        ui::Window* window = h.open(QString::fromUtf8(c.window));
+        h.settle();
+        h.click("Command1");
+        Recordset* set = test::setOf(*window, "NyelvData");
+        long long rowId = -1;
+        ASSERT_TRUE(set->currentRowId(&rowId));
+        const QString file = set->database()->path();
+        RowLock other;
+        EXPECT_FALSE(other.acquire(file, QString::fromUtf8(c.table), rowId));
+        h.find<ui::DataControl>("NyelvData")->moveFirstButton();
+        EXPECT_TRUE(other.acquire(file, QString::fromUtf8(c.table), rowId));
+        other.release();
+        h.trigger("Kilepes");
+        EXPECT_FALSE(window->isLoaded());
+    }
 }
 
 TEST_F(WorkshopMastersTest, MechanicsTwoNewRowsThenFrameClose) {

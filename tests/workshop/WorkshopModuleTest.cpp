@@ -2,6 +2,8 @@
 #include "WorkshopTestSupport.h"
 #include "WorkshopWindows.h"
 
+#include "OtherProcess.h"
+
 #include "core/HungarianFormat.h"
 #include "recordset/Database.h"
 #include "recordset/Recordset.h"
@@ -231,11 +233,14 @@ TEST_F(WorkshopModuleTest, PartLineThatCannotBeStoredKeepsItsEvent) {
         if (parts->dataField(i) == "cikkszám")
             column = i;
     ASSERT_TRUE(parts->setCurrentColumn(column));
-    // Thirty characters fill the article number; the comma still passes at the limit.
+    // Thirty characters fill the article number, and at the field's length the comma stops
+    // too; a longer text gets into the cell only as an edit made by code.
     for (const QChar ch : QString(30, QLatin1Char('7')) + QLatin1Char(','))
         QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    EXPECT_EQ(parts->currentCellText(), QString(30, QLatin1Char('7')));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     h.settle();
+    ASSERT_TRUE(parts->setCurrentCellText(QString(30, QLatin1Char('7')) + QLatin1Char(',')));
 
     const size_t before = h.seam().notices().size();
     h.seam().answer(NoticeAnswer::Ok);
@@ -420,6 +425,209 @@ TEST_F(WorkshopModuleTest, PicksIntoAnEventHeldElsewhereAreRefused) {
                   "||");
         EXPECT_FALSE(window.dataControl("SzervizData")->dataSource().hasPendingEdit());
     }
+}
+
+// A value the event's field cannot hold: each command that would make a part line, pick into
+// the event or delete a line stores the event first and stops there, with one message that
+// names the field; no window opens, no row is written, the typing stays.
+TEST_F(WorkshopModuleTest, CommandsStopAtTypingTheEventCannotStore) {
+    threeEvents();
+    open();
+    retype("Text7", "1,5,5");
+    const QStringList lines = table("SzervizModulAlkatreszek", "cikkszám");
+    struct Case {
+        const char* name;
+        const char* command;
+        bool button;
+    };
+    for (const Case& c : {Case{"save", "Mentes", false},
+                          Case{"new event", "UjAdat", false},
+                          Case{"exit stays", "Kilepes", false},
+                          Case{"new part line", "UjAlkatresz", false},
+                          Case{"article copy", "SajatTorzsAlkatr", false},
+                          Case{"part line delete", "AlkatreszTorol", false},
+                          Case{"warehouse import", "RaktKivetAthoz", false},
+                          Case{"mechanic pick", "Command1", true},
+                          Case{"job pick", "Command2", true}}) {
+        SCOPED_TRACE(c.name);
+        const size_t notices = h.seam().notices().size();
+        h.seam().answer(NoticeAnswer::Ok);
+        if (c.button)
+            h.click(c.command);
+        else
+            h.trigger(c.command);
+        h.settle();
+        ASSERT_EQ(h.seam().notices().size(), notices + 1);
+        EXPECT_TRUE(h.seam().notices().back().text.contains("Munkaóra"))
+            << h.seam().notices().back().text.toStdString();
+        EXPECT_EQ(box("Text7"), "1,5,5");
+        EXPECT_EQ(table("SzervizModulAlkatreszek", "cikkszám"), lines);
+        EXPECT_EQ(table("SzervizModul", "Munkaóra"), QStringList({"1", "1", "1", ""}));
+        EXPECT_TRUE(h.window<SzervizmodulFormX>().isLoaded());
+    }
+    retype("Text7", "2");
+    h.trigger("UjAlkatresz");
+    EXPECT_EQ(table("select * from SzervizModul where recordID = 'E3'", "Munkaóra"),
+              QStringList({"2"}));
+    EXPECT_EQ(table("select * from SzervizModulAlkatreszek where recordID = 'E3'", "cikkszám"),
+              QStringList({"c1", "c2", "c3", ""}));
+}
+
+// The event delete judges its part lines as it judges the event: a line another user changed
+// or added since the part grid showed them keeps everything, tells why and shows the lines as
+// stored; the next delete, decided on what is shown now, goes.
+TEST_F(WorkshopModuleTest, DeletingAnEventWhoseLinesChangedSinceShownKeepsThem) {
+    struct Case {
+        const char* name;
+        const char* change;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"a line stored meanwhile",
+         "UPDATE SzervizModulAlkatreszek SET cikkszám = 'B2' WHERE cikkszám = 'b2'",
+         {"b1", "B2"}},
+        {"a line added meanwhile",
+         "INSERT INTO SzervizModulAlkatreszek (cikkszám, recordID, JármüID) VALUES ('b3', 'E2', 7)",
+         {"b1", "b2", "b3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execRaw("Vantor.nlb", "DELETE FROM SzervizModul");
+        execRaw("Vantor.nlb", "DELETE FROM SzervizModulAlkatreszek");
+        threeEvents();
+        open();
+        clickEventRow(1);
+        ASSERT_EQ(parts(), QStringList({"b1", "b2"}));
+        // This user types into the first line meanwhile.
+        auto* grid = h.find<ui::DataGrid>("DBGrid2");
+        grid->setFocus();
+        for (int i = 0; i < grid->model()->columnCount(); ++i)
+            if (grid->dataField(i) == "MEGJEGYZES")
+                ASSERT_TRUE(grid->setCurrentColumn(i));
+        ASSERT_TRUE(grid->setCurrentCellText("beépítve"));
+        execRaw("Vantor.nlb", c.change);
+        const QStringList lines = table("SzervizModulAlkatreszek", "cikkszám");
+        h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
+        h.trigger("AdatSorTorol");
+        EXPECT_EQ(h.seam().notices().back().text,
+                  "Az adatot időközben egy másik felhasználó megváltoztatta. (3197)");
+        EXPECT_EQ(table("SzervizModul", "recordID"), QStringList({"E1", "E2", "E3", "X1"}));
+        EXPECT_EQ(table("SzervizModulAlkatreszek", "cikkszám"), lines);
+        EXPECT_EQ(event(), "E2");
+        EXPECT_EQ(parts(), c.shown) << "the lines as stored now";
+        const Value* typed = h.window<SzervizmodulFormX>()
+                                 .dataControl("AlkatreszData")
+                                 ->dataSource()
+                                 .pendingEdit()
+                                 .find("MEGJEGYZES");
+        ASSERT_TRUE(typed) << "the typing in the kept line stays";
+        EXPECT_EQ(typed->toDisplayText(), "beépítve");
+        EXPECT_EQ(currentText(h.window<SzervizmodulFormX>(), "AlkatreszData", "cikkszám"), "b1");
+
+        h.seam().answer(NoticeAnswer::Yes);
+        h.trigger("AdatSorTorol");
+        EXPECT_EQ(table("SzervizModul", "recordID"), QStringList({"E1", "E3", "X1"}));
+        EXPECT_EQ(table("SzervizModulAlkatreszek", "cikkszám"),
+                  QStringList({"a1", "c1", "c2", "c3", "x1"}));
+        h.trigger("Kilepes");
+    }
+}
+
+// Another copy stores an event of the vehicle just after this copy's new one: this copy stands
+// on its own event, not on the vehicle's last one.
+TEST_F(WorkshopModuleTest, NewEventStandsOnItsOwnEvent) {
+    addEvent("E1");
+    open();
+    execRaw("Vantor.nlb",
+            "CREATE TRIGGER other AFTER INSERT ON SzervizModul WHEN NEW.recordID <> 'OTHER' "
+            "BEGIN INSERT INTO SzervizModul (recordID, JármüID) VALUES ('OTHER', 7); END");
+    h.trigger("UjAdat");
+    execRaw("Vantor.nlb", "DROP TRIGGER other");
+    const QStringList keys = table("SzervizModul", "recordID");
+    ASSERT_EQ(keys.size(), 3);
+    EXPECT_EQ(keys[2], "OTHER");
+    EXPECT_EQ(event(), keys[1]);
+    EXPECT_EQ(table("select * from SzervizModul where recordID = 'OTHER'", "Munkaóra"),
+              QStringList({""}))
+        << "the other copy's event is not filled by this one";
+}
+
+// A new event and a new part line are their maker's (row-locked) until the maker moves off
+// them or closes the window: another copy's delete of the event is refused meanwhile, and the
+// maker's own typing is stored.
+TEST_F(WorkshopModuleTest, NewEventAndPartLineAreHeldByTheirMaker) {
+    addEvent("E1");
+    // Copy 2 deletes the part lines of the event it is told: 'S' when it did, 'L' when not.
+    vantor::test::OtherProcess copy2([](vantor::test::OtherProcess& self) {
+        QString event;
+        for (char c; (c = self.receive()) != 0 && c != '.';)
+            event += QLatin1Char(c);
+        Status status;
+        auto database = Database::open(QStringLiteral("Vantor.nlb"), &status);
+        const bool deleted =
+            database && database->execute("DELETE FROM SzervizModulAlkatreszek WHERE recordID = '" +
+                                          event + "'");
+        self.send(deleted ? 'S' : 'L');
+    });
+    ASSERT_TRUE(copy2.started());
+    SzervizmodulFormX& window = open();
+    const QString file = setOf(window, "SzervizData")->database()->path();
+    const auto heldElsewhere = [&](const QString& control, const QString& table) {
+        long long rowId = -1;
+        if (!setOf(window, control)->currentRowId(&rowId))
+            return false;
+        RowLock other;
+        return !other.acquire(file, table, rowId);
+    };
+    h.trigger("UjAdat");
+    const QString made = event();
+    EXPECT_NE(made, "E1");
+    EXPECT_TRUE(heldElsewhere("SzervizData", "SzervizModul"));
+    h.trigger("UjAlkatresz");
+    EXPECT_EQ(event(), made);
+    EXPECT_TRUE(heldElsewhere("AlkatreszData", "SzervizModulAlkatreszek"));
+
+    // Copy 2's delete of the event's lines is refused by the held line.
+    for (const QChar c : made + '.')
+        copy2.send(c.toLatin1());
+    EXPECT_EQ(copy2.receive(), 'L');
+    auto* grid = h.find<ui::DataGrid>("DBGrid2");
+    grid->setFocus();
+    int column = -1;
+    for (int i = 0; i < grid->model()->columnCount(); ++i)
+        if (grid->dataField(i) == "cikkszám")
+            column = i;
+    ASSERT_TRUE(grid->setCurrentColumn(column));
+    ASSERT_TRUE(grid->setCurrentCellText("Új alkatrész"));
+    h.trigger("Kilepes");
+    EXPECT_FALSE(window.isLoaded());
+    EXPECT_EQ(table("select * from SzervizModulAlkatreszek where recordID = '" + made + "'",
+                    "cikkszám"),
+              QStringList({"Új alkatrész"}));
+    RowLock after;
+    EXPECT_TRUE(after.acquire(file, "SzervizModul", 2)) << "the exit lets the event go";
+}
+
+// Another copy deleted the event being typed into: the save says so and keeps the typing, the
+// next save says that nothing was stored, stores nothing and stands on an event that is there;
+// a key typed into the gone event is refused.
+TEST_F(WorkshopModuleTest, TypingIntoADeletedEventIsNeverStored) {
+    threeEvents();
+    open();
+    clickEventRow(1);
+    h.type("Text1", "Kovács");
+    execRaw("Vantor.nlb", "DELETE FROM SzervizModul WHERE recordID = 'E2'");
+    h.seam().answer(NoticeAnswer::Ok).answer(NoticeAnswer::Ok);
+    h.trigger("Mentes");
+    h.trigger("Mentes");
+    ASSERT_EQ(h.seam().notices().size(), 2u);
+    EXPECT_EQ(h.seam().notices()[0].text, "A rekordot törölték. (3167)");
+    EXPECT_EQ(h.seam().notices()[1].text,
+              "A rekordot törölték, a beírt adat nem lett mentve. (3167)");
+    EXPECT_EQ(event(), "E3");
+    EXPECT_EQ(table("SzervizModul", "SzerelöNeve"), QStringList({"", "", ""}));
+    h.trigger("Kilepes");
+    EXPECT_FALSE(h.window<SzervizmodulFormX>().isLoaded());
 }
 
 TEST_F(WorkshopModuleTest, ServiceGridFollowsTheVehicleRegisterWidth) {

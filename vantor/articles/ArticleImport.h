@@ -30,11 +30,18 @@ ImportColumns mapImportColumns(Database& database, const std::vector<Value>& hea
 struct ImportCounts {
     int imported = 0;
     int skipped = 0;
+    // Each skipped row, by its row number in the sheet, and why ("4. sor: ...").
+    QStringList skippedRows;
+    // Each imported row whose article number the table held already ("6. sor: AK-2250").
+    QStringList existingNumbers;
 };
 
 // Adds each non-empty row after the first as a new article, all in one write transaction. A
-// row without an article number, a name or a unit, or with a value that its field refuses, is
-// skipped and counted. A failure of the engine keeps nothing and is returned.
+// row without an article number, a name or a unit, or with a value that the article window
+// would refuse for its field, is skipped, counted and named with the reason. The gross prices
+// are worked out from the net prices and the VAT as the article window's save works them out.
+// A row whose number the table holds already is imported and named. A failure of the engine
+// keeps nothing and is returned.
 Status importArticles(Database& database, const Sheet& sheet, const ImportColumns& columns,
                       ImportCounts* counts);
 

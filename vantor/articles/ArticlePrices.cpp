@@ -18,9 +18,9 @@ QString priceText(double value) {
 }
 
 PriceDerivation derivePricesOnSave(PriceBoxes& boxes,
-                                   const std::function<bool(PriceQuestion)>& ask) {
+                                   const std::function<bool(PriceQuestion)>& ask, bool keepNet) {
     PriceDerivation done;
-    const double purchase = boxNumber(boxes.purchase);
+    const double purchase = keepNet ? 0.0 : boxNumber(boxes.purchase);
 
     if (purchase > 0 && boxNumber(boxes.markup) > 0) {
         const double net = purchase * (boxNumber(boxes.markup) / 100.0 + 1.0);

@@ -40,9 +40,11 @@ struct PriceDerivation {
 // The save's price rules on the boxes: the net price from the purchase price with the markup
 // (asking first when a net price is set; Yes also clears the multiplier), then with the
 // multiplier (asking likewise; Yes also clears the markup), then both gross prices from their
-// net price and VAT when both are above 0. ask() answers true for Yes.
+// net price and VAT when both are above 0. ask() answers true for Yes. With keepNet the net
+// price stays as it is (one the user has just confirmed): neither rule runs nor asks.
 PriceDerivation derivePricesOnSave(PriceBoxes& boxes,
-                                   const std::function<bool(PriceQuestion)>& ask);
+                                   const std::function<bool(PriceQuestion)>& ask,
+                                   bool keepNet = false);
 
 // Leaving a gross box: the net worked back from the gross when the gross is above 0 and the
 // net is 0 (or empty); otherwise the net stays. True when it wrote the net.

@@ -11,6 +11,7 @@
 #include "recordset/DataSource.h"
 #include "recordset/Recordset.h"
 #include "routines/CommitBoundEdit.h"
+#include "routines/Failure.h"
 #include "routines/RecordSearch.h"
 #include "ui/BoundControls.h"
 #include "ui/BusyPointer.h"
@@ -287,6 +288,7 @@ bool CikkszamFormX::firstRowRule(QLineEdit* box) {
         return false;
     }
     set->moveLast();
+    holdNewArticle();
     refreshArticleGrid();
     return true;
 }
@@ -410,8 +412,42 @@ void CikkszamFormX::handOver() {
         values.PickerSelected = 0;
 }
 
+bool CikkszamFormX::currentArticleGone() {
+    Recordset* set = articleSet();
+    if (!set || set->hasCurrentRow() || set->eof() || set->bof())
+        return false;
+    // Another user deleted the article meanwhile: there is no row to store the typing in, and
+    // it is dropped as the message says.
+    articles().dropPendingEdit();
+    ui::showArrow();
+    showFailure(typingOfDeletedRowLost());
+    return true;
+}
+
+bool CikkszamFormX::storeTyping() {
+    if (!m_ui)
+        return false;
+    if (articles().hasPendingEdit() && currentArticleGone())
+        return false;
+    if (Status s = articles().storePendingEdit(); !s) {
+        showFailure(s);
+        return false;
+    }
+    return true;
+}
+
+void CikkszamFormX::holdNewArticle() {
+    // The new row is its maker's until the typing is stored into it or it is left: nobody
+    // else can delete it or type into it meanwhile.
+    (void)articles().beginEdit();
+}
+
 bool CikkszamFormX::newArticle() {
     ui::showArrow();
+    // What the user typed into the article being left is stored first; when it cannot be,
+    // the layer's message says why and no new row is made.
+    if (!storeTyping())
+        return false;
     Recordset* set = articleSet();
     if (!set || !set->addNew()) {
         seam().showNotice(
@@ -430,6 +466,7 @@ bool CikkszamFormX::newArticle() {
         return false;
     }
     set->moveLast();
+    holdNewArticle();
     refreshArticleGrid();
 
     Ui::CikkszamFormX& u = *m_ui;
@@ -449,6 +486,10 @@ bool CikkszamFormX::newArticle() {
 }
 
 void CikkszamFormX::saveArticle() {
+    save(false);
+}
+
+void CikkszamFormX::save(bool keepNet) {
     Ui::CikkszamFormX& u = *m_ui;
     Recordset* set = articleSet();
     if (!set || set->recordCount() < 1 || set->eof()) {
@@ -457,6 +498,8 @@ void CikkszamFormX::saveArticle() {
         ui::showArrow();
         return;
     }
+    if (currentArticleGone())
+        return;
     ui::showHourglass();
     if (u.Text1->text().isEmpty() || u.Text2->text().isEmpty() || u.Text3->text().isEmpty() ||
         u.Label6->text() == QLatin1String("-")) {
@@ -468,6 +511,11 @@ void CikkszamFormX::saveArticle() {
         for (QLineEdit* box : required)
             if (box->text().isEmpty())
                 box->setFocus();
+        return;
+    }
+    // Typing the article cannot take is refused before any price question is asked.
+    if (!storeTyping()) {
+        ui::showArrow();
         return;
     }
 
@@ -483,7 +531,7 @@ void CikkszamFormX::saveArticle() {
                                  "szorzó)?");
         return seam().showNotice(text, ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
                                  QStringLiteral("FIGYELEM! Ármódosítás!")) == ui::NoticeAnswer::Yes;
-    });
+    }, keepNet);
     if (!isLoaded())
         return;
     const std::pair<QLineEdit*, QString> written[] = {{u.Text8, boxes.net},
@@ -541,6 +589,10 @@ void CikkszamFormX::duplicateArticle() {
         seam().beep();
         return;
     }
+    // The copy is made of the article as the user sees it: the typing is stored first, and
+    // when it cannot be, the layer's message names the field and nothing is written.
+    if (!storeTyping())
+        return;
     if (scratch->recordCount() > 0) {
         scratch->moveFirst();
         while (!scratch->eof()) {
@@ -560,7 +612,8 @@ void CikkszamFormX::duplicateArticle() {
         }
     };
     auto storeFailed = [](Recordset& target, const QString& title) {
-        target.cancelUpdate();
+        if (target.editMode() == Recordset::EditMode::Adding)
+            target.cancelUpdate();
         ui::showArrow();
         seam().showNotice(QStringLiteral("A rekord még nem menthető! Próbálja újra!"),
                           ui::NoticeIcon::Critical, ui::NoticeButtons::Ok, title);

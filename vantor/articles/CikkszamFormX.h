@@ -163,6 +163,18 @@ private:
     void connectFilterCommands();
     // Wires the deletion, VAT, print and outside-window commands (CikkszamFormXOps.cpp).
     void connectOperationCommands();
+    // Stores what the boxes hold for the current article before a command goes on; false,
+    // the user told why with the layer's text, when it cannot be stored (the typing stays),
+    // also when the article it was typed for is gone.
+    bool storeTyping();
+    // Whether another user deleted the current article meanwhile; if so, says that nothing
+    // was stored.
+    bool currentArticleGone();
+    // Holds a new, stored article for its maker (the row's edit begins and locks it).
+    void holdNewArticle();
+    // The save; with keepNet the net price is not derived from the purchase price (a net
+    // price just stored by the net-price change stands).
+    void save(bool keepNet);
     // The start-up check of the article table; false when it closed the window or ended the
     // program.
     bool checkArticleTable();

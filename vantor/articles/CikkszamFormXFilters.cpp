@@ -338,6 +338,7 @@ bool CikkszamFormX::addFirstArticle(const QString& addTitle, const QString& stor
         return false;
     }
     set->moveLast();
+    holdNewArticle();
     ui().DBGrid1->refresh();
     return true;
 }
@@ -415,6 +416,9 @@ void CikkszamFormX::newTariffNumber() {
             return;
         }
         set->moveLast();
+        // The row is the new-tariff window's own from now on: nobody else deletes it or
+        // writes into it while that window is open.
+        (void)control->dataSource().beginEdit();
     }
     QByteArray bookmark;
     set->bookmark(&bookmark);

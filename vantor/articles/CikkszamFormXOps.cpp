@@ -2,6 +2,7 @@
 
 #include "ui_CikkszamFormX.h"
 
+#include "ArticleFieldRules.h"
 #include "ArticleOperations.h"
 #include "ArticlePrices.h"
 #include "CikkszamNyomFormX.h"
@@ -99,11 +100,16 @@ void CikkszamFormX::deleteArticle() {
 }
 
 void CikkszamFormX::toggleFault() {
+    if (!storeTyping())
+        return;
     toggleFaultMark(articleSet(), auditRows());
     refreshArticleGrid();
 }
 
 void CikkszamFormX::rewriteVat() {
+    // Refused before it asks anything when the typing cannot be stored.
+    if (!storeTyping())
+        return;
     if (!hasArticles()) {
         seam().showNotice(QStringLiteral("Nincs adat!"), ui::NoticeIcon::Information, ui::NoticeButtons::Ok,
                           kAttention);
@@ -149,6 +155,9 @@ void CikkszamFormX::moveKtToCsk() {
     Recordset* set = articleSet();
     if (!set || set->recordCount() == 0)
         return;
+    // The move works on the stored codes: the typing goes in first.
+    if (!storeTyping())
+        return;
     if (!askYes(QStringLiteral("A KT kódokat törölve azok értékeit áthelyezi a CSK kód mezőbe?\r\n"
                                "Készítsen a művelet előtt biztonsági mentést!"),
                 kIrreversible) ||
@@ -167,6 +176,9 @@ void CikkszamFormX::moveKtToCsk() {
 }
 
 void CikkszamFormX::printAllCards() {
+    // The cards show the articles as stored: the typing is stored first.
+    if (!storeTyping())
+        return;
     Recordset* set = articleSet();
     if (!set || set->recordCount() == 0) {
         ui::showArrow();
@@ -178,6 +190,8 @@ void CikkszamFormX::printAllCards() {
 
 void CikkszamFormX::printCardRange() {
     ui::showArrow();
+    if (!storeTyping())
+        return;
     const auto start = rangeBound(seam().inputBox(QStringLiteral("Kérem a nyomtatás KEZDŐ sorszámazonosítóját:"),
                                                   QStringLiteral("Nyonmtatás sorszám intervallum szerint (-tól)")));
     if (!start)
@@ -197,6 +211,8 @@ void CikkszamFormX::printCardRange() {
 }
 
 void CikkszamFormX::printPriceList() {
+    if (!storeTyping())
+        return;
     const PriceListSelection selection = priceListSelection(activeMenuFilter(), ArticleFilterValue, todaySerial());
     m_ui->NyomtatData->setRecordSource(selection.recordSource);
     if (Status s = m_ui->NyomtatData->refresh(); !s) {
@@ -228,6 +244,12 @@ void CikkszamFormX::calculatorCommand() {
         return;
     const Value result = NullToZero(Value::real(values.CalculatorResult));
     if (result.toNumber().value_or(0) > 0) {
+        // Written in the regional form; a number the box cannot show never reaches it.
+        if (!fitsPriceBox(values.CalculatorResult)) {
+            seam().showNotice(purchasePriceRefusal(values.CalculatorResult),
+                              ui::NoticeIcon::Exclamation, ui::NoticeButtons::Ok, kAttention);
+            return;
+        }
         ui::changeForUser(m_ui->Cikkszam,
                           [&] { m_ui->Text12->setText(formatNumber(values.CalculatorResult)); });
         m_ui->Text12->setFocus();
@@ -290,6 +312,7 @@ void CikkszamFormX::changeWindowThenSave(const QString& className) {
     if (!callOutside(className))
         return;
     set = articleSet();
+    bool netChanged = false;
     if (set && rowId >= 0) {
         const auto after = storedArticle(*database, rowId);
         const auto changedByWindow = [&](const QString& field) {
@@ -305,6 +328,9 @@ void CikkszamFormX::changeWindowThenSave(const QString& className) {
         set->requery();
         if (const int index = set->indexOfRowId(rowId); index >= 0)
             set->moveTo(index);
+        // A net price the user has just confirmed in the window is not derived away by the
+        // save that follows.
+        netChanged = changedByWindow(QStringLiteral("NETTO"));
         const auto typeBack = [&] {
             DataSource& source = articles();
             for (const auto& [field, value] : pending)
@@ -317,7 +343,7 @@ void CikkszamFormX::changeWindowThenSave(const QString& className) {
         if (!typedBack)
             return;
     }
-    saveArticle();
+    save(netChanged);
 }
 
 void CikkszamFormX::excelImport() {

@@ -32,6 +32,19 @@ bool holdsData(const Sheet& sheet) {
 }
 
 // What becomes of the first row's columns, for the status line.
+// The rows of an end message's list, each on its line; a long list ends with how many more.
+QString rowList(const QString& heading, const QStringList& rows) {
+    constexpr int kShownRows = 20;
+    if (rows.isEmpty())
+        return QString();
+    QString text = QStringLiteral("\n\n") + heading;
+    for (int i = 0; i < rows.size() && i < kShownRows; ++i)
+        text += QLatin1Char('\n') + rows[i];
+    if (rows.size() > kShownRows)
+        text += QStringLiteral("\n... és további %1 sor.").arg(rows.size() - kShownRows);
+    return text;
+}
+
 QString columnsText(const ImportColumns& mapped) {
     QString text;
     if (!mapped.leftOut.isEmpty())
@@ -168,10 +181,13 @@ void ExcelImportFormX::importCommand() {
     m_sheet.reset();
     m_ui->Label2->clear();
     showSheet();
-    ui::Seam::current().showNotice(QStringLiteral("Importált sorok: %1, kihagyott sorok: %2.")
-                                       .arg(counts.imported)
-                                       .arg(counts.skipped),
-                                   ui::NoticeIcon::Information, ui::NoticeButtons::Ok,
+    QString text = QStringLiteral("Importált sorok: %1, kihagyott sorok: %2.")
+                       .arg(counts.imported)
+                       .arg(counts.skipped);
+    text += rowList(QStringLiteral("Kihagyott sorok:"), counts.skippedRows);
+    text += rowList(QStringLiteral("A törzsben már meglévő cikkszámmal importált sorok:"),
+                    counts.existingNumbers);
+    ui::Seam::current().showNotice(text, ui::NoticeIcon::Information, ui::NoticeButtons::Ok,
                                    QStringLiteral("MS Excel adatimport"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui_KalkulatorFormX.h"
 
+#include "ArticleFieldRules.h"
 #include "OutsideWindowSupport.h"
 
 #include "core/HungarianFormat.h"
@@ -170,6 +171,12 @@ void KalkulatorFormX::okCommand() {
         refuse(m_ui->Text1->text().trimmed().isEmpty()
                    ? QStringLiteral("Nincs kiszámítandó kifejezés!")
                    : QStringLiteral("Hibás kifejezés vagy nullával osztás! Nincs eredmény."));
+        m_ui->Text1->setFocus();
+        return;
+    }
+    // The result becomes the article's purchase price: one its box cannot show is refused.
+    if (*m_result > 0 && !fitsPriceBox(*m_result)) {
+        refuse(purchasePriceRefusal(*m_result));
         m_ui->Text1->setFocus();
         return;
     }

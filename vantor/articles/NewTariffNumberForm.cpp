@@ -7,6 +7,7 @@
 #include "core/Funcs.h"
 #include "core/HungarianFormat.h"
 #include "core/ProgramValues.h"
+#include "recordset/DataSource.h"
 #include "recordset/Database.h"
 #include "recordset/Recordset.h"
 #include "routines/Failure.h"
@@ -18,6 +19,8 @@ namespace vantor::articles {
 namespace {
 
 const QString kNumber = QStringLiteral("Vámtarifaszám");
+// The store's refusal of a number the table holds, told as a refusal rather than a failure.
+constexpr int kNumberTaken = -1;
 
 bool isDateCharacter(QChar c) {
     return c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char(' ');
@@ -73,6 +76,7 @@ void NewTariffNumberForm::onLoad() {
     form()->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     m_positioned = false;
     m_stored = false;
+    m_heldRowId = -1;
     for (QLineEdit* box : {m_ui->Text3, m_ui->Text4})
         filterTypedCharacters(box, isDateCharacter);
     connect(m_ui->Command1, &QPushButton::clicked, this, &NewTariffNumberForm::newCommand);
@@ -87,9 +91,14 @@ void NewTariffNumberForm::onActivate() {
     m_positioned = true;
     Recordset* set = m_ui->Vamtarifaszam->recordset();
     const QByteArray& bookmark = programValues().TariffBookmark;
-    // A bookmark of another opening's set is refused by the set; the first row stays current.
-    if (set && set->recordCount() > 0 && !bookmark.isEmpty())
+    if (set && set->editMode() == Recordset::EditMode::Editing) {
+        // The caller made the row this window opens on and holds it: the row is this window's.
+        m_heldRowId = set->rowId();
+    } else if (set && set->recordCount() > 0 && !bookmark.isEmpty()) {
+        // A bookmark of another opening's set is refused by the set; the first row stays
+        // current.
         (void)set->setBookmark(bookmark);
+    }
     m_ui->Text1->setFocus();
 }
 
@@ -101,34 +110,45 @@ bool NewTariffNumberForm::currentRowHasNoNumber() const {
     return set->field(kNumber, &number) && NullToText(number).toDisplayText().isEmpty();
 }
 
+bool NewTariffNumberForm::holdsCurrentRow() const {
+    Recordset* set = m_ui->Vamtarifaszam->recordset();
+    return set && m_heldRowId >= 0 && set->editMode() == Recordset::EditMode::Editing &&
+           set->rowId() == m_heldRowId;
+}
+
 void NewTariffNumberForm::newCommand() {
     Recordset* set = m_ui->Vamtarifaszam->recordset();
     if (!set) {
         showFailure(m_ui->Vamtarifaszam->dataSource().lastError());
         return;
     }
-    if (!currentRowHasNoNumber()) {
-        const Status found = set->recordCount() > 0
-                                 ? set->findFirst(QStringLiteral("[Vámtarifaszám] Is Null Or "
-                                                                 "[Vámtarifaszám] = \"\""))
-                                 : Status(ErrNoCurrentRecord, QString());
-        if (!found || set->noMatch()) {
-            WriteTransaction transaction(set->database());
-            Status status = transaction.status();
-            if (status)
-                status = set->addNew();
-            if (status)
-                status = set->update();
-            if (status)
-                status = transaction.commit();
-            if (!status) {
-                if (set->editMode() == Recordset::EditMode::Adding)
-                    (void)set->cancelUpdate();
-                showFailure(status);
-                return;
-            }
-            (void)set->moveLast();
+    // A row of its own for every new number: the row this window made and still holds is used
+    // again while it has no number; a row without a number that nobody holds is never joined.
+    if (!holdsCurrentRow() || !currentRowHasNoNumber()) {
+        m_heldRowId = -1;
+        WriteTransaction transaction(set->database());
+        Status status = transaction.status();
+        if (status)
+            status = set->addNew();
+        if (status)
+            status = set->update();
+        if (status)
+            status = set->moveLast();
+        // Held before the row is there for anybody else to see.
+        if (status)
+            status = m_ui->Vamtarifaszam->dataSource().beginEdit();
+        if (status)
+            status = transaction.commit();
+        if (!status) {
+            if (set->editMode() == Recordset::EditMode::Adding)
+                (void)set->cancelUpdate();
+            set->cancelEdit();
+            showFailure(status);
+            m_ui->Vamtarifaszam->refresh();
+            m_ui->DBGrid1->refresh();
+            return;
         }
+        m_heldRowId = set->rowId();
     }
     for (QLineEdit* box :
          {m_ui->Text1, m_ui->Text2, m_ui->Text3, m_ui->Text4, m_ui->Text5, m_ui->Text6})
@@ -142,23 +162,46 @@ Status NewTariffNumberForm::store(const QString& number,
     Recordset* set = m_ui->Vamtarifaszam->recordset();
     if (!set)
         return m_ui->Vamtarifaszam->dataSource().lastError();
+    DataSource& source = m_ui->Vamtarifaszam->dataSource();
     std::shared_ptr<Database> database = set->database();
     WriteTransaction transaction(database);
     if (!transaction.status())
         return transaction.status();
-    Status status = currentRowHasNoNumber() ? set->edit() : set->addNew();
-    if (status)
-        status = set->setField(kNumber, Value::text(number));
-    for (const auto& [field, value] : values) {
-        if (status)
-            status = set->setField(field, value);
-    }
-    if (status)
-        status = set->update();
-    if (!status) {
-        (void)set->cancelUpdate();
+    // Judged inside the write: another user storing the same number meanwhile is seen.
+    Status status;
+    if (numberTaken(*database, number, &status))
+        return Status(kNumberTaken,
+                      QStringLiteral("A(z) %1 vámtarifaszám már szerepel a törzsben!").arg(number));
+    if (!status)
         return status;
+    std::vector<std::pair<QString, Value>> fields = values;
+    fields.emplace(fields.begin(), kNumber, Value::text(number));
+    const bool held = holdsCurrentRow() && currentRowHasNoNumber();
+    if (held) {
+        // Through the row's edit: each field is written only where it still holds what this
+        // copy read (the row is this window's own since it made it).
+        for (const auto& [field, value] : fields)
+            source.setPendingValue(field, value);
+        status = set->update();
+        if (!status) {
+            for (const auto& [field, value] : fields)
+                source.erasePendingValue(field);
+            return status;
+        }
+    } else {
+        status = set->addNew();
+        for (const auto& [field, value] : fields)
+            if (status)
+                status = set->setField(field, value);
+        if (status)
+            status = set->update();
+        if (!status) {
+            if (set->editMode() == Recordset::EditMode::Adding)
+                (void)set->cancelUpdate();
+            return status;
+        }
     }
+    m_heldRowId = -1;
     if (Status s = deleteRowsWithoutNumber(*database); !s)
         return s;
     return transaction.commit();
@@ -189,21 +232,6 @@ void NewTariffNumberForm::okCommand() {
         m_ui->Text4->setFocus();
         return;
     }
-    Recordset* set = m_ui->Vamtarifaszam->recordset();
-    if (!set) {
-        showFailure(m_ui->Vamtarifaszam->dataSource().lastError());
-        return;
-    }
-    Status status;
-    if (numberTaken(*set->database(), number, &status)) {
-        refuse(QStringLiteral("A(z) %1 vámtarifaszám már szerepel a törzsben!").arg(number));
-        m_ui->Text1->setFocus();
-        return;
-    }
-    if (!status) {
-        showFailure(status);
-        return;
-    }
     const auto textOrNull = [](QLineEdit* box) {
         const QString text = box->text().trimmed();
         return text.isEmpty() ? Value::null() : Value::text(text);
@@ -219,7 +247,12 @@ void NewTariffNumberForm::okCommand() {
         {QStringLiteral("KulonosMertekegyseg"), textOrNull(m_ui->Text6)},
     };
     if (Status s = store(number, values); !s) {
-        showFailure(s);
+        if (s.number() == kNumberTaken) {
+            refuse(s.text());
+            m_ui->Text1->setFocus();
+        } else {
+            showFailure(s);
+        }
         return;
     }
     m_stored = true;
@@ -232,6 +265,10 @@ void NewTariffNumberForm::exitCommand() {
     if (!m_stored) {
         programValues().NewTariffNumber.clear();
         if (Recordset* set = m_ui ? m_ui->Vamtarifaszam->recordset() : nullptr) {
+            // This window's own empty row is let go, so that the clean-up removes it; rows
+            // other users hold stay.
+            m_ui->Vamtarifaszam->dataSource().dropPendingEdit();
+            m_heldRowId = -1;
             WriteTransaction transaction(set->database());
             Status status = transaction.status();
             if (status)

@@ -15,12 +15,14 @@ class NewTariffNumberForm;
 namespace vantor::articles {
 
 // "Új vámtarifaszám": creates one tariff number in Vámtarifaszám. The article master loads it
-// first and prepares its data source Vamtarifaszam (a row is current, TariffBookmark marks it);
-// the window opens on that row. The boxes take the number (digits, at most 10), the
-// description, the two validity dates, the unit and the special unit. "OK" stores them into
-// the current row when it has no number yet, else into a new row, sets NewTariffNumber and
-// closes; the number must not be in the table yet. "Mégse", Esc and the close box set
-// NewTariffNumber to the empty text. Either way no row without a number stays behind.
+// first and prepares its data source Vamtarifaszam (a row is current, TariffBookmark marks it;
+// a row the article master made for it is held for it); the window opens on that row. "Új"
+// makes a row of the window's own and holds it (its row lock) until it is stored or left.
+// The boxes take the number (digits, at most 10), the description, the two validity dates,
+// the unit and the special unit. "OK" stores them through the row's edit into the row the
+// window holds, else into a new row, sets NewTariffNumber and closes; the number must not be
+// in the table yet. "Mégse", Esc and the close box set NewTariffNumber to the empty text.
+// Either way no row without a number stays behind, except those other users hold.
 class NewTariffNumberForm : public ui::Window {
     Q_OBJECT
 public:
@@ -29,8 +31,8 @@ public:
 
     // OK: checks, stores and hands the number over.
     void okCommand();
-    // Új: makes a row without a number current (adding one when there is none) and empties
-    // the boxes.
+    // Új: makes a new row of its own current and holds it (the row it holds already while
+    // that has no number) and empties the boxes.
     void newCommand();
 
 protected:
@@ -42,11 +44,14 @@ protected:
 
 private:
     bool currentRowHasNoNumber() const;
+    // Whether the current row is the one this window made and still holds.
+    bool holdsCurrentRow() const;
     Status store(const QString& number, const std::vector<std::pair<QString, Value>>& values);
 
     std::unique_ptr<Ui::NewTariffNumberForm> m_ui;
     bool m_positioned = false;
     bool m_stored = false;
+    long long m_heldRowId = -1; // the row this window made and holds, -1 for none
 };
 
 } // namespace vantor::articles

@@ -7,6 +7,7 @@
 
 #include "core/Funcs.h"
 #include "core/ProgramValues.h"
+#include "recordset/DataSource.h"
 #include "recordset/Recordset.h"
 #include "routines/DeleteCurrentRow.h"
 #include "routines/Failure.h"
@@ -153,6 +154,8 @@ void UzemanyagSzamlaFormX::newLineCommand() {
         return;
     }
     (void)lines->moveLast();
+    // The new line is its maker's until it is stored or left.
+    (void)ui().SzamlaData->dataSource().beginEdit();
     ui().DBGrid3->refresh();
     ui().Frame1->setVisible(true);
 }
@@ -188,13 +191,20 @@ void UzemanyagSzamlaFormX::CopySnapshotFields(SnapshotSource source) {
     Recordset* lines = openSet(ui().SzamlaData);
     if (!lines || lines->recordCount() == 0 || !from || from->recordCount() == 0)
         return;
+    // What was typed into the line is stored before anything is copied over it.
+    DataSource& lineSource = ui().SzamlaData->dataSource();
+    if (Status s = lineSource.storePendingEdit(); !s) {
+        showFailure(s);
+        return;
+    }
     if (seam.showNotice(QStringLiteral("Helyettesíthető a számla adat?"), ui::NoticeIcon::Question,
                         ui::NoticeButtons::YesNo,
                         QStringLiteral("Adatbevitel-korrekció")) != ui::NoticeAnswer::Yes)
         return;
     (void)lines->bookmark(&m_position);
-    if (!lines->edit()) {
-        seam.beep();
+    // A line another user is editing is told, not only beeped at.
+    if (Status s = lines->edit(); !s) {
+        showFailure(s);
         return;
     }
     const int first = supplier ? 0 : 13;
@@ -240,6 +250,12 @@ void UzemanyagSzamlaFormX::invoiceNumberSearch() {
     Recordset* lines = openSet(ui().SzamlaData);
     if (!lines || lines->recordCount() == 0)
         return;
+    // The line's typing is stored before the search is asked for: a search that could not
+    // leave the line would throw away what the user typed for it.
+    if (Status s = ui().SzamlaData->dataSource().storePendingEdit(); !s) {
+        showFailure(s);
+        return;
+    }
     ui::Seam& seam = ui::Seam::current();
     const std::optional<QString> number = seam.inputBox(QStringLiteral("Kérem az okmány számát:"),
                                                         QStringLiteral("Keresés okmány számra"));

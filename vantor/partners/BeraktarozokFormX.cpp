@@ -131,8 +131,13 @@ void BeraktarozokFormX::onActivate() {
 
 void BeraktarozokFormX::storeCommand() {
     Recordset* set = partnerSet();
-    if (!set || set->recordCount() == 0 || !set->hasCurrentRow())
+    if (!set || !set->hasCurrentRow()) {
+        // Typing left for a partner another user deleted has nowhere to go: the user hears that
+        // it was not stored.
+        if (set && set->currentRowDeleted())
+            (void)partners().storePendingEdit();
         return;
+    }
     ui::Seam& seam = ui::Seam::current();
     if (Status s = set->edit(); !s) {
         // A partner another user deleted meanwhile is no lock to wait for.
@@ -315,7 +320,14 @@ void BeraktarozokFormX::printCommand() {
     Recordset* set = partnerSet();
     if (!set)
         return;
-    printPartnerList(*set);
+    // The list shows what is stored: the typing is stored first, or the user is told why not.
+    if (Status s = registers::storePendingEdit(partners()); !s) {
+        showFailure(s);
+        return;
+    }
+    if (const ui::ListPrintResult printed = printPartnerList(*set);
+        printed.outcome == ui::ListPrintOutcome::Failed)
+        showFailure(printed.status);
     if (!isLoaded())
         return;
     ui().DBGrid1->refresh();

@@ -96,6 +96,12 @@ BeszallitoNyomFormX::BeszallitoNyomFormX(QWidget* parent) : ui::PrintPageWindow(
         label->setWordWrap(false);
         label->adjustSize();
     }
+    for (int cell = 1; cell <= kCells + 1; ++cell) {
+        QStringList column;
+        for (int line = 1; line <= kLines; ++line)
+            column << (cell <= kCells ? cellName(line, cell) : commissionName(line));
+        addColumn(column);
+    }
     bindButtons();
 }
 

@@ -214,6 +214,10 @@ Status CimzettForm::reread(const QString& recordSource) {
 }
 
 void CimzettForm::newCustomerCommand() {
+    (void)newCustomer();
+}
+
+bool CimzettForm::newCustomer() {
     ui::Seam& seam = ui::Seam::current();
     seam.setBusyPointer(true);
     NextRecordIdOptions options = newCustomerOptions();
@@ -223,7 +227,7 @@ void CimzettForm::newCustomerCommand() {
     ui().DBGrid1->refresh();
     if (!result.stored) {
         seam.setBusyPointer(false);
-        return;
+        return false;
     }
     ui().CimzettTorol->setEnabled(true);
     if (result.current) {
@@ -237,6 +241,7 @@ void CimzettForm::newCustomerCommand() {
         log(QStringLiteral("HIBA vevőtörzs mentésében (új adat)"));
         seam.setBusyPointer(false);
     }
+    return result.current;
 }
 
 void CimzettForm::filter(const QString& recordSource) {
@@ -318,8 +323,11 @@ void CimzettForm::duplicateCommand() {
         return;
     const QString name = NullToText(Value::text(ui().Text2->text())).toDisplayText();
     const QString taxNumber = NullToText(Value::text(ui().Text9->text())).toDisplayText();
-    newCustomerCommand();
-    if (hasCurrentCustomer() && ui::changeForUser(ui().Cimzett, [&] {
+    // No copy was made when the new row failed: the failure has been told, and the typing of
+    // the row shown stays in its boxes.
+    if (!newCustomer())
+        return;
+    if (ui::changeForUser(ui().Cimzett, [&] {
             ui().Text2->setText(name);
             ui().Text9->setText(taxNumber);
         }))
@@ -402,17 +410,18 @@ void CimzettForm::handOverCommand() {
         values.HandOverDone = 0;
 }
 
-void CimzettForm::fullCheck() {
+bool CimzettForm::fullCheck() {
     ui::Seam& seam = ui::Seam::current();
     seam.setBusyPointer(true);
     if (Status s = reread(kByKey); !s) {
         seam.setBusyPointer(false);
         showFailure(s);
-        return;
+        // Only the typing that could not be stored stops the check; the window then stays.
+        return !customers().hasPendingEdit();
     }
     Recordset* set = customerSet();
     if (!set || set->recordCount() == 0)
-        return;
+        return true;
     (void)set->moveLast();
     Value highest;
     (void)set->field(kKey, &highest);
@@ -446,6 +455,7 @@ void CimzettForm::fullCheck() {
     // A handed customer that the check deleted is no longer there to be handed.
     if (m_handedRow >= 0 && set->indexOfRowId(m_handedRow) < 0)
         programValues().HandOverDone = 0;
+    return true;
 }
 
 Status CimzettForm::giveMissingKeys(Database& database, std::optional<int32_t>* handedKey) {
@@ -495,9 +505,21 @@ void CimzettForm::exitCommand() {
                   ui::NoticeAnswer::Yes;
     }
     if (checked) {
-        fullCheck();
+        // The typing that the check's re-read could not store has been told once: a close of
+        // the frame asks whether to close without it, the window's own exit stays with it.
+        if (!fullCheck() && !dropTypingOrStay(customers()))
+            return;
     } else {
-        // "Mentés nélkül kilépés": an edit not saved is dropped.
+        // "Mentés nélkül kilépés" stores nothing, but drops no typing unasked.
+        if (customers().pendingEdit().hasUserEdit() &&
+            seam.showNotice(
+                QStringLiteral("A beírt adat nem menthető! Bezárja az ablakot mentés nélkül?"),
+                ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
+                QStringLiteral("FIGYELEM! Adatvesztés!"),
+                ui::NoticeAnswer::No) != ui::NoticeAnswer::Yes) {
+            stayOpen();
+            return;
+        }
         customers().dropPendingEdit();
     }
     if (!storeBeforeLeaving())
@@ -515,7 +537,14 @@ void CimzettForm::printCommand() {
     Recordset* set = customerSet();
     if (!set)
         return;
-    printCustomerList(*set);
+    // The list shows what is stored: the typing is stored first, or the user is told why not.
+    if (Status s = registers::storePendingEdit(customers()); !s) {
+        showFailure(s);
+        return;
+    }
+    if (const ui::ListPrintResult printed = printCustomerList(*set);
+        printed.outcome == ui::ListPrintOutcome::Failed)
+        showFailure(printed.status);
     if (!isLoaded())
         return;
     ui().DBGrid1->refresh();
@@ -558,7 +587,9 @@ void CimzettForm::newCountryCommand() {
         showFailure(status);
         return;
     }
-    (void)countries->moveLast();
+    // The empty country is this user's to fill until it is stored or left.
+    if (countries->moveLast())
+        holdNewRow(ui().Data1->dataSource());
     ui().DBGrid2->refresh();
     ui().DBGrid2->setFocus();
     log(QStringLiteral("Új adatsor ország törzsbe"));

@@ -82,10 +82,15 @@ private:
     bool hasCustomers() const;
     bool hasCurrentCustomer() const;
     void log(const QString& action);
+    // The new-customer command; false when no new customer became current (the user has been
+    // told why).
+    bool newCustomer();
     Status reread(const QString& recordSource);
     void filter(const QString& recordSource);
     void search(const QString& text);
-    void fullCheck();
+    // The exit's full check; false when the list could not be read again for it (the typing
+    // could not be stored; the user has been told), and nothing was checked.
+    bool fullCheck();
     // Gives the named customers whose key is Null or 0 the next keys after m_checkCounter;
     // *handedKey gets the new key of the handed customer when it is one of them.
     Status giveMissingKeys(Database& database, std::optional<int32_t>* handedKey);

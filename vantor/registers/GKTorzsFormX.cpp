@@ -1,5 +1,7 @@
 #include "GKTorzsFormX.h"
 
+#include "RegisterSupport.h"
+
 #include "ui_GKTorzsFormX.h"
 #include "ui_GKTorzsNyomFormX.h"
 
@@ -190,8 +192,16 @@ void GKTorzsFormX::onActivate() {
     values.HandOverDone = 0;
     m_ui->DTPicker5->setDate(QDate::currentDate());
 
-    if (Recordset* set = vehicleSet(); set && set->recordCount() > 0) {
-        set->moveLast();
+    Recordset* set = vehicleSet();
+    if (set && set->recordCount() > 0 && !showsArchive() &&
+        !hasRowForUser(*set, QStringLiteral("Jarmuvek"), QStringLiteral("GkFrsz"))) {
+        // The only vehicles are new ones other users are making: this user makes one too.
+        newVehicleCommand();
+    } else if (set && set->recordCount() > 0) {
+        // The move stores the typing first; typing that cannot be stored stays where it is,
+        // and the user learns why.
+        if (Status s = set->moveLast(); !s)
+            showFailure(s);
     } else if (set) {
         EnsureFirstRowOptions first;
         first.keyField = QStringLiteral("recordID");
@@ -199,6 +209,8 @@ void GKTorzsFormX::onActivate() {
         if (EnsureFirstRow(vehicles(), first) == FirstRowResult::Stored) {
             if (Recordset* stored = vehicleSet())
                 stored->moveLast();
+            // The new vehicle is its maker's until it is stored or left.
+            (void)vehicles().beginEdit();
             m_ui->Text1->setFocus();
         }
     }
@@ -312,6 +324,14 @@ void GKTorzsFormX::checkExpiries() {
     }
 }
 
+bool GKTorzsFormX::storeTypingFirst() {
+    if (Status s = vehicles().storePendingEdit(); !s) {
+        showFailure(s);
+        return false;
+    }
+    return true;
+}
+
 void GKTorzsFormX::saveCommand() {
     CommitBoundEditOptions options;
     options.beepWithoutRow = true;
@@ -330,16 +350,18 @@ void GKTorzsFormX::newVehicleCommand() {
     NextRecordIdOptions options;
     options.table = showsArchive() ? QStringLiteral("JarmuvekArchiv") : QStringLiteral("Jarmuvek");
     options.keyField = QStringLiteral("recordID");
-    options.reportFailure = false;
     options.refreshGrid = [this] { refreshGrid(); };
     const NextRecordIdResult result = NextRecordId(vehicles(), options);
-    if (result.current)
-        m_ui->Text1->setFocus();
+    if (!result.current)
+        return;
+    // The new vehicle is its maker's until it is stored or left.
+    (void)vehicles().beginEdit();
+    m_ui->Text1->setFocus();
 }
 
 void GKTorzsFormX::deleteCommand() {
     Recordset* set = vehicleSet();
-    if (!set || set->recordCount() == 0)
+    if (!set || set->recordCount() == 0 || !storeTypingFirst())
         return;
     ui::showArrow();
     if (seam().showNotice(QStringLiteral("Az adat törölhető?"), ui::NoticeIcon::Question,
@@ -420,6 +442,8 @@ bool GKTorzsFormX::switchSource(const QString& source) {
 }
 
 void GKTorzsFormX::archiveView() {
+    if (!storeTypingFirst())
+        return;
     setArchiveControls(true);
     if (!switchSource(kArchiveSource)) {
         seam().beep();
@@ -562,6 +586,8 @@ void GKTorzsFormX::helpCommand() {
 }
 
 void GKTorzsFormX::workshopCommand() {
+    if (!storeTypingFirst())
+        return;
     ProgramValues& values = programValues();
     values.CallingForm.clear();
     const QString key = m_ui->Label24->caption().trimmed();
@@ -645,7 +671,7 @@ void GKTorzsFormX::endPrintRun() {
 
 void GKTorzsFormX::printCurrentSheet() {
     Recordset* set = vehicleSet();
-    if (!set)
+    if (!set || !storeTypingFirst())
         return;
     const ui::ListPrintResult result = ui::PrintListPages(*set, sheetPage(), sheetOptions(true));
     if (result.outcome == ui::ListPrintOutcome::Cancelled || !isLoaded())
@@ -655,7 +681,7 @@ void GKTorzsFormX::printCurrentSheet() {
 
 void GKTorzsFormX::printFromCurrentSheet() {
     Recordset* set = vehicleSet();
-    if (!set)
+    if (!set || !storeTypingFirst())
         return;
     const ui::ListPrintResult result = ui::PrintListPages(*set, sheetPage(), sheetOptions(false));
     if (result.outcome == ui::ListPrintOutcome::Cancelled || !isLoaded())
@@ -665,7 +691,7 @@ void GKTorzsFormX::printFromCurrentSheet() {
 
 void GKTorzsFormX::printInspectionDue() {
     Recordset* set = vehicleSet();
-    if (!set)
+    if (!set || !storeTypingFirst())
         return;
     if (set->recordCount() == 0) {
         ui::PrintListPages(*set, sheetPage(), sheetOptions(false));

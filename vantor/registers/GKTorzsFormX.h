@@ -95,6 +95,9 @@ protected:
 
 private:
     Recordset* vehicleSet() const;
+    // Stores the typing of the current vehicle before a command goes on; false, with the user
+    // told why, when it cannot be stored.
+    bool storeTypingFirst();
     bool hasVehicles() const;
     void connectCommands();
     // A prompted search of the vehicles by one field.

@@ -37,9 +37,17 @@ void MegnevezesTorzsFormX::onLoad() {
 }
 
 void MegnevezesTorzsFormX::onActivate() {
+    // The only rows are new ones other users are making: this user makes one of their own.
+    if (Recordset* set = openSet(ui().VezetoData); set && set->recordCount() > 0 &&
+        !hasRowForUser(*set, QStringLiteral("MegnevezesTorzs"), QStringLiteral("Megnevezés"))) {
+        newRowCommand();
+        return;
+    }
     EnsureFirstRowOptions options;
     options.moveToFirstRow = true;
-    EnsureFirstRow(ui().VezetoData->dataSource(), options);
+    // A first row stored now is its maker's until it is stored or left.
+    if (EnsureFirstRow(ui().VezetoData->dataSource(), options) == FirstRowResult::Stored)
+        (void)ui().VezetoData->dataSource().beginEdit();
     ui().DBGrid1->refresh();
     ui().Text1->setFocus();
 }
@@ -56,6 +64,8 @@ void MegnevezesTorzsFormX::okCommand() {
     const QString criteria = QStringLiteral("[Megnevezés] = '") + literal + QLatin1Char('\'');
 
     DataSource& source = ui().VezetoData->dataSource();
+    if (dropTypingForGoneRow(source))
+        return;
     if (Status s = storePendingEdit(source); !s) {
         showFailure(s);
         return;
@@ -86,6 +96,14 @@ void MegnevezesTorzsFormX::newRowCommand() {
     Status status = set->addNew();
     if (status)
         status = set->update();
+    // The stored row is the set's last until the requery sorts it among the rows without a
+    // designation: it is found again by its row id, not taken for the first of them, which
+    // may be another user's new row.
+    long long newRow = -1;
+    if (status)
+        status = set->moveLast();
+    if (status)
+        status = set->currentRowId(&newRow);
     if (status)
         status = set->requery();
     if (!status) {
@@ -93,8 +111,11 @@ void MegnevezesTorzsFormX::newRowCommand() {
         return;
     }
     ui().DBGrid1->refresh();
-    if (set->recordCount() > 0)
+    if (set->recordCount() > 0 && !set->moveToRowId(newRow))
         (void)set->moveFirst();
+    // The new row is its maker's until it is stored or left.
+    if (set->hasCurrentRow() && set->rowId() == newRow)
+        (void)source.beginEdit();
     ui().Text1->setFocus();
 }
 

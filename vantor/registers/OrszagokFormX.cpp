@@ -6,10 +6,12 @@
 
 #include "core/Funcs.h"
 #include "core/ProgramValues.h"
+#include "recordset/Database.h"
 #include "recordset/Recordset.h"
 #include "routines/CommitBoundEdit.h"
 #include "routines/DeleteCurrentRow.h"
 #include "routines/Failure.h"
+#include "routines/NewRows.h"
 #include "routines/PurgeEmptyRows.h"
 #include "ui/DataControl.h"
 #include "ui/DataGrid.h"
@@ -38,19 +40,29 @@ Status copyRow(const Recordset& from, Recordset& to) {
     return to.update();
 }
 
-// Deletes every row of a set, from the first to the end.
-Status deleteAll(Recordset& set) {
-    if (set.recordCount() == 0)
-        return {};
-    if (Status s = set.moveFirst(); !s)
-        return s;
-    while (!set.eof()) {
-        if (Status s = set.deleteRow(); !s)
-            return s;
-        if (Status s = set.moveNext(); !s)
-            return s;
+// Copies every row of `from` into `to` (positions 0 and 1), after deleting every row of the
+// table `to` shows when `replace` is set: all in one write transaction of `to`'s file, the
+// locks of the rows to delete taken first, so that a row held elsewhere, or a copy that fails,
+// leaves `to` as it was. `to` is read again afterwards.
+Status copyAll(Recordset& from, Recordset& to, const QString& table, bool replace) {
+    Status status;
+    {
+        WriteTransaction transaction(to.database());
+        status = transaction.status();
+        if (status && replace)
+            status = to.database()->execute(QStringLiteral("DELETE FROM ") + table);
+        if (status && from.recordCount() > 0)
+            status = from.moveFirst();
+        while (status && !from.eof()) {
+            status = copyRow(from, to);
+            if (status)
+                status = from.moveNext();
+        }
+        if (status)
+            status = transaction.commit();
     }
-    return {};
+    (void)to.requery();
+    return status;
 }
 
 } // namespace
@@ -140,6 +152,10 @@ void OrszagokFormX::newCountryCommand() {
         status = set->update();
     if (status)
         status = set->moveLast();
+    // The new row is this user's until it is filled or left: another user's empty-row rule
+    // passes it by.
+    if (status)
+        holdNewRow(source);
     ui().DBGrid1->refresh();
     if (!status) {
         showFailure(status);
@@ -179,25 +195,17 @@ void OrszagokFormX::archiveCommand() {
         return;
     }
     ui::Seam& seam = ui::Seam::current();
-    if (archive->recordCount() > 0 &&
+    const bool replace =
+        archive->recordCount() > 0 &&
         seam.showNotice(QStringLiteral("Törli véglegesen az archív táblában az adatokat?"),
                         ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
                         QStringLiteral("FIGYELEM! VISSZAVONHATATLAN TÖRLÉS vagy adathozzáfűzés!")) ==
-            ui::NoticeAnswer::Yes) {
-        if (Status s = deleteAll(*archive); !s) {
-            showFailure(s);
-            return;
-        }
-    }
-    Status status = countries->moveFirst();
-    while (status && !countries->eof()) {
-        status = copyRow(*countries, *archive);
-        if (status)
-            status = countries->moveNext();
-    }
-    if (!status)
-        showFailure(status);
-    (void)countries->moveFirst();
+            ui::NoticeAnswer::Yes;
+    if (Status s = copyAll(*countries, *archive, QStringLiteral("OrszagjelArchiv"), replace); !s)
+        showFailure(s);
+    ui().DBGrid1->refresh();
+    if (countries->recordCount() > 0)
+        (void)countries->moveFirst();
 }
 
 void OrszagokFormX::restoreCommand() {
@@ -217,30 +225,21 @@ void OrszagokFormX::restoreCommand() {
         return;
     }
     // An empty list is filled from the archive without a question.
+    bool replace = false;
     if (countries->recordCount() > 0) {
         seam.setBusyPointer(false);
-        if (seam.showNotice(
-                QStringLiteral("Törli=Igen és/vagy Hozzáfűzi=Nem a törzstáblában az adatokat?"),
-                ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
-                QStringLiteral("FIGYELEM!")) == ui::NoticeAnswer::Yes) {
-            seam.setBusyPointer(true);
-            ui().OrszagJel->dataSource().dropPendingEdit();
-            releaseGridCell();
-            if (Status s = deleteAll(*countries); !s) {
-                seam.setBusyPointer(false);
-                showFailure(s);
-                return;
-            }
-        }
+        replace = seam.showNotice(
+                      QStringLiteral("Törli=Igen és/vagy Hozzáfűzi=Nem a törzstáblában az adatokat?"),
+                      ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
+                      QStringLiteral("FIGYELEM!")) == ui::NoticeAnswer::Yes;
     }
-    Status status = archive->moveFirst();
-    while (status && !archive->eof()) {
-        status = copyRow(*archive, *countries);
-        if (status)
-            status = countries->moveLast();
-        if (status)
-            status = archive->moveNext();
+    seam.setBusyPointer(true);
+    if (replace) {
+        ui().OrszagJel->dataSource().dropPendingEdit();
+        releaseGridCell();
     }
+    // All or nothing: a country held by another user keeps the whole list as it was.
+    const Status status = copyAll(*archive, *countries, QStringLiteral("Orszagjel"), replace);
     ui().DBGrid1->refresh();
     seam.setBusyPointer(false);
     if (!status)
@@ -254,15 +253,11 @@ void OrszagokFormX::handOverCommand() {
     values.PickerSelected = 0;
     values.PickedCountryCode.clear();
     values.PickedCountryName.clear();
+    // The boxes as they stand, also a code without a name, which the exit then deletes.
     if (hasCurrentRow(ui().OrszagJel) && !openSet(ui().OrszagJel)->eof()) {
-        const QString code = NullToText(Value::text(ui().Text1->text())).toDisplayText();
-        const QString name = NullToText(Value::text(ui().Text2->text())).toDisplayText();
-        // Only a complete row: the exit deletes a row without a code or a name at once.
-        if (!code.isEmpty() && !name.isEmpty()) {
-            values.PickerSelected = 1;
-            values.PickedCountryCode = code;
-            values.PickedCountryName = name;
-        }
+        values.PickerSelected = 1;
+        values.PickedCountryCode = NullToText(Value::text(ui().Text1->text())).toDisplayText();
+        values.PickedCountryName = NullToText(Value::text(ui().Text2->text())).toDisplayText();
     }
     exitCommand();
     // A window that stayed (its typing could not be stored) has handed nothing over.

@@ -1,8 +1,12 @@
 #include "RegisterSupport.h"
 
+#include "core/Funcs.h"
 #include "core/HungarianFormat.h"
+#include "recordset/Database.h"
 #include "recordset/DataSource.h"
 #include "recordset/Recordset.h"
+#include "recordset/RowLock.h"
+#include "routines/Failure.h"
 #include "ui/DataControl.h"
 
 namespace vantor::registers {
@@ -38,6 +42,31 @@ Status storePendingEdit(DataSource& source) {
         }
     }
     return set->update();
+}
+
+bool dropTypingForGoneRow(DataSource& source) {
+    Recordset* set = source.recordset();
+    if (!set || !source.hasPendingEdit() || set->hasCurrentRow())
+        return false;
+    source.dropPendingEdit();
+    showFailure(Status(ErrRecordDeleted, QStringLiteral("A rekordot törölték.")));
+    return true;
+}
+
+bool hasRowForUser(const Recordset& set, const QString& table, const QString& textField) {
+    const int textAt = set.fieldIndex(textField);
+    for (int row = 0; row < set.recordCount(); ++row) {
+        // The row this set holds is the user's own.
+        if (set.editMode() == Recordset::EditMode::Editing && row == set.currentIndex())
+            return true;
+        Value text;
+        if (!set.fieldAt(row, textAt, &text) || !NullToText(text).toDisplayText().isEmpty())
+            return true;
+        RowLock probe;
+        if (probe.acquire(set.database()->path(), table, set.rowIdAt(row)))
+            return true;
+    }
+    return false;
 }
 
 QString todayText() {

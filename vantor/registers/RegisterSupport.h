@@ -25,6 +25,14 @@ bool hasCurrentRow(ui::DataControl* control);
 // move off the row makes); nothing to do without a pending edit. Like a move, it drops an edit
 // of only computed values when another user holds the row.
 Status storePendingEdit(DataSource& source);
+// Typing left in the bound controls for a row that another user deleted meanwhile has
+// nowhere to go: it is dropped and the user is told, with the layer's text, that it was not
+// stored. False when there was no such typing.
+bool dropTypingForGoneRow(DataSource& source);
+// Whether a set over a table holds a row for this user: any row but those whose text field is
+// empty and that another user holds (the new rows other users are making; each user makes a
+// first row of their own). The row the set itself holds is the user's.
+bool hasRowForUser(const Recordset& set, const QString& table, const QString& textField);
 // Today's date as the date labels show it.
 QString todayText();
 

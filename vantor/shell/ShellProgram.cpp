@@ -17,14 +17,30 @@ void registerShellWindows() {
 
 bool takeDataFolderLock(FolderLock& lock, const QString& folder) {
     QString error;
-    if (lock.acquire(folder, FolderLock::Mode::Shared, &error) != FolderLock::Result::Busy)
+    switch (lock.acquire(folder, FolderLock::Mode::Shared, &error)) {
+    case FolderLock::Result::Acquired:
+    case FolderLock::Result::Failed:
         return true;
-    ui::Seam::current().showNotice(
-        QStringLiteral("Ezt az adatkönyvtárat (%1) most a Tablfix karbantartja! "
-                       "Indítsa el a programot újra, ha a karbantartás befejeződött.")
-            .arg(QDir::toNativeSeparators(folder)),
-        ui::NoticeIcon::Critical, ui::NoticeButtons::Ok,
-        QStringLiteral("FIGYELEM! Az adatkönyvtár karbantartás alatt áll!"));
+    case FolderLock::Result::Busy:
+        ui::Seam::current().showNotice(
+            QStringLiteral("Ezt az adatkönyvtárat (%1) most a Tablfix karbantartja! "
+                           "Indítsa el a programot újra, ha a karbantartás befejeződött.")
+                .arg(QDir::toNativeSeparators(folder)),
+            ui::NoticeIcon::Critical, ui::NoticeButtons::Ok,
+            QStringLiteral("FIGYELEM! Az adatkönyvtár karbantartás alatt áll!"));
+        return false;
+    case FolderLock::Result::NotAFile:
+        // Whatever stands there was put by someone else: the program neither follows it nor
+        // works in the folder without its lock.
+        ui::Seam::current().showNotice(
+            QStringLiteral("Ebben az adatkönyvtárban (%1) %2, ezért a program nem használja "
+                           "a könyvtárat. Törölje a(z) %3 nevet, majd indítsa el a programot "
+                           "újra!")
+                .arg(QDir::toNativeSeparators(folder), error, FolderLock::fileName()),
+            ui::NoticeIcon::Critical, ui::NoticeButtons::Ok,
+            QStringLiteral("FIGYELEM! Az adatkönyvtár nem zárolható!"));
+        return false;
+    }
     return false;
 }
 

@@ -121,6 +121,9 @@ bool GkUtakTavolsagaTorzsFormX::addEmptyDistanceRow() {
     }
     if (status)
         status = set->moveLast();
+    // The new row is its maker's until it is stored or left.
+    if (status)
+        (void)routes().beginEdit();
     ui().DBGrid1->refresh();
     if (!status)
         showFailure(status);

@@ -3,8 +3,11 @@
 #include "ui_UtakCsatoltOkmanyokFormX.h"
 #include "ui_UtakSzallitottSzemelyekFormX.h"
 
+#include "RegisterSupport.h"
+
 #include "core/HungarianFormat.h"
 #include "core/ProgramValues.h"
+#include "recordset/DataSource.h"
 #include "recordset/Recordset.h"
 #include "routines/DeleteCurrentRow.h"
 #include "routines/Failure.h"
@@ -106,7 +109,7 @@ void TripGroupRowsForm::onActivate() {
         showFailure(refreshed);
         return;
     }
-    if (rowSet()->recordCount() == 0 && addGroupRow())
+    if (!registers::hasRowForUser(*rowSet(), m_kind.table, m_kind.textField) && addGroupRow())
         textBox()->setFocus();
 }
 
@@ -126,6 +129,9 @@ bool TripGroupRowsForm::addGroupRow() {
         (void)set->moveLast();
     if (status)
         status = set->moveLast();
+    // The new row is its maker's until it is stored or left.
+    if (status)
+        (void)data()->dataSource().beginEdit();
     grid()->refresh();
     if (!status)
         showFailure(status);
@@ -135,7 +141,7 @@ bool TripGroupRowsForm::addGroupRow() {
 bool TripGroupRowsForm::storeEdit() {
     DataSource& source = data()->dataSource();
     Recordset* set = rowSet();
-    if (!set || !source.hasPendingEdit() || !set->hasCurrentRow())
+    if (!set || !source.hasPendingEdit() || registers::dropTypingForGoneRow(source))
         return true;
     Status status = set->edit();
     if (status)

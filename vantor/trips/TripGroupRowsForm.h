@@ -64,7 +64,7 @@ private:
     Recordset* rowSet() const;
     // Writes the bound boxes' edit into the current row; a failure is shown.
     bool storeEdit();
-    // Stores a new row holding the chosen group's key and makes it current.
+    // Stores a new row holding the chosen group's key and makes it current; its maker holds it.
     bool addGroupRow();
 
     Kind m_kind;

@@ -280,6 +280,8 @@ void UtNyilvantartasFormX::onActivate() {
         });
         if (!status)
             showFailure(status);
+        else
+            (void)trips().beginEdit(); // the new leg is its maker's until stored or left
         ui().DBGrid1->refresh();
     } else {
         Recordset* set = tripSet();
@@ -370,12 +372,10 @@ void UtNyilvantartasFormX::exitCommand() {
                                        .value_or(0) == 0;
                     },
                     &failure);
-                // Somebody stored or holds the leg: the user sees it as stored, or is told it
-                // is held, and decides again; the window stays (a frame close goes on).
-                if (result == IncompleteRowResult::Kept) {
-                    seam.beep();
+                // Somebody stored or holds the leg: the user is told, sees it as stored, and
+                // decides again; the window stays (a frame close goes on).
+                if (result == IncompleteRowResult::Kept)
                     groupTotal();
-                }
                 if (result == IncompleteRowResult::Refused)
                     showFailure(failure);
                 if (result != IncompleteRowResult::Deleted && !m_frameClose)
@@ -420,6 +420,14 @@ void UtNyilvantartasFormX::allLegs() {
         showFailure(s);
 }
 
+bool UtNyilvantartasFormX::storeTypingFirst() {
+    if (Status s = storePendingEdit(trips()); !s) {
+        showFailure(s);
+        return false;
+    }
+    return true;
+}
+
 bool UtNyilvantartasFormX::refuseZeroDistance(const QString& title) {
     if (boxNumber(ui().Text6->text()) != 0)
         return false;
@@ -430,7 +438,7 @@ bool UtNyilvantartasFormX::refuseZeroDistance(const QString& title) {
 }
 
 void UtNyilvantartasFormX::newTripGroup() {
-    if (!hasTrips())
+    if (!hasTrips() || !storeTypingFirst())
         return;
     if (refuseZeroDistance(QStringLiteral("FIGYELEM! Nem kérhető új adat hibás adatra!")))
         return;
@@ -442,7 +450,7 @@ void UtNyilvantartasFormX::newTripGroup() {
 }
 
 void UtNyilvantartasFormX::nextMonthGroup() {
-    if (!hasTrips())
+    if (!hasTrips() || !storeTypingFirst())
         return;
     if (refuseZeroDistance(QStringLiteral("FIGYELEM! Nem kérhető új adat hibásra!")))
         return;
@@ -463,10 +471,8 @@ void UtNyilvantartasFormX::nextMonthGroup() {
 }
 
 void UtNyilvantartasFormX::startGroup(const std::optional<double>& dateSerial) {
-    if (Status s = storePendingEdit(trips()); !s) {
-        showFailure(s);
+    if (!storeTypingFirst())
         return;
-    }
     ui().DBGrid1->hide();
     const QString unit = NullToText(Value::text(programValues().DefaultUnit)).toDisplayText();
     Status status = addGroupLeg([&](Recordset& set) {
@@ -493,6 +499,8 @@ bool UtNyilvantartasFormX::showNewLeg(long long rowId) {
         showFailure(s);
         return false;
     }
+    // The new leg is its maker's until it is stored or left.
+    (void)trips().beginEdit();
     return true;
 }
 
@@ -516,10 +524,8 @@ void UtNyilvantartasFormX::newTripLeg() {
     const QString driver = NullToText(Value::text(ui().Text3->text())).toDisplayText();
     const Value date = ui().DTPicker1->value();
     // Nothing of the command happens when the leg being typed cannot be stored first.
-    if (Status s = storePendingEdit(trips()); !s) {
-        showFailure(s);
+    if (!storeTypingFirst())
         return;
-    }
     m_workingGroupId = groupKeyShown();
     values.CurrentTripGroupId = m_workingGroupId;
     auto database = trips().database();

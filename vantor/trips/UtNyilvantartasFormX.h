@@ -100,6 +100,8 @@ private:
     // The steps the two new-group commands share, after their checks and questions.
     void startGroup(const std::optional<double>& dateSerial);
     bool refuseZeroDistance(const QString& title);
+    // Stores the current leg's typing; false, with the user told why, when it cannot be.
+    bool storeTypingFirst();
     void fillDesignations();
     void leaveWindow();
     void callWindow(const QString& className, const std::function<void()>& after);

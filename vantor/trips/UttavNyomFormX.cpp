@@ -16,6 +16,12 @@ UttavNyomFormX::UttavNyomFormX(QWidget* parent) : ui::PrintPageWindow(parent) {
     // The labels take the size of their text, so that no text of the sheet is cut.
     for (QLabel* label : findChildren<QLabel*>())
         label->adjustSize();
+    for (int column = 0; column < 3; ++column) {
+        QStringList cells;
+        for (int row = 1; row <= kRowsPerPage; ++row)
+            cells << cellName(row, column);
+        addColumn(cells);
+    }
     setOrientation(ui::PageOrientation::Landscape);
     bindButtons();
 }

@@ -8,6 +8,7 @@
 #include "core/Funcs.h"
 #include "core/HungarianFormat.h"
 #include "core/ProgramValues.h"
+#include "recordset/DataSource.h"
 #include "recordset/Recordset.h"
 #include "routines/DeleteCurrentRow.h"
 #include "routines/Failure.h"
@@ -123,10 +124,23 @@ void KivetFormX::newWithdrawal() {
     ProgramValues& values = programValues();
     Ui::KivetFormX& u = ui();
     u.Text2->setEnabled(true);
-    // The empty row is stored at once; without a readable file there is none to fill.
+    // The empty row is stored at once; without a readable file there is none to fill. The
+    // fill below holds it for its maker (its row lock) until the maker moves off it, stores it
+    // or closes the window.
     if (Recordset* set = openSet(u.KivetData)) {
-        if (set->addNew() && set->update() && set->moveLast())
-            (void)set->bookmark(&m_created);
+        Status status = set->addNew();
+        if (status)
+            status = set->update();
+        if (status)
+            status = set->moveLast();
+        if (!status) {
+            if (set->editMode() == Recordset::EditMode::Adding)
+                (void)set->cancelUpdate();
+            u.DBGrid1->refresh();
+            showFailure(status);
+            return;
+        }
+        (void)set->bookmark(&m_created);
         u.DBGrid1->refresh();
     }
     ui::changeForUser(u.KivetData, [&] {
@@ -143,7 +157,8 @@ void KivetFormX::newWithdrawal() {
         return;
     Recordset* customers = openSet(u.VevoData);
     if (customers && customers->recordCount() > 0 &&
-        customers->findFirst(equalsCriteria(QStringLiteral("CimNev"), values.WithdrawalCustomerName)) &&
+        customers->findFirst(
+            equalsCriteria(QStringLiteral("CimNev"), values.WithdrawalCustomerName)) &&
         !customers->noMatch())
         return;
     seam.showNotice(QStringLiteral("Nincs ilyen vevő! Válasszon a listából!"));
@@ -179,7 +194,8 @@ void KivetFormX::okCommand() {
     }
     const double vat = boxNumber(u.Text5->text());
     const double net = boxNumber(u.Text4->text());
-    u.Label15->setText(QStringLiteral("Bruttó eladási ár: ") + formatNumber((vat + 100) / 100 * net));
+    u.Label15->setText(QStringLiteral("Bruttó eladási ár: ") +
+                       formatNumber((vat + 100) / 100 * net));
     values.WithdrawalQuantity = boxNumber(u.Text2->text());
 }
 
@@ -231,9 +247,10 @@ void KivetFormX::searchWithdrawals(const QString& field, const QString& text) {
 void KivetFormX::exitCommand() {
     if (isLoaded()) {
         // The values of the boxes reach the withdrawal before its set closes.
-        if (Status s = storePendingEdit(ui().KivetData->dataSource()); !s) {
+        if (Status s = storeTypingOfRow(ui().KivetData->dataSource()); !s) {
             showFailure(s);
-            if (!dropTypingOrStay(ui().KivetData->dataSource()))
+            if (ui().KivetData->dataSource().hasPendingEdit() &&
+                !dropTypingOrStay(ui().KivetData->dataSource()))
                 return;
         }
         ProgramValues& values = programValues();

@@ -86,8 +86,8 @@ Value LookAlikeMaster::logKey() const {
 }
 
 void LookAlikeMaster::log(const QString& action) {
-    logAction(isLoaded() ? dataControl(QStringLiteral("RegisztData")) : nullptr,
-              m_config.formName, action, logKey(), false);
+    logAction(isLoaded() ? dataControl(QStringLiteral("RegisztData")) : nullptr, m_config.formName,
+              action, logKey(), false);
 }
 
 void LookAlikeMaster::newCommand() {
@@ -100,6 +100,8 @@ void LookAlikeMaster::newCommand() {
         options.table = m_config.table;
         options.keyField = m_config.keyField;
         options.nameField = m_config.nameField;
+        // Two copies adding at once never take one key.
+        options.keyInTransaction = true;
         stored = NextRecordId(source, options).current;
     } else if (Recordset* set = openSet(dataControl(kData))) {
         Status status = set->addNew();
@@ -111,12 +113,18 @@ void LookAlikeMaster::newCommand() {
             status = set->moveLast();
         if (!status) {
             showFailure(status);
+            if (set->editMode() == Recordset::EditMode::Adding)
+                (void)set->cancelUpdate();
             (void)dataControl(kData)->refresh();
         }
         stored = status.ok();
     } else {
         showFailure(source.lastError());
     }
+    // The new row is its maker's until the maker moves off it, stores typing into it or closes
+    // the window.
+    if (stored)
+        (void)source.beginEdit();
     child<ui::DataGrid>(QStringLiteral("DBGrid1"))->refresh();
     showRunning(button, false);
     if (!stored)
@@ -163,6 +171,9 @@ void LookAlikeMaster::handBackCommand() {
 }
 
 void LookAlikeMaster::saveCommand() {
+    // Typing left without a row (another user deleted it) is told to have been stored nowhere.
+    if (Recordset* set = openSet(dataControl(kData)); set && !set->hasCurrentRow())
+        showFailure(storeTypingOfRow(dataControl(kData)->dataSource()));
     CommitBoundEditOptions options;
     options.afterMoves = [this] { child<ui::DataGrid>(QStringLiteral("DBGrid1"))->refresh(); };
     CommitBoundEdit(dataControl(kData)->dataSource(), m_remembered, options);
@@ -172,6 +183,11 @@ void LookAlikeMaster::printCommand() {
     Recordset* set = openSet(dataControl(kData));
     if (!set || set->recordCount() == 0) {
         ui::Seam::current().beep();
+        return;
+    }
+    // The list prints the rows as stored: a row typed but not stored is stored first.
+    if (Status s = storeTypingOfRow(dataControl(kData)->dataSource()); !s) {
+        showFailure(s);
         return;
     }
     ui::BoundReportOptions options;
@@ -204,9 +220,10 @@ void LookAlikeMaster::search(const QString& text) {
 void LookAlikeMaster::exitCommand() {
     if (isLoaded())
         // An edit typed into the box or the grid is stored before the set closes.
-        if (Status s = storePendingEdit(dataControl(kData)->dataSource()); !s) {
+        if (Status s = storeTypingOfRow(dataControl(kData)->dataSource()); !s) {
             showFailure(s);
-            if (!dropTypingOrStay(dataControl(kData)->dataSource()))
+            if (dataControl(kData)->dataSource().hasPendingEdit() &&
+                !dropTypingOrStay(dataControl(kData)->dataSource()))
                 return;
         }
     clearExitOnClose();

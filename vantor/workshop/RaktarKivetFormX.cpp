@@ -7,6 +7,7 @@
 
 #include "core/Funcs.h"
 #include "core/ProgramValues.h"
+#include "recordset/DataSource.h"
 #include "recordset/Recordset.h"
 #include "routines/Failure.h"
 #include "routines/RecordSearch.h"
@@ -97,12 +98,13 @@ void RaktarKivetFormX::importCommand() {
 bool RaktarKivetFormX::copyIntoPartLines() {
     ui::Window* workshop =
         ui::WindowRegistry::instance().existing(QStringLiteral("SzervizmodulFormX"));
-    ui::DataControl* partLines =
-        workshop && workshop->isLoaded() ? workshop->dataControl(QStringLiteral("AlkatreszData"))
-                                         : nullptr;
+    ui::DataControl* partLines = workshop && workshop->isLoaded()
+                                     ? workshop->dataControl(QStringLiteral("AlkatreszData"))
+                                     : nullptr;
     Recordset* parts = openSet(partLines);
     if (!parts) {
-        showFailure(Status(ErrNoRecordset, QStringLiteral("Az alkatrészek táblája nincs megnyitva.")));
+        showFailure(
+            Status(ErrNoRecordset, QStringLiteral("Az alkatrészek táblája nincs megnyitva.")));
         return false;
     }
     const auto text = [this](const char* field) {
@@ -131,7 +133,8 @@ bool RaktarKivetFormX::copyIntoPartLines() {
     set(QStringLiteral("BRUTTO"), number("BRUTTO"));
     set(QStringLiteral("ARUKOD"), text("ARUKOD"));
     set(QStringLiteral("BESZNETTO"), number("BESZERZAR"));
-    set(QStringLiteral("GaranciaKezd"), NullToToday(currentField(ui().NyelvData, QStringLiteral("KIDATUM"))));
+    set(QStringLiteral("GaranciaKezd"),
+        NullToToday(currentField(ui().NyelvData, QStringLiteral("KIDATUM"))));
     set(QStringLiteral("ARRESSZAZA"), number("ARRES"));
     set(QStringLiteral("FolyamatosTelj"), number("FolyamatosTelj"));
     set(QStringLiteral("JármüID"), NullToZero(Value::text(vehicle)));
@@ -145,7 +148,9 @@ bool RaktarKivetFormX::copyIntoPartLines() {
         (void)partLines->refresh();
         return false;
     }
-    (void)parts->moveLast();
+    // The new line is its maker's: the workshop module keeps it current and held.
+    if (parts->moveLast())
+        (void)partLines->dataSource().beginEdit();
     return true;
 }
 

@@ -6,6 +6,8 @@
 
 #include "core/Funcs.h"
 #include "core/ProgramValues.h"
+#include "recordset/DataSource.h"
+#include "recordset/Database.h"
 #include "recordset/Recordset.h"
 #include "routines/CommitBoundEdit.h"
 #include "routines/DeleteCurrentRow.h"
@@ -64,9 +66,10 @@ void SzerelokFormX::onActivate() {
     ui().DBGrid1->refresh();
     Recordset* set = openSet(ui().NyelvData);
     if (!set || set->recordCount() == 0) {
-        if (ui::Seam::current().showNotice(QStringLiteral("Nincs még adat! Visz fel most új adatot?"),
-                                           ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
-                                           QStringLiteral("FIGYELEM!")) == ui::NoticeAnswer::Yes)
+        if (ui::Seam::current().showNotice(
+                QStringLiteral("Nincs még adat! Visz fel most új adatot?"),
+                ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
+                QStringLiteral("FIGYELEM!")) == ui::NoticeAnswer::Yes)
             newCommand();
         else
             exitCommand();
@@ -85,6 +88,11 @@ void SzerelokFormX::log(const QString& action) {
 
 void SzerelokFormX::newCommand() {
     showRunning(ui().Command1, true);
+    // Typing in the current mechanic is stored first, its code checked as the save checks it.
+    if (ui().NyelvData->dataSource().hasPendingEdit() && storeCheckingCode() != CodeCheck::Unique) {
+        showRunning(ui().Command1, false);
+        return;
+    }
     Recordset* set = openSet(ui().NyelvData);
     Status status = set ? set->addNew() : ui().NyelvData->dataSource().lastError();
     if (status)
@@ -95,10 +103,16 @@ void SzerelokFormX::newCommand() {
         status = set->update();
     if (status)
         status = set->moveLast();
+    // The new mechanic is its maker's until the maker moves off it, stores typing into it or
+    // closes the window.
+    if (status)
+        (void)ui().NyelvData->dataSource().beginEdit();
     ui().DBGrid1->refresh();
     showRunning(ui().Command1, false);
     if (!status) {
         showFailure(status);
+        if (set && set->editMode() == Recordset::EditMode::Adding)
+            (void)set->cancelUpdate();
         (void)ui().NyelvData->refresh();
         ui().DBGrid1->refresh();
         return;
@@ -132,57 +146,81 @@ void SzerelokFormX::saveCommand() {
     Recordset* set = openSet(ui().NyelvData);
     if (!set || set->recordCount() == 0)
         return;
-    CommitBoundEditOptions options;
-    options.afterMoves = [this] { ui().DBGrid1->refresh(); };
-    if (CommitBoundEdit(ui().NyelvData->dataSource(), m_remembered, options) ==
-        CommitResult::StoreFailed)
+    const CodeCheck check = storeCheckingCode();
+    if (check == CodeCheck::Failed)
         return;
-    CheckDuplicateMechanicCode();
+    if (check == CodeCheck::Unique) {
+        // Nothing is left to store: the moves only return to the row, as every save does.
+        CommitBoundEditOptions options;
+        options.afterMoves = [this] { ui().DBGrid1->refresh(); };
+        CommitBoundEdit(ui().NyelvData->dataSource(), m_remembered, options);
+    }
     if (m_duplicateCodeFound == 1)
         ui().Text3->setFocus();
     else
         ui().Text2->setFocus();
 }
 
-void SzerelokFormX::returnToRemembered(bool beep) {
-    Recordset* set = openSet(ui().NyelvData);
-    if (!set || set->setBookmark(m_remembered))
-        return;
-    if (beep)
-        ui::Seam::current().beep();
-    if (set->recordCount() > 0)
-        (void)set->moveLast();
+int16_t SzerelokFormX::CheckDuplicateMechanicCode() {
+    (void)storeCheckingCode();
+    return m_duplicateCodeFound;
 }
 
-int16_t SzerelokFormX::CheckDuplicateMechanicCode() {
+SzerelokFormX::CodeCheck SzerelokFormX::storeCheckingCode() {
     ui::Seam& seam = ui::Seam::current();
+    DataSource& source = ui().NyelvData->dataSource();
     Recordset* set = openSet(ui().NyelvData);
-    if (!set || set->recordCount() == 0) {
-        m_duplicateCodeFound = 0;
-        return 0;
+    m_duplicateCodeFound = 0;
+    if (!set || set->recordCount() == 0)
+        return CodeCheck::Unique;
+    long long rowId = -1;
+    if (!set->currentRowId(&rowId)) {
+        // No mechanic is current (another user deleted it): typing has no row to go to.
+        if (Status s = storeTypingOfRow(source); !s) {
+            showFailure(s);
+            return CodeCheck::Failed;
+        }
+        return CodeCheck::Unique;
     }
     seam.setBusyPointer(true);
-    (void)set->bookmark(&m_remembered);
-    const QString criteria = equalsCriteria(kCodeField, ui().Text3->text());
-    const auto report = [&] {
-        m_duplicateCodeFound = 1;
-        seam.showNotice(QStringLiteral("Ilyen kód már létezik!"), ui::NoticeIcon::Exclamation,
-                        ui::NoticeButtons::Ok,
-                        QStringLiteral("FIGYELEM! Adjon meg másik szerelő kódot!"));
-    };
-    if (set->findNext(criteria) && !set->noMatch()) {
-        report();
-    } else {
-        m_duplicateCodeFound = 0;
-        returnToRemembered(true);
-        if (set->findPrevious(criteria) && !set->noMatch())
-            report();
-        else
-            returnToRemembered(true);
+    // The code is looked for in the file, not in this copy's list, and the typing is stored in
+    // the same write transaction: no other copy stores the code in between.
+    Status status;
+    bool duplicate = false;
+    {
+        WriteTransaction transaction(set->database());
+        status = transaction.status();
+        std::unique_ptr<Recordset> stored;
+        if (status)
+            stored =
+                set->database()->openRecordset(QStringLiteral("SzervizModulSzerelok"), &status);
+        if (stored) {
+            const QString criteria = equalsCriteria(kCodeField, ui().Text3->text());
+            for (status = stored->findFirst(criteria); status && !stored->noMatch();
+                 status = stored->findNext(criteria)) {
+                if (stored->rowId() != rowId) {
+                    duplicate = true;
+                    break;
+                }
+            }
+        }
+        if (status && !duplicate)
+            status = storePendingEdit(source);
+        if (status && !duplicate)
+            status = transaction.commit();
     }
-    returnToRemembered(false);
     seam.setBusyPointer(false);
-    return m_duplicateCodeFound;
+    if (!status) {
+        showFailure(status);
+        return CodeCheck::Failed;
+    }
+    if (!duplicate)
+        return CodeCheck::Unique;
+    m_duplicateCodeFound = 1;
+    seam.showNotice(QStringLiteral("Ilyen kód már létezik!"), ui::NoticeIcon::Exclamation,
+                    ui::NoticeButtons::Ok,
+                    QStringLiteral("FIGYELEM! Adjon meg másik szerelő kódot!"));
+    return CodeCheck::Duplicate;
 }
 
 void SzerelokFormX::handBackCommand() {
@@ -212,6 +250,9 @@ void SzerelokFormX::printCommand() {
         ui::Seam::current().beep();
         return;
     }
+    // The list prints the rows as stored: a mechanic typed but not stored is stored first.
+    if (ui().NyelvData->dataSource().hasPendingEdit() && storeCheckingCode() != CodeCheck::Unique)
+        return;
     ui::BoundReportOptions options;
     options.caption = QStringLiteral("Szerelők adatai nyomtatás - Vantor");
     options.headings =
@@ -240,9 +281,18 @@ void SzerelokFormX::search(const QString& text) {
 
 void SzerelokFormX::exitCommand() {
     if (isLoaded()) {
-        CheckDuplicateMechanicCode();
-        if (m_duplicateCodeFound == 1)
+        DataSource& source = ui().NyelvData->dataSource();
+        const bool typed = source.hasPendingEdit();
+        const CodeCheck check = storeCheckingCode();
+        // Typing that cannot be stored (its code is another mechanic's) is dropped only when
+        // the user agrees to a close of the frame; the own exit stays with it.
+        if ((check == CodeCheck::Failed && source.hasPendingEdit()) ||
+            (check == CodeCheck::Duplicate && typed)) {
+            if (!dropTypingOrStay(source))
+                return;
+        } else if (check != CodeCheck::Unique) {
             return;
+        }
     }
     clearExitOnClose();
     finishExit({"NyelvData", "RegisztData"});

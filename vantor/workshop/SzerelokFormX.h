@@ -30,7 +30,8 @@ public:
     void saveCommand();
     void printCommand();
     void helpCommand();
-    // Looks for another row with the current code; sets and returns DuplicateCodeFound.
+    // Looks for another row of the file with the current code and stores the typing when there
+    // is none (storeCheckingCode()); sets and returns DuplicateCodeFound.
     int16_t CheckDuplicateMechanicCode();
 
 protected:
@@ -41,10 +42,15 @@ protected:
     void exitCommand() override;
 
 private:
+    enum class CodeCheck { Unique, Duplicate, Failed };
     Ui::SzerelokFormX& ui() const { return *m_ui; }
+    // In one write transaction: looks in the file for another mechanic with the code the code
+    // box shows and, when there is none, stores the current mechanic's typing. A code held
+    // elsewhere is told ("Ilyen kód már létezik!") and nothing is stored; a failure is shown.
+    // Sets DuplicateCodeFound.
+    CodeCheck storeCheckingCode();
     void search(const QString& text);
     void log(const QString& action);
-    void returnToRemembered(bool beep);
 
     std::unique_ptr<Ui::SzerelokFormX> m_ui;
     HeaderClickSort m_sort;

@@ -8,6 +8,7 @@
 #include "core/Funcs.h"
 #include "core/HungarianFormat.h"
 #include "core/ProgramValues.h"
+#include "recordset/DataSource.h"
 #include "recordset/Database.h"
 #include "recordset/Recordset.h"
 #include "routines/CommitBoundEdit.h"
@@ -23,6 +24,7 @@
 
 #include <QEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantor::workshop {
@@ -54,6 +56,27 @@ double boxNumber(const QString& text) {
 
 // The character classes of the part grid that the layer's key classes do not cover.
 enum class PartClass { Other, Letters, DigitsPoint };
+
+// The row id of the current row when its maker holds it with nothing typed into it yet (a
+// new row just made); -1 otherwise.
+long long heldNewRow(DataSource& source) {
+    Recordset* set = source.recordset();
+    long long rowId = -1;
+    if (!set || !set->isOpen() || set->editMode() != Recordset::EditMode::Editing ||
+        source.pendingEdit().hasUserEdit() || !set->currentRowId(&rowId))
+        return -1;
+    return rowId;
+}
+
+// Makes the row with that id current again after a re-read and holds it for its maker (its row
+// lock), as typing would; nothing when the row is gone or -1.
+void holdAgain(DataSource& source, long long rowId) {
+    Recordset* set = source.recordset();
+    if (rowId < 0 || !set || set->indexOfRowId(rowId) < 0)
+        return;
+    if (set->moveToRowId(rowId))
+        (void)source.beginEdit();
+}
 
 PartClass partClass(const QString& field) {
     static const QStringList letters = {QStringLiteral("hiba"), QStringLiteral("GONGYOLEG"),
@@ -92,8 +115,8 @@ void SzervizmodulFormX::onLoad() {
     m_partsEvent.clear();
     // The reload at activation selects the vehicle's rows; the whole tables are never read.
     const QString vehicle = QString::number(programValues().WorkshopVehicleId);
-    ui().SzervizData->setRecordSource(QStringLiteral("select * from SzervizModul where JármüID = ") +
-                                      vehicle);
+    ui().SzervizData->setRecordSource(
+        QStringLiteral("select * from SzervizModul where JármüID = ") + vehicle);
     ui().AlkatreszData->setRecordSource(
         QStringLiteral("select * from SzervizModulAlkatreszek where JármüID = ") + vehicle +
         QStringLiteral(" and recordID = ''"));
@@ -181,7 +204,7 @@ int SzervizmodulFormX::eventRow(const QString& key) const {
 }
 
 bool SzervizmodulFormX::storePartEdit() {
-    if (Status s = storePendingEdit(ui().AlkatreszData->dataSource()); !s) {
+    if (Status s = storeTypingOfRow(ui().AlkatreszData->dataSource()); !s) {
         // The boxes are back on the line's event before the message is read.
         returnToPartsEvent();
         showFailure(s);
@@ -206,7 +229,7 @@ void SzervizmodulFormX::returnToPartsEvent() {
 
 bool SzervizmodulFormX::selectPartLines() {
     DataSource& parts = ui().AlkatreszData->dataSource();
-    if (Status s = storePendingEdit(parts); !s) {
+    if (Status s = storeTypingOfRow(parts); !s) {
         showFailure(s);
         return false;
     }
@@ -238,24 +261,37 @@ void SzervizmodulFormX::followEvent() {
         ComputeLabourTotals();
 }
 
-void SzervizmodulFormX::ReloadServiceEvents(bool toLast) {
-    if (!isLoaded())
-        return;
-    ui::Seam& seam = ui::Seam::current();
-    DataSource& events = ui().SzervizData->dataSource();
-    const QString kept = toLast ? QString() : currentEventKey();
-    if (Status s = storePendingEdit(events); !s) {
-        // The typed text stays in its box; nothing is re-read over it.
+bool SzervizmodulFormX::storeTyping() {
+    if (Status s = storeTypingOfRow(ui().SzervizData->dataSource()); !s) {
+        // The typed text stays in its box; the command goes no further.
         showFailure(s);
-        return;
+        return false;
     }
-    if (!storePartEdit())
+    return storePartEdit();
+}
+
+void SzervizmodulFormX::ReloadServiceEvents(bool toLast) {
+    if (isLoaded())
+        reload(toLast ? QString() : currentEventKey());
+}
+
+void SzervizmodulFormX::reload(const QString& kept) {
+    ui::Seam& seam = ui::Seam::current();
+    // A new event or part line its maker still stands on stays current and held through the
+    // re-read.
+    const long long heldEvent = heldNewRow(ui().SzervizData->dataSource());
+    const long long heldLine = heldNewRow(ui().AlkatreszData->dataSource());
+    // Typing that stays (it could not be stored) is never read over; typing that had no row
+    // left to go to has been told and dropped, and the re-read shows where the user stands.
+    if (!storeTyping() && (ui().SzervizData->dataSource().hasPendingEdit() ||
+                           ui().AlkatreszData->dataSource().hasPendingEdit()))
         return;
     int count = 0;
     {
         Quiet quiet(m_quiet);
-        ui().SzervizData->setRecordSource(QStringLiteral("select * from SzervizModul where JármüID = ") +
-                                          QString::number(programValues().WorkshopVehicleId));
+        ui().SzervizData->setRecordSource(
+            QStringLiteral("select * from SzervizModul where JármüID = ") +
+            QString::number(programValues().WorkshopVehicleId));
         const Status status = ui().SzervizData->refresh();
         ui().DBGrid1->refresh();
         if (!status)
@@ -266,16 +302,18 @@ void SzervizmodulFormX::ReloadServiceEvents(bool toLast) {
             const int found = eventRow(kept);
             if (found < 0 || !set->moveTo(found))
                 (void)set->moveLast();
+            holdAgain(ui().SzervizData->dataSource(), heldEvent);
         }
-        selectPartLines();
+        if (selectPartLines())
+            holdAgain(ui().AlkatreszData->dataSource(), heldLine);
     }
     if (count > 0) {
         ComputeLabourTotals();
         ui().Text1->setFocus();
         return;
     }
-    if (seam.showNotice(QStringLiteral("Nincs adat felvéve! Felvesz most?"), ui::NoticeIcon::Question,
-                        ui::NoticeButtons::YesNo,
+    if (seam.showNotice(QStringLiteral("Nincs adat felvéve! Felvesz most?"),
+                        ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
                         QStringLiteral("FIGYELEM! Új szerviz!")) == ui::NoticeAnswer::Yes)
         newEventCommand();
     else
@@ -303,6 +341,10 @@ void SzervizmodulFormX::saveCommand() {
         newEventCommand();
         return;
     }
+    // Typing left without an event (another user deleted it) is told to have been stored
+    // nowhere; the save then stands on the last event.
+    if (!set->hasCurrentRow())
+        showFailure(storeTypingOfRow(ui().SzervizData->dataSource()));
     {
         Quiet quiet(m_quiet);
         CommitBoundEditOptions options;
@@ -319,9 +361,10 @@ void SzervizmodulFormX::newEventCommand() {
         showFailure(ui().SzervizData->dataSource().lastError());
         return;
     }
-    if (!storePartEdit())
+    if (!storeTyping())
         return;
     Status status;
+    QString newKey;
     {
         Quiet quiet(m_quiet);
         // The key and the vehicle go into the first store, so the row is never keyless; the
@@ -341,8 +384,13 @@ void SzervizmodulFormX::newEventCommand() {
                 return s;
             },
             &key);
-        if (status)
-            status = set->moveLast();
+        // The copy stands on the event it made, found by its key: another copy may have
+        // stored an event of the vehicle at the same moment.
+        if (status) {
+            const int row = eventRow(key);
+            status = row >= 0 ? set->moveTo(row) : set->moveLast();
+        }
+        newKey = key;
     }
     if (!status) {
         showFailure(status);
@@ -366,9 +414,14 @@ void SzervizmodulFormX::newEventCommand() {
     }
     saveCommand();
     ComputeLabourTotals();
-    ReloadServiceEvents(true);
-    if (isLoaded())
-        ui().Text1->setFocus();
+    if (!isLoaded())
+        return;
+    reload(newKey);
+    // The new event is its maker's until the maker moves off it, types into it and stores
+    // that, or closes the window.
+    if (currentEventKey() == newKey)
+        (void)ui().SzervizData->dataSource().beginEdit();
+    ui().Text1->setFocus();
 }
 
 void SzervizmodulFormX::deleteEventCommand() {
@@ -392,33 +445,54 @@ void SzervizmodulFormX::deleteEventCommand() {
     const RowToDelete lock = LockRowToDelete(events, &status);
     if (lock != RowToDelete::Locked) {
         seam.setBusyPointer(false);
+        // A row changed elsewhere has been told already by the lock.
         showFailure(status);
         return;
     }
     const QString key = currentEventKey();
     const int32_t vehicle = currentEventVehicle();
     std::shared_ptr<Database> database = set->database();
+    bool linesChanged = false;
+    // A line the user holds (typing into it, or just made) is held again, its typing back, when
+    // the event stays.
+    DataSource& lines = ui().AlkatreszData->dataSource();
+    const PendingEdit typed = lines.pendingEdit();
+    long long typedLine = -1;
+    if (Recordset* parts = openSet(ui().AlkatreszData);
+        parts && (!typed.empty() || heldNewRow(lines) >= 0) && !parts->currentRowId(&typedLine))
+        typedLine = -1;
     {
         Quiet quiet(m_quiet);
-        ui().AlkatreszData->dataSource().dropPendingEdit();
-        // The event and its own part lines go together or not at all.
+        lines.dropPendingEdit();
+        // The event and its own part lines go together or not at all, and only while the lines
+        // are those the part grid showed: no other copy writes while the transaction is open.
         WriteTransaction transaction(database);
         status = transaction.status();
         if (status)
+            status = partLinesAsShown(*database, vehicle, key, &linesChanged);
+        if (status && !linesChanged)
             status = database->execute(
                 QStringLiteral("DELETE FROM SzervizModulAlkatreszek WHERE JármüID = ") +
                 QString::number(vehicle) + QStringLiteral(" AND recordID = ") + sqlText(key));
-        if (status)
+        if (status && !linesChanged)
             status = set->deleteRow();
-        if (status)
+        if (status && !linesChanged)
             status = transaction.commit();
     }
-    if (!status) {
+    if (!status || linesChanged) {
         if (began)
             events.endEdit();
         seam.setBusyPointer(false);
-        showFailure(status);
+        showFailure(linesChanged ? dataChangedElsewhere() : status);
+        // The lines are shown as they are stored now, so that the user decides again.
         ReloadServiceEvents();
+        if (isLoaded() && typedLine >= 0) {
+            holdAgain(lines, typedLine);
+            long long current = -1;
+            Recordset* parts = openSet(ui().AlkatreszData);
+            if (!typed.empty() && parts && parts->currentRowId(&current) && current == typedLine)
+                lines.restorePendingEdit(typed);
+        }
         return;
     }
     {
@@ -444,7 +518,50 @@ void SzervizmodulFormX::deleteEventCommand() {
     seam.setBusyPointer(false);
 }
 
+Status SzervizmodulFormX::partLinesAsShown(Database& database, int32_t vehicle, const QString& key,
+                                           bool* changed) {
+    *changed = false;
+    Status status;
+    std::unique_ptr<Recordset> stored = database.openRecordset(
+        QStringLiteral("select * from SzervizModulAlkatreszek where JármüID = ") +
+            QString::number(vehicle) + QStringLiteral(" and recordID = ") + sqlText(key),
+        &status);
+    if (!stored)
+        return status;
+    // The part grid shows the lines of the event it was last pointed at; those of another
+    // event count as not shown.
+    Recordset* shown = m_partsEvent == key ? openSet(ui().AlkatreszData) : nullptr;
+    if (!shown || shown->recordCount() != stored->recordCount()) {
+        *changed = stored->recordCount() > 0 || (shown && shown->recordCount() > 0);
+        return {};
+    }
+    // Each line's values as the grid read them, nothing read again meanwhile: the moves tell
+    // no bound control, which would read the line anew.
+    DataSource::QuietMoves quiet(ui().AlkatreszData->dataSource());
+    for (int at = 0; at < shown->recordCount() && !*changed; ++at) {
+        const int row = stored->indexOfRowId(shown->rowIdAt(at));
+        if (row < 0) {
+            *changed = true;
+            break;
+        }
+        if (Status s = shown->moveTo(at); !s)
+            return s;
+        for (const auto& [field, then] : shown->rowAsRead()) {
+            Value now;
+            if (Status s = stored->fieldAt(row, stored->fieldIndex(field), &now); !s)
+                return s;
+            if (then != now) {
+                *changed = true;
+                break;
+            }
+        }
+    }
+    return {};
+}
+
 void SzervizmodulFormX::mechanicPickCommand() {
+    if (!storeTyping())
+        return;
     ProgramValues& values = programValues();
     values.PickedMechanicName.clear();
     values.PickedMechanicCode.clear();
@@ -459,6 +576,8 @@ void SzervizmodulFormX::mechanicPickCommand() {
 }
 
 void SzervizmodulFormX::jobPickCommand() {
+    if (!storeTyping())
+        return;
     ProgramValues& values = programValues();
     values.PickedJobText.clear();
     openModal(QStringLiteral("MunkakFormX"), ui::CallAttitude::Stay);
@@ -471,6 +590,9 @@ void SzervizmodulFormX::jobPickCommand() {
 }
 
 void SzervizmodulFormX::importCommand() {
+    // The import adds a line to the current event: typing it cannot store stops it first.
+    if (!storeTyping())
+        return;
     setEnabled(false);
     openModal(QStringLiteral("RaktarKivetFormX"), ui::CallAttitude::Disable);
     if (!isLoaded() || Window::programEnding())
@@ -484,10 +606,14 @@ void SzervizmodulFormX::newPartLineCommand() {
     Recordset* parts = openSet(ui().AlkatreszData);
     if (!parts || !hasCurrentRow(ui().SzervizData))
         return;
+    // The event's typing is stored first: when it cannot be, no line is made for it.
+    if (!storeTyping())
+        return;
     Status status = parts->addNew();
     if (status)
-        status = parts->setField(QStringLiteral("JármüID"),
-                                 NullToZero(currentField(ui().SzervizData, QStringLiteral("JármüID"))));
+        status =
+            parts->setField(QStringLiteral("JármüID"),
+                            NullToZero(currentField(ui().SzervizData, QStringLiteral("JármüID"))));
     if (status)
         status = parts->setField(QStringLiteral("recordID"), Value::text(currentEventKey()));
     if (status)
@@ -497,12 +623,25 @@ void SzervizmodulFormX::newPartLineCommand() {
         selectPartLines();
         return;
     }
-    (void)parts->moveLast();
-    ui().DBGrid2->refresh();
+    holdNewLine();
     ReloadServiceEvents();
 }
 
+void SzervizmodulFormX::holdNewLine() {
+    Recordset* parts = openSet(ui().AlkatreszData);
+    // The stored line is the set's last row; its maker holds it until moving off it, storing
+    // typing into it or closing the window.
+    if (parts && parts->moveLast())
+        (void)ui().AlkatreszData->dataSource().beginEdit();
+    ui().DBGrid2->refresh();
+}
+
 void SzervizmodulFormX::deletePartLineCommand() {
+    // The event's typing is stored first; typing in the line goes with the line.
+    if (Status s = storeTypingOfRow(ui().SzervizData->dataSource()); !s) {
+        showFailure(s);
+        return;
+    }
     DeleteCurrentRowOptions options;
     options.question = QStringLiteral("Biztosan véglegesen törli az alkatrész adatsort?");
     options.title = QStringLiteral("FIGYELEM! Végleges adattörlés!");
@@ -519,6 +658,9 @@ void SzervizmodulFormX::deletePartLineCommand() {
 }
 
 void SzervizmodulFormX::articleCopyCommand() {
+    // The event's typing is stored first: when it cannot be, no line is made for it.
+    if (!storeTyping())
+        return;
     ui::Seam& seam = ui::Seam::current();
     ProgramValues& values = programValues();
     values.PickerSelected = 0;
@@ -564,10 +706,12 @@ bool SzervizmodulFormX::copyArticle(const QString& number, const QString& name) 
             seam.beep();
     }
     if (status)
-        status = parts->setField(QStringLiteral("JármüID"),
-                                 NullToText(currentField(ui().SzervizData, QStringLiteral("JármüID"))));
+        status =
+            parts->setField(QStringLiteral("JármüID"),
+                            NullToText(currentField(ui().SzervizData, QStringLiteral("JármüID"))));
     if (status)
-        status = parts->setField(QStringLiteral("recordID"), NullToText(Value::text(currentEventKey())));
+        status =
+            parts->setField(QStringLiteral("recordID"), NullToText(Value::text(currentEventKey())));
     if (status)
         status = parts->update();
     if (!status) {
@@ -577,8 +721,7 @@ bool SzervizmodulFormX::copyArticle(const QString& number, const QString& name) 
         ui().DBGrid2->setCaption(QStringLiteral("ADATMENTÉSI HIBA A TÁBLÁBAN!"));
         return false;
     }
-    (void)parts->moveLast();
-    ui().DBGrid2->refresh();
+    holdNewLine();
     return true;
 }
 
@@ -609,9 +752,10 @@ void SzervizmodulFormX::exitCommand() {
     if (m_ui) {
         // An edit still in the boxes or the part grid is stored before the sets close.
         for (ui::DataControl* control : {ui().SzervizData, ui().AlkatreszData})
-            if (Status s = storePendingEdit(control->dataSource()); !s) {
+            if (Status s = storeTypingOfRow(control->dataSource()); !s) {
                 showFailure(s);
-                if (!dropTypingOrStay(control->dataSource()))
+                if (control->dataSource().hasPendingEdit() &&
+                    !dropTypingOrStay(control->dataSource()))
                     return;
             }
         bool failed = false;

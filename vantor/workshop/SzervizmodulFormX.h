@@ -16,6 +16,10 @@ namespace Ui {
 class SzervizmodulFormX;
 } // namespace Ui
 
+namespace vantor {
+class Database;
+} // namespace vantor
+
 namespace vantor::ui {
 struct GridKey;
 } // namespace vantor::ui
@@ -79,6 +83,18 @@ private:
     void eventRowClicked(const QModelIndex& index);
     // The row of the event with that key in the service grid's set; -1 when it has none.
     int eventRow(const QString& key) const;
+    // The reload: re-reads the vehicle's events and stands on the event with that key (the last
+    // one when it has none), then selects its part lines and runs the totals.
+    void reload(const QString& kept);
+    // Stores the typing of the event and of its part line, as a command's first step; false,
+    // after one message, when either cannot be stored (the typing stays).
+    bool storeTyping();
+    // Reads the event's part lines as stored now and sets *changed when they are not those the
+    // part grid shows, value for value (a line added, gone or changed by another user).
+    Status partLinesAsShown(Database& database, int32_t vehicle, const QString& key,
+                            bool* changed);
+    // Makes the part line just stored current and holds it for its maker.
+    void holdNewLine();
     // Stores the typed edit of a part line; on failure makes the event of the part grid's lines
     // current again, says why and returns false.
     bool storePartEdit();

@@ -11,6 +11,16 @@
 
 namespace vantor::workshop {
 
+Status storeTypingOfRow(DataSource& source) {
+    Recordset* set = source.recordset();
+    if (set && set->isOpen() && !set->hasCurrentRow() && source.hasPendingEdit() &&
+        set->editMode() != Recordset::EditMode::Adding) {
+        source.dropPendingEdit();
+        return typingOfDeletedRowLost();
+    }
+    return storePendingEdit(source);
+}
+
 Value currentField(ui::DataControl* control, const QString& field) {
     Recordset* set = openSet(control);
     Value value = Value::null();

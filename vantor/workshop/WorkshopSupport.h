@@ -27,6 +27,11 @@ using registers::openSet;
 using registers::storePendingEdit;
 using registers::todayText;
 
+// Stores the typing of the current row as a move off it would (storePendingEdit()). Typing left
+// with no row to go to (another user deleted the row it was typed into) is dropped, and the
+// failure returned says that nothing was stored.
+Status storeTypingOfRow(DataSource& source);
+
 // A field of the current row; Null when there is no current row or no such field.
 Value currentField(ui::DataControl* control, const QString& field);
 // A text as a literal of the layer's SQL: between single quotes, single quotes doubled.

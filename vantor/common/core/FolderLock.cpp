@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vantor {
@@ -33,17 +34,46 @@ FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
     return *this;
 }
 
+namespace {
+
+// What stands under the lock file's name instead of a plain file, in words.
+QString notAFileText(const QByteArray& path) {
+    struct stat status {};
+    QString what = QStringLiteral("nem közönséges fájl");
+    if (::lstat(path.constData(), &status) == 0) {
+        if (S_ISLNK(status.st_mode))
+            what = QStringLiteral("szimbolikus hivatkozás");
+        else if (S_ISDIR(status.st_mode))
+            what = QStringLiteral("könyvtár");
+    }
+    return QStringLiteral("a zárolófájl (%1) helyén %2 áll").arg(FolderLock::fileName(), what);
+}
+
+} // namespace
+
 FolderLock::Result FolderLock::acquire(const QString& folder, Mode mode, QString* error) {
     release();
     const QByteArray path = QFile::encodeName(QDir(folder).filePath(fileName()));
-    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Never through a link, which could make or lock a file anywhere, and never waiting on a
+    // pipe put in the file's place.
+    constexpr int kPlain = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | kPlain, 0666);
     int cause = errno;
     // A read-only data folder still has to be lockable when the lock file is already there.
     if (fd < 0 && (cause == EACCES || cause == EROFS || cause == EPERM)) {
-        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.constData(), O_RDONLY | kPlain);
         // Without a lock file the cause is that it cannot be made, not that it is missing.
         if (fd < 0 && errno != ENOENT)
             cause = errno;
+    }
+    struct stat status {};
+    const bool plain = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (!plain && (fd >= 0 || cause == ELOOP || cause == EISDIR || cause == ENXIO)) {
+        if (fd >= 0)
+            ::close(fd);
+        if (error)
+            *error = notAFileText(path);
+        return Result::NotAFile;
     }
     if (fd < 0) {
         if (error)

@@ -14,6 +14,10 @@ public:
         Acquired, // the lock is held until release() or the end of the object
         Busy,     // another process holds it in a conflicting mode
         Failed,   // the lock file could not be opened or locked (see the error text)
+        // Something other than a plain file stands under the lock file's name (a symbolic link,
+        // a folder, a pipe): it is never followed or opened, and the folder is not to be used
+        // until it is gone. The error text says what stands there.
+        NotAFile,
     };
 
     // The name of the lock file inside the data folder.
@@ -27,7 +31,8 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
     // Tries to take the folder's lock without waiting; a lock already held by this object is
-    // released first. *error receives the system's text on Failed.
+    // released first. *error receives the system's text on Failed, and what stands in the lock
+    // file's place on NotAFile.
     Result acquire(const QString& folder, Mode mode, QString* error = nullptr);
     // Gives the lock up; nothing happens when none is held.
     void release();

@@ -229,12 +229,14 @@ DbError Statement::error() const {
     return DbError{sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))};
 }
 
-std::unique_ptr<Connection> Connection::open(const QString& path, DbError* error, bool create) {
+std::unique_ptr<Connection> Connection::open(const QString& path, DbError* error, bool create,
+                                             bool refuseLinks) {
     sqlite3* db = nullptr;
     // The program uses a connection from its one thread only: the engine need not take its
     // mutex at every call (each read of a column took it).
     const int flags =
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0) |
+        (refuseLinks ? SQLITE_OPEN_NOFOLLOW : 0);
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         if (error)

@@ -79,9 +79,10 @@ std::function<void(bool waiting)> setBusyWaitListener(std::function<void(bool wa
 // the rollback journal (safe on network shares, unlike WAL).
 class Connection {
 public:
-    // Opens an existing file (create=false) or creates it; nullptr and *error on failure.
+    // Opens an existing file (create=false) or creates it; nullptr and *error on failure. With
+    // refuseLinks a path that holds a symbolic link is not opened (nor are the files it attaches).
     static std::unique_ptr<Connection> open(const QString& path, DbError* error,
-                                            bool create = false);
+                                            bool create = false, bool refuseLinks = false);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

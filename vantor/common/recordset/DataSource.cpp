@@ -142,6 +142,10 @@ void DataSource::restorePendingEdit(const PendingEdit& edit) {
 Status DataSource::beginEdit() {
     m_editRead = false;
     Recordset* set = m_set.get();
+    // Typing for a row that is gone would have nowhere to go: it is refused as the first key was.
+    if (set && set->isOpen() && !set->readOnly() && set->currentRowDeleted() &&
+        set->editMode() == Recordset::EditMode::None)
+        return recordDeletedElsewhere();
     if (!set || !set->isOpen() || set->readOnly() || !set->hasCurrentRow() ||
         set->editMode() != Recordset::EditMode::None)
         return {};

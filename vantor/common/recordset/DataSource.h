@@ -92,7 +92,8 @@ public:
     // where they hold no edit; computed values (setComputedValue) leave the pending edit when
     // somebody else changed the row. Nothing is done while the row is already being edited, while
     // a new row is being added, or with no current row. Fails when the row is locked elsewhere
-    // (ErrRowLocked) or gone (ErrRecordDeleted).
+    // (ErrRowLocked) or gone (ErrRecordDeleted), also when the current row is one found gone
+    // before and not yet left: nothing typed goes into a row that is no more.
     Status beginEdit();
     // Whether the read of the row by the last beginEdit() found that somebody else changed the
     // field since this copy had read it; false when that call read nothing.

@@ -38,7 +38,7 @@ Status noCurrentRecord() {
 }
 
 Status recordDeleted() {
-    return Status(ErrRecordDeleted, QStringLiteral("A rekordot törölték."));
+    return recordDeletedElsewhere();
 }
 
 Status engineError(const db::DbError& error) {
@@ -331,9 +331,16 @@ Status Recordset::writePending() {
     if (!m_pending || m_pending->empty())
         return {};
     if (m_editMode == EditMode::None) {
-        // What was typed for a row that is gone has nowhere to go.
-        if (m_currentDeleted)
+        // What was typed for a row that is gone has nowhere to go: it is dropped, and the user
+        // is told that it was not stored.
+        if (m_currentDeleted) {
+            const bool typed = m_pending->hasUserEdit();
             m_pending->clear();
+            if (typed) {
+                notifyCurrentChanged();
+                return typingOfDeletedRowLost();
+            }
+        }
         if (!hasCurrentRow())
             return {};
         if (Status s = edit(); !s) {
@@ -1107,6 +1114,12 @@ FieldType Recordset::fieldType(int position) const {
     if (position < 0 || position >= fieldCount())
         return FieldType::Unknown;
     return m_plan.columns[position].type;
+}
+
+int Recordset::fieldMaxLength(int position) const {
+    if (position < 0 || position >= fieldCount())
+        return 0;
+    return m_plan.columns[position].maxLength;
 }
 
 int Recordset::fieldIndex(const QString& name) const {

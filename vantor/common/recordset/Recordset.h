@@ -87,6 +87,9 @@ public:
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
 
+    // A move first writes the bound controls' pending edit into the row it leaves; when that
+    // row was deleted (by another user), what the user typed for it is dropped and the move
+    // fails once with typingOfDeletedRowLost(), so that the user learns it was not stored.
     Status moveFirst();
     Status moveLast();
     // From the last row it reaches EOF; at EOF it fails.
@@ -99,6 +102,9 @@ public:
     int recordCount() const { return static_cast<int>(m_keys.size()); }
     // True while a current row exists (a deleted current row counts as none).
     bool hasCurrentRow() const;
+    // True while the current row is one that was deleted (here or by another user) and no move
+    // has left it yet.
+    bool currentRowDeleted() const { return m_open && m_currentDeleted; }
 
     // An opaque byte string for the current row, valid until requery or close.
     Status bookmark(QByteArray* bookmark) const;
@@ -166,6 +172,8 @@ public:
     int fieldCount() const { return static_cast<int>(m_plan.columns.size()); }
     QString fieldName(int position) const;
     FieldType fieldType(int position) const;
+    // The most characters a text field stores (TEXT(n)); 0 for other fields and unlimited text.
+    int fieldMaxLength(int position) const;
     // The position of a field by name (case folded, accents kept); -1 when the set lacks it.
     int fieldIndex(const QString& name) const;
 

@@ -53,6 +53,18 @@ inline Status rowLockedElsewhere() {
     return Status(ErrRowLocked, QStringLiteral("Az adatot egy másik felhasználó zárolta."));
 }
 
+// The layer's failure for a row that another user deleted.
+inline Status recordDeletedElsewhere() {
+    return Status(ErrRecordDeleted, QStringLiteral("A rekordot törölték."));
+}
+
+// The layer's failure for typing left for a row that another user deleted: it has nowhere to
+// go, and it is dropped.
+inline Status typingOfDeletedRowLost() {
+    return Status(ErrRecordDeleted,
+                  QStringLiteral("A rekordot törölték, a beírt adat nem lett mentve."));
+}
+
 // The layer's failure for a store over a value that another user changed meanwhile.
 inline Status dataChangedElsewhere() {
     return Status(ErrDataChanged,

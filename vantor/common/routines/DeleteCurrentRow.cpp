@@ -118,9 +118,15 @@ RowToDelete LockRowToDelete(DataSource& source, Status* failure) {
         return RowToDelete::Locked;
     if (Status s = source.beginEdit(); !s)
         return refused(s);
-    // The re-read under the lock has shown the row as stored now wherever it differs.
+    // The re-read under the lock has shown the row as stored now wherever it differs; the user,
+    // who decided on the row as it was shown, hears why it stays.
     if (set->rowChangedElsewhere()) {
         source.endEdit();
+        Status changed = dataChangedElsewhere();
+        showFailure(changed);
+        changed.setReported();
+        if (failure)
+            *failure = changed;
         return RowToDelete::Changed;
     }
     return RowToDelete::Locked;

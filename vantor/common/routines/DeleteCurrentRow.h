@@ -51,7 +51,8 @@ enum class DeleteResult {
     Declined, // No to the confirmation
     Deleted,  // deleted; rows remain
     Emptied,  // deleted the last row; the emptied question's answer has been acted on
-    Changed,  // another user changed the row since it was shown: kept, and shown as stored
+    Changed,  // another user changed the row since it was shown: kept, told (3197), and shown as
+              // stored
     Failed,   // the row is held elsewhere or the delete failed: shown, nothing changed
 };
 
@@ -72,8 +73,10 @@ bool DeleteLockedRow(DataSource& source);
 enum class RowToDelete {
     Locked,  // the row is the one the user was shown; it is locked, ready for deleteRow()
              // (DeleteShownRow(): it has been deleted)
-    Changed, // another user changed it since it was shown: the lock went, the controls show the
-             // row as stored, so that the user decides again
+    Changed, // another user changed it since it was shown: the lock went, the user has been
+             // told with the layer's text ("Az adatot időközben egy másik felhasználó
+             // megváltoztatta.", 3197; the failure comes back marked as reported) and the
+             // controls show the row as stored, so that the user decides again
     Refused, // held elsewhere, gone, or no current row: nothing changed (the status tells why)
 };
 
@@ -91,9 +94,10 @@ RowToDelete DeleteShownRow(DataSource& source, Status* failure);
 // What DeleteIncompleteRow did.
 enum class IncompleteRowResult {
     Deleted, // the row went and the next row is current
-    Kept,    // read again under its lock, the row is no longer the one the user was shown, or
-             // no longer what the caller judged it: it stays, unlocked unless the user is editing
-             // it, and the controls show it as stored
+    Kept,    // read again under its lock, the row is no longer the one the user was shown (the
+             // user has been told, as LockRowToDelete() tells it), or no longer what the caller
+             // judged it: it stays, unlocked unless the user is editing it, and the controls show
+             // it as stored
     Refused, // the row could not be locked or deleted (the status tells why); nothing changed
 };
 

@@ -60,6 +60,11 @@ Status nextRecordKey(const DataSource& source, const QString& table, const QStri
     return {};
 }
 
+void holdNewRow(DataSource& source) {
+    // A lock that cannot be had leaves the row as any stored row: nothing to tell.
+    (void)source.beginEdit();
+}
+
 NextRecordIdResult NextRecordId(DataSource& source, const NextRecordIdOptions& options) {
     NextRecordIdResult result;
     const auto fail = [&](const Status& status) {
@@ -105,38 +110,46 @@ NextRecordIdResult NextRecordId(DataSource& source, const NextRecordIdOptions& o
     if (Status s = storeNewRow(*set, options.keyField, Value::int32(result.key), options.nameField);
         !s)
         return fail(s);
+    // The new row is found and held before the transaction ends: no other user sees it before
+    // its maker holds it.
+    Status findStatus;
+    if (options.findAfterRequery) {
+        if (repointAfterStore) {
+            source.setRecordSource(options.recordSourceAfter);
+            (void)source.refresh();
+        } else {
+            set->requery();
+        }
+        set = source.recordset();
+        if (options.refreshGrid)
+            options.refreshGrid();
+        if (set) {
+            set->moveLast();
+            set->moveFirst();
+            findStatus =
+                set->findFirst(QStringLiteral("[%1] = %2").arg(options.keyField).arg(result.key));
+            result.current = findStatus.ok() && !set->noMatch();
+        }
+    } else {
+        result.current = set->hasCurrentRow();
+    }
+    if (result.current)
+        holdNewRow(source);
     if (transaction) {
         if (Status s = transaction->commit(); !s) {
             // The row went with the rolled-back transaction; the set must forget it.
-            set->requery();
+            result.current = false;
+            source.endEdit();
+            if (Recordset* reread = source.recordset())
+                reread->requery();
             if (options.refreshGrid)
                 options.refreshGrid();
             return fail(s);
         }
     }
     result.stored = true;
-    if (options.findAfterRequery) {
-        if (repointAfterStore) {
-            source.setRecordSource(options.recordSourceAfter);
-            (void)source.refresh();
-            set = source.recordset();
-            if (!set)
-                return result;
-        } else {
-            set->requery();
-        }
-        if (options.refreshGrid)
-            options.refreshGrid();
-        set->moveLast();
-        set->moveFirst();
-        const Status found =
-            set->findFirst(QStringLiteral("[%1] = %2").arg(options.keyField).arg(result.key));
-        result.current = found.ok() && !set->noMatch();
-        if (!found && options.reportFailure)
-            showFailure(found);
-    } else {
-        result.current = set->hasCurrentRow();
-    }
+    if (!findStatus && options.reportFailure)
+        showFailure(findStatus);
     return result;
 }
 
@@ -152,7 +165,8 @@ FirstRowResult EnsureFirstRow(DataSource& source, const EnsureFirstRowOptions& o
                         ? Status(ErrNoRecordset, QStringLiteral("Nincs rekordhalmaz."))
                         : source.lastError());
     if (set->recordCount() > 0) {
-        if (options.moveToFirstRow)
+        // A move onto the row already current would let go of a new row its maker holds.
+        if (options.moveToFirstRow && !(set->hasCurrentRow() && set->currentIndex() == 0))
             set->moveFirst();
         return FirstRowResult::HadRows;
     }
@@ -180,6 +194,7 @@ FirstRowResult EnsureFirstRow(DataSource& source, const EnsureFirstRowOptions& o
     }
     if (Status s = storeNewRow(*set, options.keyField, Value::int32(key), options.nameField); !s)
         return fail(s);
+    holdNewRow(source);
     return FirstRowResult::Stored;
 }
 

@@ -50,8 +50,16 @@ struct NextRecordIdResult {
     int32_t key = 0;
 };
 
-// Stores a new row at once with the next key (see nextRecordKey) and makes it current. A
-// pending edit of the current row is written first. A failure leaves the window as it was.
+// Holds the current row, just made for the user to fill, for its maker: the layer's edit of the
+// row begins (the row is locked and read again), so that no other user's check deletes it nor
+// another user's edit changes it while it stands empty. The hold ends as any edit ends: when the
+// maker moves off the row, stores it, re-reads the data source or closes it.
+void holdNewRow(DataSource& source);
+
+// Stores a new row at once with the next key (see nextRecordKey), makes it current and holds
+// it for its maker (holdNewRow; inside the write transaction with keyInTransaction, so that no
+// other user sees the row before it is held). A pending edit of the current row is written
+// first. A failure leaves the window as it was.
 NextRecordIdResult NextRecordId(DataSource& source, const NextRecordIdOptions& options);
 
 // A window's first-row rule, run when it is created or becomes active.
@@ -76,8 +84,9 @@ struct EnsureFirstRowOptions {
 // What EnsureFirstRow did.
 enum class FirstRowResult { HadRows, Stored, NewRowCommand, Declined, Failed };
 
-// When the data source has no row, stores one (key 1, as the options say) and makes it
-// current; otherwise nothing changes, or the first row becomes current.
+// When the data source has no row, stores one (key 1, as the options say), makes it current and
+// holds it for its maker (holdNewRow); otherwise nothing changes, or the first row becomes
+// current (a row already current stays held).
 FirstRowResult EnsureFirstRow(DataSource& source, const EnsureFirstRowOptions& options);
 
 // Takes a new trip-group key (NewTripGroupId over the table's key field) and has store() store

@@ -17,14 +17,6 @@ bool hasRows(const DataSource& source) {
     return source.recordset() && source.recordset()->recordCount() > 0;
 }
 
-// Stores the pending edit of the row a search is about to leave; a failure is told once.
-bool storeTypingFirst(DataSource& source) {
-    const Status status = source.storePendingEdit();
-    if (!status && !status.reported())
-        showFailure(status);
-    return status.ok();
-}
-
 } // namespace
 
 QString likeCriteria(const QString& field, const QString& typedText) {
@@ -42,10 +34,12 @@ SearchResult PromptSearch(DataSource& source, const PromptSearchOptions& options
         typedText->clear();
     if (!hasRows(source))
         return SearchResult::EmptySet;
-    // Typing that cannot be stored is told before anything is asked: the search would only
-    // be refused when it moves.
-    if (!storeTypingFirst(source))
+    // The typing of the current row is stored before the search is asked for: a search that
+    // could not leave the row would throw the user's answer away.
+    if (Status s = source.storePendingEdit(); !s) {
+        showFailure(s);
         return SearchResult::Failed;
+    }
     ui::Seam& seam = ui::Seam::current();
     seam.setBusyPointer(false);
     const std::optional<QString> answer = seam.inputBox(options.prompt, options.title);
@@ -95,13 +89,14 @@ SearchResult IncrementalSearch(DataSource& source, const QString& text, QByteArr
     Recordset* set = source.recordset();
     if (!set)
         return SearchResult::Failed;
-    // The search moves off the row: typing that cannot be stored is told (once) and nothing
-    // is searched.
-    if (!storeTypingFirst(source)) {
+    seam.setBusyPointer(true);
+    // The find moves: the typing of the row shown is stored first, and when it cannot be, the
+    // user hears why (once) and nothing moves.
+    if (Status s = source.storePendingEdit(); !s) {
+        showFailure(s);
         seam.setBusyPointer(false);
         return SearchResult::Failed;
     }
-    seam.setBusyPointer(true);
     QStringList fields{options.field};
     fields += options.fallbackFields;
     bool found = false;

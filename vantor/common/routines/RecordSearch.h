@@ -65,9 +65,10 @@ struct IncrementalSearchOptions {
 
 // Runs on every change of a search box's text: the first row of the set, in its present
 // order, whose field begins with the text becomes current and is remembered; when none
-// matches, the remembered row becomes current again, a failure of the search being dropped
-// silently. Typing on the row that cannot be stored is told first, and nothing is searched.
-// rememberedRow may be null for boxes that remember nothing. An empty text does nothing.
+// matches, the remembered row becomes current again, a failure being dropped silently.
+// rememberedRow may be null for boxes that remember nothing. An empty text does nothing. The
+// typing of the row shown is stored before the find moves; when it cannot be, the user is told
+// the layer's text and nothing moves (Failed).
 SearchResult IncrementalSearch(DataSource& source, const QString& text, QByteArray* rememberedRow,
                                const IncrementalSearchOptions& options);
 

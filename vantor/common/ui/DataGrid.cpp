@@ -1,6 +1,7 @@
 #include "DataGrid.h"
 
 #include "recordset/DataSource.h"
+#include "recordset/Recordset.h"
 #include "routines/Failure.h"
 #include "ui/BoundControls.h"
 #include "ui/Colors.h"
@@ -677,9 +678,15 @@ int DataGrid::filterKey(int code, const std::optional<QString>& cellText) {
         if (code == 0)
             return 0;
     }
-    if (m_limits && !m_limits->filterGridKey(column, cellText, QChar(static_cast<char16_t>(code))))
+    if (m_limits && !m_limits->filterGridKey(column, cellText, QChar(static_cast<char16_t>(code)),
+                                             fieldLength(column)))
         return 0;
     return code;
+}
+
+int DataGrid::fieldLength(int column) const {
+    const Recordset* set = m_model->recordset();
+    return set ? set->fieldMaxLength(m_model->fieldPosition(column)) : 0;
 }
 
 void DataGrid::keyPressEvent(QKeyEvent* event) {
@@ -735,6 +742,9 @@ void DataGrid::editorCreated(QWidget* editor, const QModelIndex& index) {
     m_editStartText = m_model->cellText(index.row(), index.column());
     m_pendingBeforeEdit = dataSource() && dataSource()->hasPendingEdit();
     editor->installEventFilter(this);
+    // Nothing pasted makes the cell longer than its field stores.
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && fieldLength(index.column()) > 0)
+        line->setMaxLength(fieldLength(index.column()));
     if (auto* line = qobject_cast<QLineEdit*>(editor))
         connect(line, &QLineEdit::textEdited, this, [this, line](const QString& text) {
             if (!m_editIndex.isValid())

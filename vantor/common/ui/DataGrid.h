@@ -168,6 +168,8 @@ private:
     void rebuildLimits();
     // Runs the limits and the hook on a typed key; the code to type, 0 to drop.
     int filterKey(int code, const std::optional<QString>& cellText);
+    // The most characters the field of a column stores; 0 when unbounded or unknown.
+    int fieldLength(int column) const;
     void editorCreated(QWidget* editor, const QModelIndex& index);
     void editorCommitted(const QModelIndex& index);
 

@@ -438,6 +438,8 @@ bool acceptGridKey(const GridColumnLimit& column, const std::optional<QString>& 
         return true;
     if (column.keyClass && !keyClassAdmits(*column.keyClass, key))
         return false;
+    if (key != kBackspace && column.fieldLength > 0 && cellText->size() >= column.fieldLength)
+        return false;
     if (cellText->size() < column.maxChars)
         return true;
     switch (column.atLimit) {
@@ -465,8 +467,10 @@ GridColumnLimit GridCellLimits::column(int column) const {
 }
 
 bool GridCellLimits::filterGridKey(int columnIndex, const std::optional<QString>& cellText,
-                                   QChar key) const {
-    if (acceptGridKey(column(columnIndex), cellText, key))
+                                   QChar key, int fieldLength) const {
+    GridColumnLimit limit = column(columnIndex);
+    limit.fieldLength = fieldLength;
+    if (acceptGridKey(limit, cellText, key))
         return true;
     Seam::current().beep();
     return false;

@@ -80,6 +80,9 @@ struct GridColumnLimit {
     int maxChars = 0;                 // an unlisted column has 0: it takes only the at-limit set
     std::optional<KeyClass> keyClass; // a character outside it is dropped whatever the length
     AtLimitSet atLimit = AtLimitSet::Empty;
+    // The most characters the column's field stores (0: no such bound): the at-limit set never
+    // lengthens a cell past it, so that what is typed can always be stored.
+    int fieldLength = 0;
 };
 
 // Whether a character typed into a grid cell passes. cellText is nullopt when the grid cannot
@@ -96,8 +99,10 @@ public:
                               std::optional<KeyClass> keyClass = std::nullopt);
     // The limit of a column; an unlisted column has 0 and no class.
     GridColumnLimit column(int column) const;
-    // acceptGridKey() for the current column; beeps through the seam when it refuses.
-    bool filterGridKey(int column, const std::optional<QString>& cellText, QChar key) const;
+    // acceptGridKey() for the current column, whose field stores at most fieldLength
+    // characters (0: no such bound); beeps through the seam when it refuses.
+    bool filterGridKey(int column, const std::optional<QString>& cellText, QChar key,
+                       int fieldLength = 0) const;
 
 private:
     AtLimitSet m_atLimit;

@@ -21,6 +21,8 @@ using Column = BoundReport::Column;
 
 // The narrowest a column of long texts is made before the table continues on another page.
 constexpr double kWrapWidthInches = 1.2;
+// The room between a cell's text and the rules at its sides: 1 mm.
+constexpr double kInsetInches = 1 / 25.4;
 
 QString capitalised(const QString& name) {
     return name.isEmpty() ? name : name.at(0).toUpper() + name.mid(1);
@@ -64,25 +66,8 @@ template <class T> const T* findByField(const std::map<QString, T>& values, cons
     return nullptr;
 }
 
-bool isLineBreak(QChar c) {
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') ||
-           c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-}
-
-// A value typed over several lines prints its lines one after the other, parted by a blank:
-// a cell's lines are those its column's width makes, and the plain text keeps a row to a line.
 QString cellText(const Recordset& rows, int row, const Column& column) {
-    QString text = reportFieldText(rows, row, column.position, column.decimals);
-    if (std::none_of(text.cbegin(), text.cend(), isLineBreak))
-        return text;
-    QString joined;
-    for (const QChar c : text) {
-        if (!isLineBreak(c))
-            joined += c;
-        else if (!joined.isEmpty() && !joined.endsWith(QLatin1Char(' ')))
-            joined += QLatin1Char(' ');
-    }
-    return joined;
+    return reportFieldText(rows, row, column.position, column.decimals);
 }
 
 // The pages of a table report on one device. The columns are measured over every row once
@@ -113,14 +98,21 @@ private:
 
     // Parts the columns into bands and gives each column its width in its band.
     void measureColumns(const std::vector<std::size_t>& keys, double pageWidth);
-    void placeBand(std::vector<std::size_t> columns, const std::vector<double>& least,
-                   const std::vector<double>& wanted, double pageWidth);
+    // Gives a band of columns its edges: each column at least its width in `widths`, the
+    // first `keptWidths` (the keys) exactly that, the room left to the others.
+    void placeBand(std::vector<std::size_t> columns, std::vector<double> widths,
+                   const std::vector<double>& wanted, double pageWidth, std::size_t keptWidths);
+    // Widens the columns towards their wanted widths within `room`; returns the room left.
+    static double widen(const std::vector<std::size_t>& columns, std::vector<double>& widths,
+                        const std::vector<double>& wanted, double room, bool fill);
     QString text(int row, std::size_t column) const;
     double cellWidth(const Band& band, std::size_t i) const {
-        return band.edges[i + 1] - band.edges[i] - 2 * m_pad;
+        return band.edges[i + 1] - band.edges[i] - 2 * m_inset;
     }
     bool wraps(const QString& text, const Band& band, std::size_t i) const;
     int lineCount(const QString& text, const Band& band, std::size_t i, const QFont& font) const;
+    // The lines a text takes wrapped within `width`.
+    int linesWithin(const QString& text, double width, const QFont& font) const;
     double rowHeight(int row) const;
     // The top of the table on a page of the band of rows `rows`: under the title on the first.
     double tableTop(int rows) const { return m_area.top() + (rows == 0 ? m_titleHeight : 0); }
@@ -136,7 +128,9 @@ private:
     QFont m_bold;
     QFont m_titleFont;
     RoughWidths m_widths;
+    // Above and below a cell's text, and at either side of it, so that no text touches a rule.
     double m_pad = 0;
+    double m_inset = 0;
     double m_lineHeight = 0;
     double m_titleHeight = 0;
     double m_headingHeight = 0;
@@ -156,6 +150,7 @@ BoundReportPages::BoundReportPages(const Recordset* rows, const QString& title,
     m_titleFont.setPointSizeF(14);
     const double dot = device->logicalDpiY() / 96.0;
     m_pad = 3 * dot;
+    m_inset = kInsetInches * device->logicalDpiX();
     m_lineHeight =
         std::max(QFontMetricsF(m_regular, device).height(), QFontMetricsF(m_bold, device).height());
     m_area = body();
@@ -181,7 +176,7 @@ QString BoundReportPages::text(int row, std::size_t column) const {
 
 void BoundReportPages::measureColumns(const std::vector<std::size_t>& keys, double pageWidth) {
     // What the rough widths leave out (kerning, rounding) stays inside this slack.
-    const double extra = 2 * m_pad + QFontMetricsF(m_regular, m_device).averageCharWidth();
+    const double extra = 2 * m_inset + QFontMetricsF(m_regular, m_device).averageCharWidth();
     const double wrapWidth = kWrapWidthInches * m_device->logicalDpiX();
     const std::size_t count = m_columns.size();
     if (count == 0)
@@ -209,10 +204,32 @@ void BoundReportPages::measureColumns(const std::vector<std::size_t>& keys, doub
         return least;
     };
     std::vector<double> least = leastAt(wrapWidth);
+    // Those widths, every column whose values are no wider than `whole` kept whole.
+    const auto keepingWhole = [&](std::vector<double> widths, double whole) {
+        for (std::size_t c = 0; c < count; ++c)
+            widths[c] = std::min(pageWidth, std::max(widths[c], std::min(values[c], whole)));
+        return widths;
+    };
+    // The widths with as many values kept whole as the columns still fit with.
+    const auto wholeAsFits = [&](const std::vector<double>& widths, const auto& fits) {
+        double whole = 0;
+        double wide = pageWidth;
+        for (int step = 0; step < 24 && wide - whole > 0.5; ++step) {
+            const double middle = (whole + wide) / 2;
+            if (fits(keepingWhole(widths, middle)))
+                whole = middle;
+            else
+                wide = middle;
+        }
+        return keepingWhole(widths, whole);
+    };
     std::vector<std::size_t> all(count);
     std::iota(all.begin(), all.end(), std::size_t{0});
-    if (std::accumulate(least.begin(), least.end(), 0.0) <= pageWidth) {
-        placeBand(all, least, wanted, pageWidth);
+    const auto fitsOnePage = [&](const std::vector<double>& widths) {
+        return std::accumulate(widths.begin(), widths.end(), 0.0) <= pageWidth;
+    };
+    if (fitsOnePage(least)) {
+        placeBand(all, wholeAsFits(least, fitsOnePage), wanted, pageWidth, 0);
         return;
     }
     // Too wide for one page: the key columns stand at the left of every band, unless they
@@ -222,24 +239,30 @@ void BoundReportPages::measureColumns(const std::vector<std::size_t>& keys, doub
         keysWidth += least[k];
     const std::vector<std::size_t> repeated =
         keysWidth <= pageWidth / 2 ? keys : std::vector<std::size_t>{};
-    if (repeated.empty())
-        keysWidth = 0;
     const auto isKey = [&](std::size_t c) {
         return std::find(repeated.begin(), repeated.end(), c) != repeated.end();
     };
-    // The columns parted into bands from left to right, each band as full as it goes.
+    const auto widthOfKeys = [&](const std::vector<double>& widths) {
+        double width = 0;
+        for (const std::size_t k : repeated)
+            width += widths[k];
+        return width;
+    };
+    // The columns parted into bands from left to right, each band as full as it goes, the
+    // keys at their widths in `widths` on every band.
     const auto partition = [&](std::vector<double>& widths) {
+        const double keyRoom = widthOfKeys(widths);
         std::vector<std::vector<std::size_t>> bands;
         std::vector<std::size_t> band = repeated;
-        double used = keysWidth;
+        double used = keyRoom;
         for (const std::size_t c : all) {
             if (isKey(c))
                 continue;
-            widths[c] = std::min(widths[c], pageWidth - keysWidth);
+            widths[c] = std::min(widths[c], pageWidth - keyRoom);
             if (band.size() > repeated.size() && used + widths[c] > pageWidth) {
                 bands.push_back(band);
                 band = repeated;
-                used = keysWidth;
+                used = keyRoom;
             }
             band.push_back(c);
             used += widths[c];
@@ -248,64 +271,105 @@ void BoundReportPages::measureColumns(const std::vector<std::size_t>& keys, doub
             bands.push_back(band);
         return bands;
     };
-    std::vector<std::vector<std::size_t>> bands = partition(least);
-    // The room the bands leave goes to the long texts: they wrap at the widest width that
-    // still parts the columns into as many bands, so a row takes fewer lines on every page
-    // of its band and no more pages across. The keys keep their widths, so every band holds
-    // them alike.
-    double narrow = wrapWidth;
-    double wide = pageWidth - keysWidth;
-    for (int step = 0; step < 24 && wide - narrow > 1; ++step) {
-        const double middle = (narrow + wide) / 2;
-        std::vector<double> widths = leastAt(middle);
-        for (const std::size_t k : repeated)
-            widths[k] = least[k];
-        if (partition(widths).size() <= bands.size())
-            narrow = middle;
+    const std::size_t bandCount = partition(least).size();
+    // The room the bands leave goes to the long texts, the keys' among them: a row takes as
+    // few lines as the longest values allow without a further page across, and then as many
+    // values as can stay whole on one line do so. The widths of the columns when the longest
+    // value of each takes at most `lines` lines:
+    const auto widthsFor = [&](int lines) {
+        std::vector<double> widths(count);
+        for (std::size_t c = 0; c < count; ++c) {
+            double width = values[c];
+            if (!m_columns[c].keepWhole && lines > 1 && values[c] > word[c]) {
+                double narrow = word[c];
+                for (int step = 0; step < 16 && width - narrow > 0.5; ++step) {
+                    const double middle = (narrow + width) / 2;
+                    if (linesWithin(m_columns[c].longest, middle - 2 * m_inset, m_regular) <= lines)
+                        width = middle;
+                    else
+                        narrow = middle;
+                }
+            }
+            widths[c] = std::min(pageWidth, std::max(word[c], width));
+        }
+        return widths;
+    };
+    const auto fits = [&](std::vector<double> widths) {
+        return partition(widths).size() <= bandCount;
+    };
+    int most = 1;
+    for (std::size_t c = 0; c < count; ++c)
+        most = std::max(most, linesWithin(m_columns[c].longest, least[c] - 2 * m_inset, m_regular));
+    int fewest = most;
+    for (int low = 1; low < fewest;) {
+        const int middle = (low + fewest) / 2;
+        if (fits(widthsFor(middle)))
+            fewest = middle;
         else
-            wide = middle;
+            low = middle + 1;
     }
-    if (narrow > wrapWidth) {
-        std::vector<double> widths = leastAt(narrow);
-        for (const std::size_t k : repeated)
-            widths[k] = least[k];
-        bands = partition(widths);
-        least = std::move(widths);
+    least = wholeAsFits(fewest < most ? widthsFor(fewest) : least, fits);
+    // A key column is one width on every page: the widest that every band leaves it beside
+    // its own columns, up to the width that keeps its texts on one line.
+    double given = 0;
+    double room = 0;
+    for (const std::size_t k : repeated)
+        room += wanted[k] - least[k];
+    for (int step = 0; step < 16 && room - given > 0.5; ++step) {
+        const double middle = (given + room) / 2;
+        std::vector<double> widths = least;
+        widen(repeated, widths, wanted, middle, false);
+        if (fits(widths))
+            given = middle;
+        else
+            room = middle;
     }
-    for (std::vector<std::size_t>& band : bands)
-        placeBand(std::move(band), least, wanted, pageWidth);
+    widen(repeated, least, wanted, given, false);
+    for (std::vector<std::size_t>& band : partition(least))
+        placeBand(std::move(band), least, wanted, pageWidth, repeated.size());
 }
 
-void BoundReportPages::placeBand(std::vector<std::size_t> columns, const std::vector<double>& least,
-                                 const std::vector<double>& wanted, double pageWidth) {
-    // Each column gets at least its least width; the room left goes first to the columns
-    // whose values or heading would wrap, in proportion to what they lack, and what is left
-    // then is spread over every column.
-    std::vector<double> widths;
-    double room = pageWidth;
+double BoundReportPages::widen(const std::vector<std::size_t>& columns, std::vector<double>& widths,
+                               const std::vector<double>& wanted, double room, bool fill) {
+    // The room goes first to the columns whose values or heading would wrap, in proportion to
+    // what they lack; what is left then, when `fill`, is spread over every column.
     double lacking = 0;
-    for (const std::size_t c : columns) {
-        widths.push_back(least[c]);
-        room -= least[c];
-        lacking += wanted[c] - least[c];
-    }
+    for (const std::size_t c : columns)
+        lacking += std::max(0.0, wanted[c] - widths[c]);
     if (room > 0 && lacking > 0) {
         const double share = std::min(1.0, room / lacking);
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            widths[i] += share * (wanted[columns[i]] - least[columns[i]]);
+        for (const std::size_t c : columns)
+            widths[c] += share * std::max(0.0, wanted[c] - widths[c]);
         room -= share * lacking;
     }
-    if (room > 0) {
-        const double total = std::accumulate(widths.begin(), widths.end(), 0.0);
-        for (double& width : widths)
-            width += room * width / total;
+    if (fill && room > 0) {
+        double total = 0;
+        for (const std::size_t c : columns)
+            total += widths[c];
+        for (const std::size_t c : columns)
+            widths[c] += room * widths[c] / total;
+        room = 0;
     }
+    return room;
+}
+
+void BoundReportPages::placeBand(std::vector<std::size_t> columns, std::vector<double> widths,
+                                 const std::vector<double>& wanted, double pageWidth,
+                                 std::size_t keptWidths) {
+    // Each column gets at least its least width, the first `keptWidths` exactly that; the
+    // room left goes to the others.
+    double room = pageWidth;
+    for (const std::size_t c : columns)
+        room -= widths[c];
+    const std::vector<std::size_t> own(columns.begin() + static_cast<std::ptrdiff_t>(keptWidths),
+                                       columns.end());
+    widen(own, widths, wanted, room, true);
     Band band;
     band.columns = std::move(columns);
     double x = m_area.left();
-    for (const double width : widths) {
+    for (const std::size_t c : band.columns) {
         band.edges.push_back(x);
-        x += width;
+        x += widths[c];
     }
     band.edges.push_back(x);
     m_bands.push_back(std::move(band));
@@ -317,11 +381,14 @@ bool BoundReportPages::wraps(const QString& text, const Band& band, std::size_t 
 
 int BoundReportPages::lineCount(const QString& text, const Band& band, std::size_t i,
                                 const QFont& font) const {
+    return linesWithin(text, cellWidth(band, i), font);
+}
+
+int BoundReportPages::linesWithin(const QString& text, double width, const QFont& font) const {
     const qsizetype bold = font.bold() ? text.size() : 0;
-    if (m_widths.measure(text, bold) <= cellWidth(band, i))
+    if (m_widths.measure(text, bold) <= width)
         return 1;
-    return reportTextLayout(text, font, m_device, cellWidth(band, i), Qt::AlignLeft, true,
-                            m_lineHeight, bold)
+    return reportTextLayout(text, font, m_device, width, Qt::AlignLeft, true, m_lineHeight, bold)
         ->lineCount();
 }
 
@@ -361,7 +428,7 @@ void BoundReportPages::drawCell(QPainter& painter, const QString& text, const Ba
     const auto layout = reportTextLayout(
         text, font, m_device, cellWidth(band, i), column.numeric ? Qt::AlignRight : Qt::AlignLeft,
         wraps(text, band, i) || font.bold(), m_lineHeight, font.bold() ? text.size() : 0);
-    layout->draw(&painter, QPointF(band.edges[i] + m_pad, top + m_pad));
+    layout->draw(&painter, QPointF(band.edges[i] + m_inset, top + m_pad));
 }
 
 void BoundReportPages::paintBody(QPainter& painter, int page) {

@@ -41,8 +41,10 @@ struct BoundReportOptions {
 // the set lacks an empty column. Everything prints in the program's type, never smaller: the
 // columns are as wide as their longest values; in a table wider than the page long texts wrap
 // within their columns, and when the columns still do not fit, they continue on the following
-// pages, the key columns repeated at the left of each part, every part of a band of rows
-// printed before the next band's. Each page's part of the table is closed with its own border.
+// pages, the key columns repeated at the left of each part at one width on every part, every
+// part of a band of rows printed before the next band's; a row is as tall as its tallest cell
+// on any part. A cell's text keeps a small margin from the rules at its sides. Each page's part
+// of the table is closed with its own border.
 // The pages are laid out as they are shown or printed, so that a report of any length opens at
 // once and takes no more memory than a page. The set must stay open while the report is laid
 // out, and its current row does not move.

@@ -10,9 +10,11 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <vector>
 
 namespace vantor::ui {
@@ -21,42 +23,91 @@ namespace {
 
 constexpr const char* kNaturalFont = "naturalFont";
 constexpr const char* kNaturalAlignment = "naturalAlignment";
-constexpr double kSmallestPoints = 6;
+constexpr const char* kNaturalText = "naturalText";
+constexpr double kSmallestPoints = 7;
+constexpr double kPointStep = 0.25;
 
 // Whether the two boxes share some height.
 bool sameLine(const QRect& a, const QRect& b) {
     return a.top() < b.top() + b.height() && b.top() < a.top() + a.height();
 }
 
-// The type and wrapping that fit a text into width x height: the label's own type when the
-// text fits on one line, else the largest smaller type on one line or wrapped; the smallest
-// type wrapped when nothing fits.
-void fitText(QLabel& label, const QFont& natural, int width, int height) {
-    QFont font = natural;
-    const QString text = label.text();
-    for (double points = natural.pointSizeF(); points >= kSmallestPoints; points -= 0.25) {
-        font.setPointSizeF(points);
-        const QFontMetrics metrics(font);
-        if (metrics.horizontalAdvance(text) <= width) {
-            label.setFont(font);
-            label.adjustSize();
-            return;
-        }
-        const QRect wrapped =
-            metrics.boundingRect(QRect(0, 0, width, INT_MAX / 2), Qt::TextWordWrap, text);
-        if (wrapped.width() <= width && wrapped.height() <= height) {
-            label.setFont(font);
-            label.setWordWrap(true);
-            label.resize(width, height);
-            label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            return;
-        }
+// Whether the two boxes share some width.
+bool sameColumn(const QRect& a, int left, int width) {
+    return a.left() < left + width && left < a.left() + std::max(a.width(), 1);
+}
+
+QFont sized(QFont font, double points) {
+    font.setPointSizeF(points);
+    return font;
+}
+
+bool fitsOnOneLine(const QString& text, const QFont& font, int width, int height) {
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(text) <= width && metrics.height() <= height;
+}
+
+bool fitsWrapped(const QString& text, const QFont& font, int width, int height) {
+    const QRect wrapped =
+        QFontMetrics(font).boundingRect(QRect(0, 0, width, INT_MAX / 2), Qt::TextWordWrap, text);
+    return wrapped.width() <= width && wrapped.height() <= height;
+}
+
+// The largest type, from the label's own down to 7 points, in which a text fits into
+// width x height on one line or wrapped; the smallest when it fits in none.
+double largestFit(const QString& text, const QFont& natural, int width, int height) {
+    const double smallest = std::min(natural.pointSizeF(), kSmallestPoints);
+    for (double points = natural.pointSizeF(); points >= smallest; points -= kPointStep) {
+        const QFont font = sized(natural, points);
+        if (fitsOnOneLine(text, font, width, height) || fitsWrapped(text, font, width, height))
+            return points;
     }
-    font.setPointSizeF(kSmallestPoints);
+    return smallest;
+}
+
+// The lines of a text wrapped to `width` that fit into `height`, the last one ending in "…"
+// when the text goes on beyond it.
+QString cutToBox(const QString& text, const QFont& font, int width, int height) {
+    const QFontMetrics metrics(font);
+    const int lines =
+        std::max(1, 1 + (height - metrics.height()) / std::max(1, metrics.lineSpacing()));
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList shown;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (static_cast<int>(shown.size()) + 1 == lines) {
+            shown << metrics.elidedText(text.mid(line.textStart()).trimmed(), Qt::ElideRight,
+                                        width);
+            break;
+        }
+        shown << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return shown.join(QLatin1Char('\n'));
+}
+
+// Sets a label's text in `points` into width x height: on one line when it fits, else wrapped
+// within the box, else as many lines as the box holds, the last one ending in "…".
+void setFitted(QLabel& label, const QFont& natural, double points, int width, int height) {
+    const QFont font = sized(natural, points);
+    const QString text = label.text();
     label.setFont(font);
-    label.setWordWrap(true);
+    if (fitsOnOneLine(text, font, width, height)) {
+        label.adjustSize();
+        return;
+    }
     label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label.resize(width, std::max(height, label.heightForWidth(width)));
+    if (fitsWrapped(text, font, width, height)) {
+        label.setWordWrap(true);
+    } else {
+        label.setProperty(kNaturalText, text);
+        label.setText(cutToBox(text, font, width, height));
+    }
+    label.resize(width, height);
 }
 
 } // namespace
@@ -77,6 +128,7 @@ bool PrintPageWindow::setLabelText(const QString& name, const QString& text) {
     QLabel* target = label(name);
     if (!target)
         return false;
+    target->setProperty(kNaturalText, QVariant());
     target->setText(text);
     if (!target->wordWrap())
         target->adjustSize();
@@ -85,7 +137,10 @@ bool PrintPageWindow::setLabelText(const QString& name, const QString& text) {
 
 QString PrintPageWindow::labelText(const QString& name) const {
     const QLabel* target = label(name);
-    return target ? target->text() : QString();
+    if (!target)
+        return QString();
+    const QVariant whole = target->property(kNaturalText);
+    return whole.isValid() ? whole.toString() : target->text();
 }
 
 void PrintPageWindow::showModal() {
@@ -119,7 +174,7 @@ void PrintPageWindow::cancel() {
 
 void PrintPageWindow::fitLabels() {
     const QList<QLabel*> labels = findChildren<QLabel*>();
-    // Every label back to its own type, one line, sized to its text.
+    // Every label back to its own type and text, one line, sized to its text.
     for (QLabel* label : labels) {
         const QVariant natural = label->property(kNaturalFont);
         if (!natural.isValid())
@@ -127,45 +182,131 @@ void PrintPageWindow::fitLabels() {
         label->setFont(natural.value<QFont>());
         label->setWordWrap(false);
         label->setAlignment(Qt::Alignment(label->property(kNaturalAlignment).toInt()));
+        const QVariant text = label->property(kNaturalText);
+        if (text.isValid())
+            label->setText(text.toString());
         label->setProperty(kNaturalFont, QVariant());
+        label->setProperty(kNaturalText, QVariant());
         label->adjustSize();
     }
-    struct Placed {
-        QLabel* label;
-        QRect box;
+    QWidget* client = clientArea(this);
+    const auto boxOf = [client](const QWidget* widget) {
+        return QRect(widget->mapTo(client, QPoint(0, 0)), widget->size());
     };
-    // The texts, and every label's place: an empty label still marks where its line starts.
-    std::vector<Placed> texts;
+    // Every label's place (an empty label still marks where its line starts), the rules and
+    // boxes drawn on the page, and the texts.
     std::vector<QRect> places;
-    for (QLabel* label : labels) {
-        if (label->isHidden())
+    std::vector<QRect> rules;
+    for (QFrame* frame : findChildren<QFrame*>()) {
+        if (frame->isHidden() || !client->isAncestorOf(frame))
             continue;
-        places.push_back(label->geometry());
-        if (!label->text().isEmpty() && !label->wordWrap())
-            texts.push_back({label, label->geometry()});
+        if (qobject_cast<QLabel*>(frame))
+            places.push_back(boxOf(frame));
+        else if (frame->findChildren<QWidget*>().isEmpty())
+            rules.push_back(boxOf(frame));
     }
-    for (const Placed& placed : texts) {
-        const QRect box = placed.box;
-        int right = width();
-        for (const Placed& other : texts)
-            if (other.box.left() > box.left() && sameLine(box, other.box))
-                right = std::min(right, other.box.left());
+    struct Room {
+        QRect box;
+        int width = 0;
+        int height = 0;
+        bool tight = false;
+    };
+    std::map<QLabel*, Room> texts;
+    for (QLabel* label : labels)
+        if (!label->isHidden() && client->isAncestorOf(label) && !label->text().isEmpty() &&
+            !label->wordWrap())
+            texts[label] = Room{boxOf(label)};
+    for (auto& [label, room] : texts) {
+        const QRect box = room.box;
+        int right = client->width();
+        int bottom = client->height();
+        for (const auto& [other, its] : texts)
+            if (its.box.left() > box.left() && sameLine(box, its.box))
+                right = std::min(right, its.box.left());
+        // A rule standing up beside the text ends its line; a box around it holds it.
+        bool crossed = false;
+        for (const QRect& rule : rules) {
+            if (rule.left() > box.left() && sameLine(box, rule))
+                right = std::min(right, rule.left());
+            if (rule.contains(box.topLeft()) && rule.width() > 1 && rule.height() > 1) {
+                right = std::min(right, rule.left() + rule.width() - 1);
+                bottom = std::min(bottom, rule.top() + rule.height() - 1);
+                crossed = crossed || box.top() + box.height() > bottom;
+            }
+        }
         // A text that touches the next one would read as one with it ("Kishegy Szent István
         // király körút"), and a single blank reads as a word break: at least two blanks' width
         // of its own type stays between them.
-        const int gap = 2 * QFontMetrics(placed.label->font()).horizontalAdvance(QLatin1Char(' '));
-        if (box.left() + box.width() + gap <= right)
-            continue;
-        const int room = right - box.left() - gap;
-        int bottom = height();
-        for (const QRect& other : places)
-            if (other.top() > box.top() && other.left() < box.left() + room &&
-                other.left() + std::max(other.width(), 1) > box.left())
-                bottom = std::min(bottom, other.top());
-        placed.label->setProperty(kNaturalFont, placed.label->font());
-        placed.label->setProperty(kNaturalAlignment, int(placed.label->alignment()));
-        fitText(*placed.label, placed.label->font(), room, bottom - box.top());
+        const int gap = 2 * QFontMetrics(label->font()).horizontalAdvance(QLatin1Char(' '));
+        room.width = std::max(1, right - box.left() - gap);
+        // Below it, the text reaches to the next label, rule or box, and never through one.
+        for (const QRect& place : places)
+            if (place.top() > box.top() && sameColumn(place, box.left(), room.width))
+                bottom = std::min(bottom, place.top());
+        for (const QRect& rule : rules)
+            if (rule.top() > box.top() &&
+                sameColumn(rule, box.left(), std::max(room.width, box.width()))) {
+                bottom = std::min(bottom, rule.top());
+                crossed = crossed || rule.top() < box.top() + box.height();
+            }
+        room.tight = box.width() > room.width || crossed;
+        room.height = std::max(1, bottom - box.top());
     }
+    // The texts of a column share one type size, the smallest any of them needs, and one
+    // height of cell, the lowest of the column's.
+    std::map<QLabel*, double> points;
+    for (const auto& [label, room] : texts)
+        if (room.tight)
+            points[label] = largestFit(label->text(), label->font(), room.width, room.height);
+    for (const std::vector<QLabel*>& column : m_columns) {
+        double smallest = 0;
+        int lowest = INT_MAX;
+        for (QLabel* member : column) {
+            const auto room = texts.find(member);
+            if (room == texts.end())
+                continue;
+            lowest = std::min(lowest, room->second.height);
+            const auto fitted = points.find(member);
+            const double size =
+                fitted != points.end() ? fitted->second : member->font().pointSizeF();
+            smallest = smallest == 0 ? size : std::min(smallest, size);
+        }
+        if (lowest == INT_MAX)
+            continue;
+        for (QLabel* member : column) {
+            const auto room = texts.find(member);
+            if (room == texts.end())
+                continue;
+            room->second.height = lowest;
+            if (smallest < member->font().pointSizeF()) {
+                room->second.tight = true;
+                points[member] = smallest;
+            }
+        }
+        // Sized for the lowest cell, a text may need a smaller type still.
+        double needed = smallest;
+        for (QLabel* member : column)
+            if (const auto room = texts.find(member); room != texts.end() && room->second.tight)
+                needed = std::min(needed, largestFit(member->text(), member->font(),
+                                                     room->second.width, room->second.height));
+        for (QLabel* member : column)
+            if (points.count(member))
+                points[member] = needed;
+    }
+    for (const auto& [label, size] : points) {
+        const Room& room = texts.at(label);
+        label->setProperty(kNaturalFont, label->font());
+        label->setProperty(kNaturalAlignment, int(label->alignment()));
+        setFitted(*label, label->font(), size, room.width, room.height);
+    }
+}
+
+void PrintPageWindow::addColumn(const QStringList& labelNames) {
+    std::vector<QLabel*> column;
+    for (const QString& name : labelNames)
+        if (QLabel* member = label(name))
+            column.push_back(member);
+    m_columns.push_back(std::move(column));
 }
 
 QImage PrintPageWindow::pageImage() {

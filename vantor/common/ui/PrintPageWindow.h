@@ -5,8 +5,10 @@
 #include <QDialog>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <vector>
 
 class QAbstractButton;
 class QLabel;
@@ -37,7 +39,8 @@ public:
     // Sets a label's text and sizes the label to it, so a long text is never cut; false when
     // the page has no such label.
     bool setLabelText(const QString& name, const QString& text);
-    // A label's text; the empty text for a missing label.
+    // A label's text, whole also when the page shows it cut; the empty text for a missing
+    // label.
     QString labelText(const QString& name) const;
 
     // Sets the arrow pointer and shows the page modally; returns once it has closed. The
@@ -56,12 +59,18 @@ public:
     // The picture "Nyomtat" sends to the printer: the whole page as it stands, buttons hidden.
     QImage pageImage();
 
-    // Keeps every text clear of the next text on its line: a label that would run under the
-    // next label to its right, or come closer to it than a blank's width, is drawn in a
-    // smaller type, down to 6 points, and where that is not enough also wrapped within its
-    // line's height, so that its whole text stays readable, nothing is drawn over it and the
-    // two texts read apart. Runs before the page is shown and before it is printed.
+    // Keeps every text readable and clear of its neighbours: a label that would run under the
+    // next label to its right, come closer to it than two blanks' width, or reach through a
+    // rule or box drawn below it is set in a smaller type, down to 7 points, and where that is
+    // not enough wrapped within the room it has down to the next label, rule or box; a text
+    // that does not fit even then shows the lines that fit, the last one ending in "…" (the
+    // label's text as labelText() gives it stays whole). The texts of a column (addColumn())
+    // share one type size and one height of cell. Runs before the page is shown and before it
+    // is printed.
     void fitLabels();
+
+    // Marks the labels of one column of a list: fitLabels() sets all their texts in one size.
+    void addColumn(const QStringList& labelNames);
 
 protected:
     // Wires the three buttons to next(), print() and cancel(), and fits the built layout
@@ -78,6 +87,7 @@ private:
     PageOrientation m_orientation = PageOrientation::Portrait;
     NoticeIcon m_noticeIcon = NoticeIcon::None;
     bool m_buttonsShown = true;
+    std::vector<std::vector<QLabel*>> m_columns;
 };
 
 } // namespace vantor::ui

@@ -88,7 +88,8 @@ struct DataReportOptions {
 };
 
 // The printout of a designer report over the rows of a set, in the set's order: the report
-// header, then one block of detail lines per row; values as the program shows them. It is
+// header, then one block of detail lines per row; values as reportFieldText() gives them (a
+// value typed over several lines prints its words on one line, parted by blanks). It is
 // one document however many rows it has: its pages are numbered through, and they are laid
 // out as they are shown or printed, so that a report of any length opens at once and takes
 // no more memory than a page. The set must stay open while the report is laid out.

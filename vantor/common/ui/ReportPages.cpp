@@ -44,6 +44,25 @@ void layoutPages(QTextDocument& document, const QSizeF& pageSize, double margin)
     document.setPageSize(pageSize);
 }
 
+bool isLineBreak(QChar c) {
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') ||
+           c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// A value typed over several lines prints its lines one after the other, parted by a blank.
+QString onOneLine(const QString& text) {
+    if (std::none_of(text.cbegin(), text.cend(), isLineBreak))
+        return text;
+    QString joined;
+    for (const QChar c : text) {
+        if (!isLineBreak(c))
+            joined += c;
+        else if (!joined.isEmpty() && !joined.endsWith(QLatin1Char(' ')))
+            joined += QLatin1Char(' ');
+    }
+    return joined;
+}
+
 } // namespace
 
 QString reportFieldText(const Recordset& rows, int row, int position, int decimals) {
@@ -55,7 +74,7 @@ QString reportFieldText(const Recordset& rows, int row, int position, int decima
             return formatFixed(*number, decimals);
     if (value.kind() == Value::Kind::Bool)
         return value.asBool() ? QStringLiteral("Igen") : QStringLiteral("Nem");
-    return value.toDisplayText();
+    return onOneLine(value.toDisplayText());
 }
 
 int reportRowCount(const Recordset* rows) {

@@ -23,8 +23,9 @@ class Recordset;
 namespace vantor::ui {
 
 // A field of a row as a report prints it: as the program shows it, a number with `decimals`
-// decimals when that is not -1 ("7,40"), a Boolean as "Igen" or "Nem"; the empty text for Null
-// or a missing field (-1).
+// decimals when that is not -1 ("7,40"), a Boolean as "Igen" or "Nem", a text typed over several
+// lines on one line (its line breaks and tabs each a blank, so no two words run together); the
+// empty text for Null or a missing field (-1).
 QString reportFieldText(const Recordset& rows, int row, int position, int decimals = -1);
 
 // The rows a report prints of a set: none without an open set.
