@@ -176,6 +176,33 @@ TEST_F(PrintReportTest, BoundReportColumnsAndAFailedOrSkippedPrint) {
     }
 }
 
+// The rows print as stored: typing on the current row is stored first; typing that cannot be
+// stored is told once and nothing is shown, the typing kept.
+TEST_F(PrintReportTest, BoundReportStoresTheTypingFirst) {
+    addPartner(QStringLiteral("Alfa"), QStringLiteral("Kő utca 2."));
+    DataSource source;
+    source.setDatabaseName(QStringLiteral("Vantor.nlb"));
+    source.setRecordSource(QStringLiteral("beraktar"));
+    ASSERT_TRUE(source.refresh().ok());
+    source.setPendingValue(QStringLiteral("BerNev"), Value::text(QStringLiteral("Béta")));
+    {
+        PreviewDriver driver({QStringLiteral("PrintButton")});
+        EXPECT_TRUE(ui::PrintBoundReport(source, QStringLiteral("T")));
+    }
+    ASSERT_EQ(m_seam.printed().size(), 1);
+    EXPECT_TRUE(m_seam.printed()[0].contains(QStringLiteral("Béta")));
+    EXPECT_FALSE(source.hasPendingEdit());
+
+    source.setPendingValue(QStringLiteral("BerIrszam"), Value::text(QStringLiteral("123456789")));
+    m_seam.answer(ui::NoticeAnswer::Ok);
+    PreviewDriver driver;
+    EXPECT_FALSE(ui::PrintBoundReport(source, QStringLiteral("T")));
+    EXPECT_TRUE(driver.m_captions.isEmpty()) << "no preview";
+    ASSERT_EQ(m_seam.notices().size(), 1u);
+    EXPECT_TRUE(m_seam.notices()[0].text.contains(QStringLiteral("BerIrszam")));
+    EXPECT_TRUE(source.hasPendingEdit());
+}
+
 TEST_F(PrintReportTest, DataReportReadsTheTableAfreshAndClosesItsSet) {
     addReading(QStringLiteral("Kiss Péter"), QDate(2024, 3, 5), 44444);
     ui::ReportCommand command(QStringLiteral("vantor.nlb"), QStringLiteral("UtakKilometerNyt"));

@@ -136,6 +136,28 @@ TEST_F(RoutinesSearchTest, EmptyOrCancelledAnswerMovesNothing) {
         << "no input box on an empty table";
 }
 
+// Both searches leave the row: typing on it that cannot be stored is told once, before
+// anything is asked, and nothing moves.
+TEST_F(RoutinesSearchTest, TypingThatCannotBeStoredIsToldBeforeTheSearch) {
+    ASSERT_TRUE(m_source.recordset()->moveLast().ok());
+    m_source.setPendingValue("Hengerurtartalom", Value::text("1,5,5"));
+    for (bool prompted : {true, false}) {
+        SCOPED_TRACE(prompted ? "prompted" : "incremental");
+        m_seam.answer(ui::NoticeAnswer::Ok);
+        const SearchResult result =
+            prompted ? PromptSearch(m_source, plateSearch())
+                     : IncrementalSearch(m_source, "AB", nullptr, {.field = "GkFrsz"});
+        EXPECT_EQ(result, SearchResult::Failed);
+        EXPECT_EQ(current(m_source, "GkFrsz"), "KL-404");
+        EXPECT_TRUE(m_source.hasPendingEdit());
+    }
+    EXPECT_TRUE(m_seam.prompts().isEmpty());
+    ASSERT_EQ(m_seam.notices().size(), 2u);
+    for (const ui::Notice& notice : m_seam.notices())
+        EXPECT_TRUE(notice.text.contains("Hengerurtartalom")) << notice.text.toStdString();
+    EXPECT_FALSE(m_seam.busyPointer());
+}
+
 class RoutinesIncrementalSearchTest : public test::RoutinesTest {
 protected:
     void SetUp() override {

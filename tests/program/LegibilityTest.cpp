@@ -1,5 +1,5 @@
+#include "DemoRows.h"
 #include "Legibility.h"
-#include "RawSql.h"
 #include "WindowHarness.h"
 
 #include "Form1.h"
@@ -10,8 +10,6 @@
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 
@@ -56,20 +54,6 @@ protected:
 QStringList programWindowNames() {
     registerProgramWindows();
     return ui::WindowRegistry::instance().classNames();
-}
-
-// Puts the demo rows of the checkout's sample/ folder into the data folder's databases.
-void loadDemoRows() {
-    const QDir sample(QStringLiteral(VANTOR_SOURCE_DIR "/sample"));
-    for (const QString& database : sample.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QDir scripts(sample.filePath(database));
-        for (const QString& script : scripts.entryList({QStringLiteral("*.sql")}, QDir::Files,
-                                                       QDir::Name)) {
-            QFile file(scripts.filePath(script));
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << script.toStdString();
-            execRaw(database, QString::fromUtf8(file.readAll()));
-        }
-    }
 }
 
 // The faults of a window opened as the program opens it, and of every window it opens on the

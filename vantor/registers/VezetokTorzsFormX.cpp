@@ -264,7 +264,16 @@ void VezetokTorzsFormX::refreshCommand() {
     seam.setBusyPointer(false);
 }
 
+bool VezetokTorzsFormX::storeDriverTyping() {
+    const Status status = storePendingEdit(ui().VezetoData->dataSource());
+    if (!status && !status.reported())
+        showFailure(status);
+    return status.ok();
+}
+
 void VezetokTorzsFormX::deleteDriverCommand() {
+    if (!storeDriverTyping())
+        return;
     DeleteCurrentRowOptions options;
     options.question = QStringLiteral("Valóban véglegesen törli a kijelölt adatsort?");
     options.title = QStringLiteral("FIGYELEM! Végleges törlés!");
@@ -280,6 +289,8 @@ void VezetokTorzsFormX::deleteDriverCommand() {
 
 void VezetokTorzsFormX::assignVehicleCommand() {
     ui::Seam& seam = ui::Seam::current();
+    if (!storeDriverTyping())
+        return;
     if (!hasCurrentRow(ui().VezetoData) || openSet(ui().VezetoData)->eof()) {
         seam.setBusyPointer(false);
         seam.showNotice(kNoRowText, ui::NoticeIcon::Exclamation, ui::NoticeButtons::Ok, kTitle);
@@ -329,6 +340,8 @@ void VezetokTorzsFormX::assignVehicleCommand() {
 
 void VezetokTorzsFormX::deleteVehicleCommand() {
     ui::Seam& seam = ui::Seam::current();
+    if (!storeDriverTyping())
+        return;
     seam.beep();
     seam.setBusyPointer(false);
     Recordset* vehicles = openSet(ui().JarmuData);

@@ -40,6 +40,9 @@ public:
     // Frissítés: all drivers by name, the current driver kept.
     void refreshCommand();
     // Törlés: deletes the current driver after a question (his vehicle rows stay).
+    // Stores the driver's typing before a command that goes on from the stored row; false
+    // (the user told) when it cannot be stored.
+    bool storeDriverTyping();
     void deleteDriverCommand();
     // Új jármű: picks a vehicle in the vehicle register and assigns it to the current driver.
     void assignVehicleCommand();

@@ -1,6 +1,8 @@
 #include "PrintBoundReport.h"
 
 #include "core/Value.h"
+#include "recordset/DataSource.h"
+#include "routines/Failure.h"
 #include "ui/ReportPreview.h"
 
 #include <QFontMetricsF>
@@ -541,8 +543,12 @@ reportHeadings(std::initializer_list<std::pair<const char*, const char*>> pairs)
     return headings;
 }
 
-bool PrintBoundReport(const DataSource& source, const QString& title,
+bool PrintBoundReport(DataSource& source, const QString& title,
                       const BoundReportOptions& options) {
+    if (const Status stored = source.storePendingEdit(); !stored) {
+        showFailure(stored);
+        return false;
+    }
     Seam::current().setBusyPointer(true);
     const BoundReport report(source.recordset(), title, options);
     Seam::current().setBusyPointer(false);

@@ -86,7 +86,9 @@ reportHeadings(std::initializer_list<std::pair<const char*, const char*>> pairs)
 // The report control bound to a data source: lays out the title and the rows of its set
 // (no set: the title alone), shows them in a modal preview from which the user prints on the
 // default printer. Returns whether it printed, so a report that failed is never logged as done.
-bool PrintBoundReport(const DataSource& source, const QString& title,
+// The rows print as stored: typing on the current row is stored first, and when it cannot be
+// stored the user is told why and nothing is shown.
+bool PrintBoundReport(DataSource& source, const QString& title,
                       const BoundReportOptions& options = {});
 
 } // namespace vantor::ui
