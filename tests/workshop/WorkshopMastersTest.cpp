@@ -299,6 +299,25 @@ TEST_F(WorkshopMastersTest, MechanicsHandBackWithADuplicateStaysOpen) {
     EXPECT_EQ(programValues().PickedMechanicName, "Alfa") << "stored before the check";
     h.seam().answer(NoticeAnswer::Ok);
     h.closeBox(window);
+
+    // A code typed that is another mechanic's: told once, handed back all the same, and the
+    // window stays with the typing.
+    addMechanic("Gamma", "G1");
+    SzerelokFormX& again = open<SzerelokFormX>();
+    h.find<ui::DataControl>("NyelvData")->moveLastButton();
+    retype("Text3", "A1");
+    const size_t before = h.seam().notices().size();
+    h.seam().answer(NoticeAnswer::Ok);
+    h.click("Command3");
+    EXPECT_TRUE(again.isLoaded());
+    ASSERT_EQ(h.seam().notices().size(), before + 1);
+    EXPECT_EQ(h.seam().notices().back().text, "Ilyen kód már létezik!");
+    EXPECT_EQ(programValues().PickedMechanicName, "Gamma");
+    EXPECT_EQ(programValues().PickedMechanicCode, "A1");
+    EXPECT_EQ(logActions().last(), "Szerelő kiválasztás");
+    EXPECT_EQ(h.find<QLineEdit>("Text3")->text(), "A1");
+    again.dataControl("NyelvData")->dataSource().dropPendingEdit();
+    h.closeBox(again);
 }
 
 TEST_F(WorkshopMastersTest, JobsKeysLogAndHandBack) {

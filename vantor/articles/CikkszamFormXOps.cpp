@@ -257,6 +257,9 @@ void CikkszamFormX::calculatorCommand() {
 }
 
 void CikkszamFormX::customerPriceList() {
+    // The list shows the stored prices of the article: its typing is stored first.
+    if (!storeTyping())
+        return;
     const QString number = m_ui->Text1->text();
     const QString customer = m_ui->Label21->caption();
     if (number.isEmpty() || customer.isEmpty()) {
@@ -271,6 +274,9 @@ void CikkszamFormX::customerPriceList() {
 }
 
 void CikkszamFormX::packagingCommand() {
+    // The packaging window works on the stored article: its typing is stored first.
+    if (!storeTyping())
+        return;
     if (m_ui->Text1->text().isEmpty()) {
         seam().showNotice(QStringLiteral("Csomagolás csak cikkszámhoz rendelhető!"), ui::NoticeIcon::Exclamation,
                           ui::NoticeButtons::Ok, QStringLiteral("FIGYELEM! HIÁNYOS ADATKITÖLTÉS (CIKKSZÁM)!"));
@@ -347,14 +353,23 @@ void CikkszamFormX::changeWindowThenSave(const QString& className) {
 }
 
 void CikkszamFormX::excelImport() {
+    // The import adds articles beside the one being typed: that typing is stored first.
+    if (!storeTyping())
+        return;
     callOutside(QStringLiteral("ExcelImportFormX"));
 }
 
 void CikkszamFormX::currencyChange() {
+    // The change rewrites the stored articles, this one too: its typing is stored first.
+    if (!storeTyping())
+        return;
     callOutside(QStringLiteral("PenznemModositoFormX"));
 }
 
 void CikkszamFormX::productFeeCurrency() {
+    // Typing that cannot be stored is told first: the placeholder would hide why.
+    if (!storeTyping())
+        return;
     seam().showNotice(QStringLiteral("Fejlesztés alatt!"), ui::NoticeIcon::Information, ui::NoticeButtons::Ok,
                       QStringLiteral("Kérem, hívja a fejlesztőket!") + supportSuffix());
 }

@@ -94,6 +94,13 @@ void LookAlikeMaster::newCommand() {
     auto* button = child<QPushButton>(QStringLiteral("Command1"));
     showRunning(button, true);
     DataSource& source = dataControl(kData)->dataSource();
+    // The typing of the row being left is stored first; when it cannot be, the layer's message
+    // says why and no row is made.
+    if (Status s = storeTypingOfRow(source); !s) {
+        showFailure(s);
+        showRunning(button, false);
+        return;
+    }
     bool stored = false;
     if (!m_config.keyField.isEmpty()) {
         NextRecordIdOptions options;
@@ -156,6 +163,13 @@ void LookAlikeMaster::deleteCommand() {
 void LookAlikeMaster::handBackCommand() {
     auto* button = child<QPushButton>(QStringLiteral("Command3"));
     showRunning(button, true);
+    // The row is handed back as stored: typing that cannot be stored keeps the window open
+    // before anything is handed back or logged.
+    if (Status s = storeTypingOfRow(dataControl(kData)->dataSource()); !s) {
+        showFailure(s);
+        showRunning(button, false);
+        return;
+    }
     if (Recordset* set = openSet(dataControl(kData)); set && set->recordCount() > 0) {
         programValues().PickedJobText =
             NullToText(Value::text(child<ui::BoundMemoBox>(QStringLiteral("Text2"))->text()))

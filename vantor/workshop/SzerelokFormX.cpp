@@ -225,11 +225,27 @@ SzerelokFormX::CodeCheck SzerelokFormX::storeCheckingCode() {
 
 void SzerelokFormX::handBackCommand() {
     showRunning(ui().Command3, true);
+    // The typing is stored first: when it cannot be, nothing is handed back or logged. A code
+    // that is another mechanic's is handed back all the same and keeps the window open, told
+    // once by this check.
+    CodeCheck check = CodeCheck::Unique;
+    if (ui().NyelvData->dataSource().hasPendingEdit()) {
+        check = storeCheckingCode();
+        if (check == CodeCheck::Failed) {
+            showRunning(ui().Command3, false);
+            return;
+        }
+    }
     if (Recordset* set = openSet(ui().NyelvData); set && set->recordCount() > 0) {
         ProgramValues& values = programValues();
         values.PickedMechanicName = NullToText(Value::text(ui().Text2->text())).toDisplayText();
         values.PickedMechanicCode = NullToText(Value::text(ui().Text3->text())).toDisplayText();
         log(QStringLiteral("Szerelő kiválasztás"));
+    }
+    if (check == CodeCheck::Duplicate) {
+        ui().Text3->setFocus();
+        showRunning(ui().Command3, false);
+        return;
     }
     exitCommand();
     if (isLoaded()) {
