@@ -518,6 +518,7 @@ TEST_F(CustomersMasterTest, CommandsStopAtAValueTheFieldCannotHold) {
     ASSERT_EQ(h.find<QLineEdit>("Text18")->text(), "99999999999999");
     const QStringList before = table();
     const size_t logged = h.rows("Regiszt.nlb", "Regisztrálás").size();
+    const size_t countries = h.rows("betarol.mdb", "Orszagjel").size();
     struct Command {
         const char* name;
         std::function<void()> run;
@@ -543,6 +544,18 @@ TEST_F(CustomersMasterTest, CommandsStopAtAValueTheFieldCannotHold) {
              h.settle();
          },
          1},
+        {"+ (new country)",
+         [&] {
+             h.seam().answer(NoticeAnswer::Ok);
+             h.click("Command2");
+         },
+         1},
+        {"− (delete country)",
+         [&] {
+             h.seam().answer(NoticeAnswer::Ok);
+             h.click("Command3");
+         },
+         1},
         {"Kilépés, Igen to the full check",
          [&] {
              h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
@@ -560,6 +573,7 @@ TEST_F(CustomersMasterTest, CommandsStopAtAValueTheFieldCannotHold) {
         EXPECT_TRUE(h.seam().notices().back().text.endsWith("(3421)"));
         EXPECT_EQ(table(), before);
         EXPECT_EQ(h.rows("Regiszt.nlb", "Regisztrálás").size(), logged) << "nothing logged";
+        EXPECT_EQ(h.rows("betarol.mdb", "Orszagjel").size(), countries);
         EXPECT_EQ(h.find<QLineEdit>("Text18")->text(), "99999999999999");
         EXPECT_EQ(current(window, "recordID"), "4");
         EXPECT_TRUE(window.isLoaded());

@@ -156,6 +156,27 @@ TEST_F(RegistersOrszagokTest, RestoreFromAnEmptyArchiveChangesNothing) {
     EXPECT_EQ(names().size(), 3);
 }
 
+TEST_F(RegistersOrszagokTest, RestoreStopsWhereTheTypingCannotBeStored) {
+    fill();
+    execRaw("parameter.nlb", "INSERT INTO OrszagjelArchiv VALUES ('I', 'Olaszország');");
+    execRaw("betarol.nlb", "CREATE TRIGGER refuse BEFORE UPDATE ON Orszagjel "
+                           "BEGIN SELECT RAISE(ABORT, 'full'); END");
+    OrszagokFormX& window = open();
+    retype("Text2", "Hungária");
+    h.seam().answer(ui::NoticeAnswer::Ok);
+    h.click("Command5");
+    ASSERT_EQ(h.seam().notices().size(), 1u) << "told once, nothing asked";
+    EXPECT_EQ(h.seam().notices()[0].buttons, ui::NoticeButtons::Ok);
+    EXPECT_EQ(names(), QStringList({"Magyarország", "Ausztria", "Németország"}));
+    EXPECT_EQ(h.find<ui::BoundTextBox>("Text2")->text(), "Hungária");
+    EXPECT_TRUE(window.isLoaded());
+
+    execRaw("betarol.nlb", "DROP TRIGGER refuse");
+    h.seam().answer(ui::NoticeAnswer::No);
+    h.trigger("OTolt");
+    EXPECT_EQ(names(), QStringList({"Hungária", "Ausztria", "Németország", "Olaszország"}));
+}
+
 TEST_F(RegistersOrszagokTest, RestoreFillsAnEmptyListWithoutAsking) {
     execRaw("parameter.nlb", "INSERT INTO OrszagjelArchiv VALUES ('H', 'Magyarország'), "
                              "('A', 'Ausztria');");

@@ -47,6 +47,7 @@ TEST_F(VehicleRegisterTypingTest, EveryCommandStopsWhereTheTypingCannotBeStored)
     GKTorzsFormX& window = openTyped();
     const std::vector<std::pair<const char*, std::function<void()>>> commands = {
         {"Mentés", [&] { h.trigger("Mentes"); }},
+        {"OK", [&] { h.click("Command4"); }},
         {"Új adat", [&] { h.trigger("GKUjadat"); }},
         {"Ctrl+U", [&] { h.press("Text4", Qt::Key_U, Qt::ControlModifier); }},
         {"rendszám keresés", [&] { h.trigger("FrszKeres"); }},
@@ -58,6 +59,7 @@ TEST_F(VehicleRegisterTypingTest, EveryCommandStopsWhereTheTypingCannotBeStored)
         {"műszaki vizsga", [&] { h.trigger("MuszakiKell"); }},
         {"szerviz modul", [&] { h.trigger("SzervizModul"); }},
         {"archívum", [&] { h.trigger("ArchivumA"); }},
+        {"A", [&] { h.click("Command11"); }},
         {"választ-átadás", [&] { h.trigger("Valaszt"); }},
         {"kilépés", [&] { h.trigger("Kilepes"); }},
     };

@@ -204,7 +204,7 @@ TEST_F(VehicleRegisterWindowTest, ArchiveViewEmptyStaysLiveAndFullShowsTheArchiv
                               {"GkTipus", Value::text("Lada")}});
     addRow("JarmuvekArchiv", {{"recordID", Value::int32(4)}, {"GkFrsz", Value::text("OLD2")},
                               {"GkTipus", Value::text("Lada")}});
-    h.trigger("ArchivumA");
+    h.click("Command11");
     EXPECT_TRUE(window.showsArchive());
     EXPECT_EQ(current(window, "GkFrsz"), "OLD1");
     EXPECT_TRUE(h.action("VisszaEles")->isVisible());
@@ -253,6 +253,13 @@ TEST_F(VehicleRegisterWindowTest, SaveStoresTheEditAndStaysOnTheVehicle) {
     EXPECT_EQ(current(window, "recordID"), "1");
     EXPECT_EQ(h.column("Vantor.nlb", "select * from Jarmuvek order by recordID", "GkTipus"),
               QStringList({"x", "Opel", "Opel"}));
+    h.find<QLineEdit>("Text2")->clear();
+    h.type("Text2", "y");
+    h.click("Command4");
+    EXPECT_EQ(current(window, "recordID"), "1");
+    EXPECT_EQ(h.column("Vantor.nlb", "select * from Jarmuvek order by recordID", "GkTipus"),
+              QStringList({"y", "Opel", "Opel"}))
+        << "\"OK\" saves as \"Mentés\" does";
     h.trigger("Kilepes");
 }
 

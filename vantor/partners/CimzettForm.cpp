@@ -204,6 +204,14 @@ void CimzettForm::log(const QString& action) {
     (void)LogActivity(ui().RegisztData->dataSource(), entry);
 }
 
+bool CimzettForm::storeTyping() {
+    if (Status s = registers::storePendingEdit(customers()); !s) {
+        showFailure(s);
+        return false;
+    }
+    return true;
+}
+
 Status CimzettForm::reread(const QString& recordSource) {
     if (Status s = registers::storePendingEdit(customers()); !s)
         return s;
@@ -389,10 +397,8 @@ void CimzettForm::deleteAllCommand() {
 void CimzettForm::handOverCommand() {
     ProgramValues& values = programValues();
     // The hand-over takes the customer as stored, so that the exit's check sees what it hands.
-    if (Status s = registers::storePendingEdit(customers()); !s) {
-        showFailure(s);
+    if (!storeTyping())
         return;
-    }
     Recordset* set = customerSet();
     if (hasCurrentCustomer() && !set->eof()) {
         values.HandedName = NullToText(Value::text(ui().Text2->text())).toDisplayText();
@@ -538,10 +544,8 @@ void CimzettForm::printCommand() {
     if (!set)
         return;
     // The list shows what is stored: the typing is stored first, or the user is told why not.
-    if (Status s = registers::storePendingEdit(customers()); !s) {
-        showFailure(s);
+    if (!storeTyping())
         return;
-    }
     if (const ui::ListPrintResult printed = printCustomerList(*set);
         printed.outcome == ui::ListPrintOutcome::Failed)
         showFailure(printed.status);
@@ -573,6 +577,9 @@ void CimzettForm::countrySearchCommand() {
 }
 
 void CimzettForm::newCountryCommand() {
+    // The customer's typing is stored first: the new country is logged under its key.
+    if (!storeTyping())
+        return;
     ui().DBGrid2->show();
     ui().Command3->setEnabled(true);
     Recordset* countries = openSet(ui().Data1);
@@ -596,6 +603,9 @@ void CimzettForm::newCountryCommand() {
 }
 
 void CimzettForm::deleteCountryCommand() {
+    // The customer's typing is stored first: the deletion is logged under its key.
+    if (!storeTyping())
+        return;
     Recordset* countries = openSet(ui().Data1);
     if (countries && countries->recordCount() > 0)
         ui().DBGrid2->show();

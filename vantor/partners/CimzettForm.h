@@ -86,6 +86,8 @@ private:
     // told why).
     bool newCustomer();
     Status reread(const QString& recordSource);
+    // Stores the customer's typing; false when it cannot be stored (the user has been told).
+    bool storeTyping();
     void filter(const QString& recordSource);
     void search(const QString& text);
     // The exit's full check; false when the list could not be read again for it (the typing

@@ -133,11 +133,14 @@ void GKTorzsFormX::onLoad() {
 void GKTorzsFormX::connectCommands() {
     Ui::GKTorzsFormX& u = *m_ui;
     connect(u.Mentes, &QAction::triggered, this, &GKTorzsFormX::saveCommand);
+    // "OK" is the window's default button: it saves, as "Mentés" does.
+    connect(u.Command4, &QPushButton::clicked, this, &GKTorzsFormX::saveCommand);
     connect(u.Command3, &QPushButton::clicked, this, &GKTorzsFormX::saveCommand);
     connect(u.GKUjadat, &QAction::triggered, this, &GKTorzsFormX::newVehicleCommand);
     connect(u.GKTorol, &QAction::triggered, this, &GKTorzsFormX::deleteCommand);
     connect(u.Command5, &QPushButton::clicked, this, &GKTorzsFormX::deleteCommand);
     connect(u.ArchivumA, &QAction::triggered, this, &GKTorzsFormX::archiveView);
+    connect(u.Command11, &QPushButton::clicked, this, &GKTorzsFormX::archiveView);
     connect(u.VisszaEles, &QAction::triggered, this, &GKTorzsFormX::backToLive);
     connect(u.Command1, &QPushButton::clicked, this, &GKTorzsFormX::backToLive);
     connect(u.Kilepes, &QAction::triggered, this, &GKTorzsFormX::exitCommand);

@@ -217,6 +217,11 @@ void OrszagokFormX::restoreCommand() {
                                : ui().OrszagJelArchivData->dataSource().lastError());
         return;
     }
+    // The typing is stored first: the restore may re-read or empty the list under it.
+    if (Status s = storePendingEdit(ui().OrszagJel->dataSource()); !s) {
+        showFailure(s);
+        return;
+    }
     if (archive->recordCount() == 0) {
         seam.setBusyPointer(false);
         seam.showNotice(QStringLiteral("Nincs archívum! Nem lehet adatot visszatölteni!"),
