@@ -164,14 +164,21 @@ struct TypedRowDelete {
     const char* withTables; // tables whose rows go with the deleted row ("|" between them)
     bool allRows;           // every row of the table goes
     const char* reason;
+    // Rows put into Vantor.nlb first where the demo folder holds none: with two of them the
+    // delete leaves the window a row to stand on.
+    const char* seedSql = "";
 };
 const TypedRowDelete kDeletesTypedRow[] = {
     {"AlkatreszekFormX", "Command2", "Alkatrésztörzsből töröl", "", false,
-     "deletes the own part the user stands on, after its question"},
+     "deletes the own part the user stands on, after its question",
+     "INSERT INTO SzervizModulAlkatreszek (cikkszám, megnevezés) VALUES ('A-1', 'Olajszűrő'), "
+     "('A-2', 'Légszűrő')"},
     {"BeraktarozokFormX", "BeszallTorol", "", "", false,
      "deletes the supplier the user stands on, after its question"},
     {"MunkakFormX", "Command2", "Szerelőt töröl", "", false,
-     "deletes the job the user stands on, after its question"},
+     "deletes the job the user stands on, after its question",
+     "INSERT INTO SzervizModulMunkak (MunkaKód, MunkaMegnevezés) VALUES (1, 'Olajcsere'), "
+     "(2, 'Fékjavítás')"},
     {"UtakCsatoltOkmanyokFormX", "Torlés", "", "", false,
      "deletes the trip's document the user stands on, after its question"},
     {"UtakSzallitottSzemelyekFormX", "Torlés", "", "", false,
@@ -195,7 +202,9 @@ const TypedRowDelete kDeletesTypedRow[] = {
     {"OrszagokFormX", "Command3", "", "", false,
      "deletes the country the user stands on, after its question"},
     {"SzerelokFormX", "Command2", "Szerelőt töröl", "", false,
-     "deletes the mechanic the user stands on, after its question"},
+     "deletes the mechanic the user stands on, after its question",
+     "INSERT INTO SzervizModulSzerelok (SzerelöNeve, SzerelöKódja) VALUES ('Kovács Béla', "
+     "'KB'), ('Nagy Ödön', 'NO')"},
     {"SzervizmodulFormX", "AdatSorTorol", "", "SzervizModulAlkatreszek", false,
      "deletes the service event the user stands on with its part lines, after its question"},
     {"UtNyilvantartasFormX", "Torol", "", "", false,
@@ -524,6 +533,8 @@ public:
             QFile::remove(name);
         for (const QString& name : snapshot.entryList(QDir::Files))
             QFile::copy(snapshot.filePath(name), name);
+        if (!m_seedSql.isEmpty())
+            execRaw(QStringLiteral("Vantor.nlb"), m_seedSql);
         m_harness.registry().setEndHandler([this](int) { m_ended = true; });
         m_harness.registry().setModalShownHook([this](ui::Window& shown) { follow(shown); });
         m_ended = false;
@@ -735,6 +746,7 @@ public:
             });
         }
         QStringList faults;
+        m_seedSql = typedDelete ? QString::fromUtf8(typedDelete->seedSql) : QString();
         const bool reached = inWindow([&](ui::Window& window) {
             type(typing);
             if (holder) {
@@ -785,6 +797,7 @@ public:
                 if (auto* control = window.dataControl(typing.mainControl))
                     control->dataSource().dropPendingEdit();
         });
+        m_seedSql.clear();
         if (!reached)
             faults << QStringLiteral("window not reached");
         resetWindows();
@@ -1056,6 +1069,7 @@ private:
                        !holdsRowId(change.fileName(), table, typedRowId)) {
                 typedRowGone = true;
                 emptied = emptyTable(change.fileName(), table);
+
                 continue;
             }
             found << QStringLiteral("writes ") + change.text();
@@ -1096,6 +1110,7 @@ private:
     SweepSeam m_seam;
     QTemporaryDir m_snapshot;
     bool m_ended = false;
+    QString m_seedSql; // rows put in before the window opens (a delete's run only)
 };
 
 QStringList programWindowNames() {
