@@ -1070,7 +1070,6 @@ private:
                        !holdsRowId(change.fileName(), table, typedRowId)) {
                 typedRowGone = true;
                 emptied = emptyTable(change.fileName(), table);
-
                 continue;
             }
             found << QStringLiteral("writes ") + change.text();
@@ -1097,9 +1096,8 @@ private:
                 shownTyping(window, typing) == typing.value)
                 found << QStringLiteral("the typing outlived its row");
         }
-        if (!found.isEmpty()) {
+        if (!found.isEmpty())
             found << shownSummary();
-        }
         for (const QString& fault : found)
             *faults << prefix + fault;
     }
