@@ -166,6 +166,72 @@ const Answer kAnswers[] = {
      ui::NoticeAnswer::Yes, "the duplicate is confirmed before its new row is made"},
 };
 
+// Deletes of the row being typed into. The user who confirms such a delete means the row and
+// its typing to go, and storing the typing first would leave a row with a value its field cannot
+// hold beyond deleting: so the delete may ask its question before any store. The sweep answers
+// the question once "Nem" (nothing is written, the typing stays) and once "Igen" (the row the
+// user stands on goes from its table with its typing, and nothing else is written but the
+// activity-log row named here and the rows of the tables named here that go with it; the window
+// stands on a row that exists after it).
+struct TypedRowDelete {
+    const char* window;
+    const char* command;
+    const char* logAction;  // the activity-log row the delete writes; empty when none
+    const char* withTables; // tables whose rows go with the deleted row ("|" between them)
+    bool allRows;           // every row of the table goes
+    const char* reason;
+    // Rows put into Vantor.nlb first where the demo folder holds none: with two of them the
+    // delete leaves the window a row to stand on.
+    const char* seedSql = "";
+};
+const TypedRowDelete kDeletesTypedRow[] = {
+    {"AlkatreszekFormX", "Command2", "Alkatrésztörzsből töröl", "", false,
+     "deletes the own part the user stands on, after its question",
+     "INSERT INTO SzervizModulAlkatreszek (cikkszám, megnevezés) VALUES ('A-1', 'Olajszűrő'), "
+     "('A-2', 'Légszűrő')"},
+    {"BeraktarozokFormX", "BeszallTorol", "", "", false,
+     "deletes the supplier the user stands on, after its question"},
+    {"MunkakFormX", "Command2", "Szerelőt töröl", "", false,
+     "deletes the job the user stands on, after its question",
+     "INSERT INTO SzervizModulMunkak (MunkaKód, MunkaMegnevezés) VALUES (1, 'Olajcsere'), "
+     "(2, 'Fékjavítás')"},
+    {"UtakCsatoltOkmanyokFormX", "Torlés", "", "", false,
+     "deletes the trip's document the user stands on, after its question"},
+    {"UtakSzallitottSzemelyekFormX", "Torlés", "", "", false,
+     "deletes the trip's passenger the user stands on, after its question"},
+    {"UzemanyagSzamlaFormX", "Torles", "", "", false,
+     "deletes the invoice line the user stands on, after its question",
+     "INSERT INTO SZAMLA (BerNev, GkFrsz) VALUES ('Mol Nyrt.', 'RTZ-905')"},
+    {"CimzettForm", "CimzettTorol", "Törlés vevő törzsből", "", false,
+     "deletes the customer the user stands on, after its question"},
+    {"CimzettForm", "OsszTorol", "Törlés teljes vevőtörzs (Del All)", "", true,
+     "deletes every customer the window shows, the typed one too, after its question"},
+    {"GkUtakTavolsagaTorzsFormX", "UtTorzsTorol", "", "", false,
+     "deletes the route the user stands on, after its question"},
+    {"GkUtakTavolsagaTorzsFormX", "Command8", "", "", false,
+     "deletes the route the user stands on, after its question"},
+    {"KilometerNytFormX", "Torol", "", "", false,
+     "deletes the register line the user stands on, after its question"},
+    {"MegnevezesTorzsFormX", "Torlés", "", "", false,
+     "deletes the name the user stands on, after its question"},
+    {"OrszagokFormX", "OTorol", "", "", false,
+     "deletes the country the user stands on, after its question"},
+    {"OrszagokFormX", "Command3", "", "", false,
+     "deletes the country the user stands on, after its question"},
+    {"SzerelokFormX", "Command2", "Szerelőt töröl", "", false,
+     "deletes the mechanic the user stands on, after its question",
+     "INSERT INTO SzervizModulSzerelok (SzerelöNeve, SzerelöKódja) VALUES ('Kovács Béla', "
+     "'KB'), ('Nagy Ödön', 'NO')"},
+    {"SzervizmodulFormX", "AdatSorTorol", "", "SzervizModulAlkatreszek", false,
+     "deletes the service event the user stands on with its part lines, after its question"},
+    {"UtNyilvantartasFormX", "Torol", "", "", false,
+     "deletes the trip the user stands on, after its question"},
+    {"cikkszamform", "CikkTorlC", "Cikkszám törlése (saját törzs)", "", false,
+     "deletes the article the user stands on, after its question"},
+    {"cikkszamform", "Command4", "Cikkszám törlése (saját törzs)", "", false,
+     "deletes the article the user stands on, after its question"},
+};
+
 // Commands of windows that other developers are mending now: they still fail as told here.
 // Empty this list as their fixes come in; a row that passes fails the sweep until it goes.
 struct Pending {
@@ -174,38 +240,16 @@ struct Pending {
     const char* fault;
 };
 const Pending kPendingFixes[] = {
-    {"AlkatreszekFormX", "Command2", "writes Regisztrálás; says nothing; drops the typing"},
-    {"BeraktarozokFormX", "BeszallTorol", "asks \"Biztosan törli véglege…\" first"},
-    {"MunkakFormX", "Command2", "asks \"Biztosan véglegesen tö…\" first"},
-    {"UtakCsatoltOkmanyokFormX", "Torlés", "asks \"Valóban véglegesen tör…\" first"},
-    {"UtakSzallitottSzemelyekFormX", "Torlés", "asks \"Valóban véglegesen tör…\" first"},
-    {"UzemanyagSzamlaFormX", "Torles", "writes SZAMLA; says nothing; drops the typing"},
     {"VantorSzervizFormX", "UjraSzam", "asks \"Indulhatnak az újraszá…\" first"},
     {"VantorSzervizFormX", "Command2", "asks \"Indulhatnak az újraszá…\" first"},
-    {"CimzettForm", "CimzettTorol",
-     "writes Regisztrálás; writes Címzett; says nothing; drops the typing"},
-    {"CimzettForm", "OsszTorol",
-     "writes Regisztrálás; writes Címzett; says nothing; drops the typing"},
-    {"GkUtakTavolsagaTorzsFormX", "UtTorzsTorol",
-     "writes UtakTavolsag; says nothing; drops the typing"},
-    {"GkUtakTavolsagaTorzsFormX", "Command8",
-     "writes UtakTavolsag; says nothing; drops the typing"},
     {"KilometerNytFormX", "MasolatUj", "asks \"Kéri az adat másolatát…\" first"},
-    {"KilometerNytFormX", "Torol", "writes UtakKilometerNyt; says nothing; drops the typing"},
     {"KilometerNytFormX", "Nyomtat", "writes Regisztrálás; says nothing"},
     {"KilometerNytFormX", "Command1", "says nothing"},
     {"KilometerNytFormX", "Command2", "writes Jarmuvek; says nothing"},
     {"KilometerNytFormX", "Command3", "says nothing"},
     {"KilometerNytFormX", "Check2", "says nothing"},
     {"KilometerNytFormX", "Check1", "says nothing"},
-    {"MegnevezesTorzsFormX", "Torlés", "asks \"Valóban véglegesen tör…\" first"},
-    {"OrszagokFormX", "OTorol", "asks \"A kijelölt sor törölhe…\" first"},
-    {"OrszagokFormX", "Command3", "asks \"A kijelölt sor törölhe…\" first"},
-    {"SzerelokFormX", "Command2", "asks \"Biztosan véglegesen tö…\" first"},
-    {"SzervizmodulFormX", "AdatSorTorol",
-     "writes Regisztrálás; writes SzervizModul; says nothing; drops the typing"},
     {"UtNyilvantartasFormX", "Nyomtatas", "says nothing"},
-    {"UtNyilvantartasFormX", "Torol", "writes Utak; says nothing; drops the typing"},
     {"UtNyilvantartasFormX", "Kilepes",
      "writes Utak; says nothing; closes, typing dropped unasked"},
     {"UtNyilvantartasFormX", "Jarmuvek", "writes Jarmuvek"},
@@ -213,10 +257,6 @@ const Pending kPendingFixes[] = {
     {"UtNyilvantartasFormX", "DBGrid4:sor", "drops the typing"},
     {"UtNyilvantartasFormX", "closeBox",
      "writes Utak; says nothing; closes, typing dropped unasked"},
-    {"cikkszamform", "CikkTorlC",
-     "writes Cikkszám; writes Regisztrálás; says nothing; drops the typing"},
-    {"cikkszamform", "Command4",
-     "writes Cikkszám; writes Regisztrálás; says nothing; drops the typing"},
 };
 
 // The rows of the activity log that a Part writes when a window is entered or opened: the
@@ -257,6 +297,10 @@ public:
     std::vector<Shown> shown;
     std::vector<const Answer*> answers;
     bool following = false; // leaving a window a command opened
+    // For a delete of the typed row: the answer to its question (the first one it asks, which
+    // is kept here); any later question is answered "Nem", so that nothing new is begun.
+    std::optional<ui::NoticeAnswer> deleteAnswer;
+    QString deleteQuestion;
 
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                     const QString&) override {
@@ -274,6 +318,17 @@ protected:
     ui::NoticeAnswer presentNotice(const ui::Notice& notice) override {
         Shown entry(Shown::Kind::Notice, notice.text, notice.title, notice.buttons);
         entry.answer = choose(notice);
+        const bool asks = notice.buttons != ui::NoticeButtons::Ok && !following &&
+                          !notice.text.contains(kDropQuestion);
+        if (deleteAnswer && asks) {
+            const bool first = deleteQuestion.isEmpty();
+            if (first)
+                deleteQuestion = notice.text;
+            const bool yes = first && *deleteAnswer == ui::NoticeAnswer::Yes;
+            entry.answer = notice.buttons == ui::NoticeButtons::OkCancel
+                               ? (yes ? ui::NoticeAnswer::Ok : ui::NoticeAnswer::Cancel)
+                               : (yes ? ui::NoticeAnswer::Yes : ui::NoticeAnswer::No);
+        }
         entry.inFollowed = following;
         shown.push_back(entry);
         return *entry.answer;
@@ -322,10 +377,27 @@ std::map<QString, QStringList> folderTables() {
     return tables;
 }
 
+// The rows a table gained and lost between two reads of the data folder.
+struct TableChange {
+    QString table; // "file/table"
+    QStringList added;
+    QStringList removed;
+    QString text() const {
+        return QStringLiteral("%1: %2 row(s) added [%3], %4 removed [%5]")
+            .arg(table)
+            .arg(added.size())
+            .arg(added.join(QStringLiteral("; ")).left(300))
+            .arg(removed.size())
+            .arg(removed.join(QStringLiteral("; ")).left(300));
+    }
+    QString tableName() const { return table.section(QLatin1Char('/'), 1); }
+    QString fileName() const { return table.section(QLatin1Char('/'), 0, 0); }
+};
+
 // What changed between two reads of the data folder, apart from the entry log rows.
-QStringList tableChanges(const std::map<QString, QStringList>& before,
-                         const std::map<QString, QStringList>& after) {
-    QStringList changes;
+std::vector<TableChange> changedTables(const std::map<QString, QStringList>& before,
+                                       const std::map<QString, QStringList>& after) {
+    std::vector<TableChange> changes;
     for (const auto& [table, rows] : after) {
         const auto old = before.find(table);
         const QStringList oldRows = old == before.end() ? QStringList() : old->second;
@@ -350,14 +422,45 @@ QStringList tableChanges(const std::map<QString, QStringList>& before,
                 continue;
             added = unexpected;
         }
-        changes << QStringLiteral("%1: %2 row(s) added [%3], %4 removed [%5]")
-                       .arg(table)
-                       .arg(added.size())
-                       .arg(added.join(QStringLiteral("; ")).left(300))
-                       .arg(removed.size())
-                       .arg(removed.join(QStringLiteral("; ")).left(300));
+        changes.push_back({table, added, removed});
     }
     return changes;
+}
+
+QStringList tableChanges(const std::map<QString, QStringList>& before,
+                         const std::map<QString, QStringList>& after) {
+    QStringList changes;
+    for (const TableChange& change : changedTables(before, after))
+        changes << change.text();
+    return changes;
+}
+
+// Whether a table of a database file holds the row with that row id.
+bool holdsRowId(const QString& path, const QString& table, long long rowId) {
+    db::DbError error;
+    auto connection = db::Connection::open(path, &error);
+    if (!connection)
+        return false;
+    auto statement =
+        connection->prepare(QStringLiteral("SELECT count(*) FROM ") + db::quoteIdentifier(table) +
+                                QStringLiteral(" WHERE rowid = ?"),
+                            &error);
+    if (!statement.valid())
+        return false;
+    statement.bindInt64(1, rowId);
+    return statement.step() == db::Statement::Step::Row && statement.columnInt64(0) > 0;
+}
+
+// Whether a table of a database file has no row.
+bool emptyTable(const QString& path, const QString& table) {
+    db::DbError error;
+    auto connection = db::Connection::open(path, &error);
+    if (!connection)
+        return false;
+    auto statement = connection->prepare(
+        QStringLiteral("SELECT count(*) FROM ") + db::quoteIdentifier(table), &error);
+    return statement.valid() && statement.step() == db::Statement::Step::Row &&
+           statement.columnInt64(0) == 0;
 }
 
 // The value typed and where: the box, its field, and whether the store is refused by another
@@ -423,6 +526,8 @@ public:
             QFile::remove(name);
         for (const QString& name : snapshot.entryList(QDir::Files))
             QFile::copy(snapshot.filePath(name), name);
+        if (!m_seedSql.isEmpty())
+            execRaw(QStringLiteral("Vantor.nlb"), m_seedSql);
         m_harness.registry().setEndHandler([this](int) { m_ended = true; });
         m_harness.registry().setModalShownHook([this](ui::Window& shown) { follow(shown); });
         m_ended = false;
@@ -613,10 +718,14 @@ public:
         return found;
     }
 
-    // Runs one command from the starting state; the faults seen, empty when it behaved.
-    QStringList run(const Typing& typing, const Command& command) {
+    // Runs one command from the starting state; the faults seen, empty when it behaved. A
+    // delete of the typed row runs with its question answered as told, and the file is not held
+    // for it: the delete itself writes.
+    QStringList run(const Typing& typing, const Command& command,
+                    const TypedRowDelete* typedDelete = nullptr,
+                    ui::NoticeAnswer deleteAnswer = ui::NoticeAnswer::Yes) {
         std::unique_ptr<OtherProcess> holder;
-        if (typing.heldFile) {
+        if (typing.heldFile && !typedDelete) {
             const QString path = QDir::current().filePath(typing.databaseName);
             holder = std::make_unique<OtherProcess>([path](OtherProcess& self) {
                 if (self.receive() != 'b')
@@ -630,6 +739,7 @@ public:
             });
         }
         QStringList faults;
+        m_seedSql = typedDelete ? QString::fromUtf8(typedDelete->seedSql) : QString();
         const bool reached = inWindow([&](ui::Window& window) {
             type(typing);
             if (holder) {
@@ -641,6 +751,21 @@ public:
                 if (QString::fromUtf8(answer.window) == m_window &&
                     QString::fromUtf8(answer.command) == command.key())
                     m_seam.answers.push_back(&answer);
+            m_seam.deleteAnswer.reset();
+            m_seam.deleteQuestion.clear();
+            if (typedDelete)
+                m_seam.deleteAnswer = deleteAnswer;
+            Recordset* set = window.dataControl(typing.mainControl)->dataSource().recordset();
+            const long long typedRowId = set ? set->rowId() : -1;
+            // The tables of the typing's file that hold the typed row before the command.
+            QStringList typedTables;
+            if (typedDelete) {
+                db::DbError error;
+                if (auto connection = db::Connection::open(typing.databaseName, &error))
+                    for (const QString& table : db::tableNames(*connection, &error))
+                        if (holdsRowId(typing.databaseName, table, typedRowId))
+                            typedTables << table;
+            }
             const auto before = folderTables();
             m_seam.shown.clear();
             if (!perform(window, command)) {
@@ -652,13 +777,20 @@ public:
                 holder->send('e');
                 holder.reset();
             }
-            faults << tableChanges(before, folderTables());
-            judge(window, typing, command, &faults);
+            if (typedDelete) {
+                judgeDelete(window, typing, *typedDelete, deleteAnswer, typedRowId, typedTables,
+                            changedTables(before, folderTables()), &faults);
+                m_seam.deleteAnswer.reset();
+            } else {
+                faults << tableChanges(before, folderTables());
+                judge(window, typing, command, &faults);
+            }
             // The window is left as found: the typing dropped, so that leaving it writes nothing.
             if (window.isLoaded())
                 if (auto* control = window.dataControl(typing.mainControl))
                     control->dataSource().dropPendingEdit();
         });
+        m_seedSql.clear();
         if (!reached)
             faults << QStringLiteral("window not reached");
         resetWindows();
@@ -820,11 +952,7 @@ private:
                 if (firstTold < 0)
                     firstTold = i;
             }
-            if (!typing.heldFile &&
-                (entry.text.contains(QStringLiteral("zárol")) ||
-                 line.contains(QStringLiteral("TABLFIX"), Qt::CaseInsensitive) ||
-                 line.contains(QStringLiteral("fejleszt")) ||
-                 line.contains(QStringLiteral("ismeretlen"), Qt::CaseInsensitive)))
+            if (!typing.heldFile && blamesWrongly(entry))
                 *faults << QStringLiteral("wrong reason: ") + line;
         }
         // A header click that shows nothing and changes nothing: the grid has no sort.
@@ -866,15 +994,104 @@ private:
                 *faults << QStringLiteral("typing gone: box shows \"%1\"").arg(kept);
         }
         if (!faults->isEmpty()) {
-            const char* const kinds[] = {"message", "input box", "file dialog", "window",
-                                         "print page"};
-            QStringList seen;
-            for (const Shown& entry : shown)
-                seen << QStringLiteral("[%1] %2 | %3")
-                            .arg(QString::fromUtf8(kinds[static_cast<int>(entry.kind)]))
-                            .arg(entry.title, entry.text.left(160));
-            *faults << QStringLiteral("shown: ") + seen.join(QStringLiteral(" // "));
+            *faults << shownSummary();
         }
+    }
+
+    // Everything shown during the command, for the log of a fault.
+    QString shownSummary() const {
+        const char* const kinds[] = {"message", "input box", "file dialog", "window", "print page"};
+        QStringList seen;
+        for (const Shown& entry : m_seam.shown)
+            seen << QStringLiteral("[%1] %2 | %3")
+                        .arg(QString::fromUtf8(kinds[static_cast<int>(entry.kind)]))
+                        .arg(entry.title, entry.text.left(160));
+        return QStringLiteral("shown: ") + seen.join(QStringLiteral(" // "));
+    }
+
+    // A message that blames a lock, an unknown error or the repair tool.
+    static bool blamesWrongly(const Shown& entry) {
+        const QString line = entry.title + QStringLiteral(": ") + entry.text;
+        return entry.text.contains(QStringLiteral("zárol")) ||
+               line.contains(QStringLiteral("TABLFIX"), Qt::CaseInsensitive) ||
+               line.contains(QStringLiteral("fejleszt")) ||
+               line.contains(QStringLiteral("ismeretlen"), Qt::CaseInsensitive);
+    }
+
+    // A delete of the typed row: asked first; "Nem" changes nothing and keeps the typing; "Igen"
+    // takes the typed row from its table, the rows of its tables with it and the activity-log
+    // row its Part writes, and nothing else, and leaves the window on a row that exists.
+    void judgeDelete(ui::Window& window, const Typing& typing, const TypedRowDelete& row,
+                     ui::NoticeAnswer answer, long long typedRowId, const QStringList& typedTables,
+                     const std::vector<TableChange>& changes, QStringList* faults) {
+        const bool yes = answer == ui::NoticeAnswer::Yes;
+        QStringList found;
+        const QString prefix = yes ? QStringLiteral("\"Igen\": ") : QStringLiteral("\"Nem\": ");
+        if (m_seam.deleteQuestion.isEmpty())
+            found << QStringLiteral("deletes without asking");
+        for (const Shown& entry : m_seam.shown)
+            if (entry.kind == Shown::Kind::Notice && blamesWrongly(entry))
+                found << QStringLiteral("wrong reason: ") + entry.title + QStringLiteral(": ") +
+                             entry.text;
+        const QStringList withTables =
+            QString::fromUtf8(row.withTables).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        const QString logAction = QString::fromUtf8(row.logAction);
+        bool typedRowGone = false;
+        bool logged = false;
+        bool emptied = false; // the typed row was the table's last: the window may close
+        for (const TableChange& change : changes) {
+            if (!yes) {
+                found << QStringLiteral("writes ") + change.text();
+                continue;
+            }
+            const QString table = change.tableName();
+            if (table == QStringLiteral("Regisztrálás") && !logAction.isEmpty()) {
+                if (change.removed.isEmpty() && change.added.size() == 1 &&
+                    change.added.front().contains(logAction)) {
+                    logged = true;
+                    continue;
+                }
+            } else if (withTables.contains(table)) {
+                if (change.added.isEmpty())
+                    continue;
+            } else if (!typedRowGone && change.fileName() == typing.databaseName &&
+                       change.added.isEmpty() &&
+                       (row.allRows ? emptyTable(change.fileName(), table)
+                                    : change.removed.size() == 1) &&
+                       typedTables.contains(table) &&
+                       !holdsRowId(change.fileName(), table, typedRowId)) {
+                typedRowGone = true;
+                emptied = emptyTable(change.fileName(), table);
+                continue;
+            }
+            found << QStringLiteral("writes ") + change.text();
+        }
+        if (yes && !logAction.isEmpty() && !logged)
+            found << QStringLiteral("no activity-log row \"%1\"").arg(logAction);
+        if (yes && !typedRowGone)
+            found << QStringLiteral("the typed row (row id %1) stays in its table").arg(typedRowId);
+        if (!window.isLoaded()) {
+            if (!emptied)
+                found << QStringLiteral("window gone");
+        } else if (!yes) {
+            const QString kept = shownTyping(window, typing);
+            if (kept != typing.value)
+                found << QStringLiteral("typing gone: box shows \"%1\"").arg(kept);
+        } else if (auto* control = window.dataControl(typing.mainControl)) {
+            Recordset* set = control->dataSource().recordset();
+            long long rowId = -1;
+            const bool onRow = set && set->hasCurrentRow() && !set->currentRowDeleted() &&
+                               set->currentRowId(&rowId) && rowId != typedRowId;
+            if (!(emptied && set && !set->hasCurrentRow()) && !onRow)
+                found << QStringLiteral("the window stands on no row");
+            if (control->dataSource().hasPendingEdit() &&
+                shownTyping(window, typing) == typing.value)
+                found << QStringLiteral("the typing outlived its row");
+        }
+        if (!found.isEmpty())
+            found << shownSummary();
+        for (const QString& fault : found)
+            *faults << prefix + fault;
     }
 
     QString m_window;
@@ -884,6 +1101,7 @@ private:
     SweepSeam m_seam;
     QTemporaryDir m_snapshot;
     bool m_ended = false;
+    QString m_seedSql; // rows put in before the window opens (a delete's run only)
 };
 
 QStringList programWindowNames() {
@@ -911,7 +1129,13 @@ TEST_P(EveryCommand, StopsAtTheTypingItCannotStore) {
     }
     for (const Command& command : sweep.commands(*typing)) {
         keys << command.key();
-        const QStringList faults = sweep.run(*typing, command);
+        QStringList faults;
+        if (const TypedRowDelete* typedDelete =
+                findRow(kDeletesTypedRow, GetParam(), command.key()))
+            faults = sweep.run(*typing, command, typedDelete, ui::NoticeAnswer::No) +
+                     sweep.run(*typing, command, typedDelete, ui::NoticeAnswer::Yes);
+        else
+            faults = sweep.run(*typing, command);
         const Pending* pending = findRow(kPendingFixes, GetParam(), command.key());
         const QString name =
             command.key() + QStringLiteral(" \"") + command.label + QStringLiteral("\"");
@@ -937,6 +1161,8 @@ TEST_P(EveryCommand, StopsAtTheTypingItCannotStore) {
     for (const Exception& row : kActsWithoutTyping)
         offered(row.window, row.command);
     for (const Answer& row : kAnswers)
+        offered(row.window, row.command);
+    for (const TypedRowDelete& row : kDeletesTypedRow)
         offered(row.window, row.command);
 }
 

@@ -56,6 +56,8 @@ DeleteResult DeleteCurrentRow(DataSource& source, const DeleteCurrentRowOptions&
         letGo();
         return failed(s);
     }
+    // A grid's open cell may have handed its text to the row as the row went: that too goes.
+    source.dropPendingEdit();
     set->moveNext();
     if (options.afterDelete)
         options.afterDelete();
