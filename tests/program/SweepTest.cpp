@@ -170,8 +170,6 @@ const Pending kPendingFixes[] = {
     {"UtakCsatoltOkmanyokFormX", "Torlés", "asks \"Valóban véglegesen tör…\" first"},
     {"UtakSzallitottSzemelyekFormX", "Torlés", "asks \"Valóban véglegesen tör…\" first"},
     {"UzemanyagSzamlaFormX", "Torles", "writes SZAMLA; says nothing; drops the typing"},
-    {"VantorSzervizFormX", "UjraSzam", "asks \"Indulhatnak az újraszá…\" first"},
-    {"VantorSzervizFormX", "Command2", "asks \"Indulhatnak az újraszá…\" first"},
     {"CimzettForm", "CimzettTorol",
      "writes Regisztrálás; writes Címzett; says nothing; drops the typing"},
     {"CimzettForm", "OsszTorol",
