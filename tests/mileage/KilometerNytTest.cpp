@@ -222,7 +222,9 @@ TEST_F(KilometerNytTest, ACommandStopsWhereTheReadingCannotBeStored) {
     };
     KilometerNytFormX& window = *m_window;
     const Case cases[] = {
-        {"Másolat új adat", {NoticeAnswer::Yes, NoticeAnswer::Ok}, [&] { h.trigger("MasolatUj"); }},
+        {"Másolat új adat, not asked", {NoticeAnswer::Ok}, [&] { h.trigger("MasolatUj"); }},
+        {"Nyomtatás", {NoticeAnswer::Ok}, [&] { h.trigger("Nyomtat"); }},
+        {"a master window", {NoticeAnswer::Ok}, [&] { h.click("Command2"); }},
         {"Új adat", {NoticeAnswer::Ok}, [&] { h.trigger("UjAdat"); }},
         {"OK-Mentés-Frissítés", {NoticeAnswer::Ok}, [&] { h.trigger("Mentes"); }},
         {"Kilépés", {NoticeAnswer::Ok}, [&] { h.trigger("Kilepes"); }},
@@ -253,6 +255,7 @@ TEST_F(KilometerNytTest, ACommandStopsWhereTheReadingCannotBeStored) {
             << "no row added, the reading as stored";
         EXPECT_EQ(h.column("Vantor.nlb", kReadings, "Hova"), QStringList({""}));
         EXPECT_EQ(odometerOf(7), "100");
+        EXPECT_FALSE(logActions().contains("Nyomtatás")) << "nothing printed";
         EXPECT_EQ(window.isLoaded(), !c.closes);
         if (c.closes)
             continue;

@@ -114,6 +114,10 @@ struct Exception {
 const Exception kActsWithoutTyping[] = {
     {"*", "opens HelpFormX", "the help opens over the typing, which waits in its box"},
     {"KilometerNytFormX", "Segedlet", "the help opens over the typing, which waits in its box"},
+    {"KilometerNytFormX", "Check1",
+     "shows or hides the query's plate list beside the typing, which stays pending"},
+    {"KilometerNytFormX", "Check2",
+     "shows or hides the query's driver list beside the typing, which stays pending"},
     {"UzemanyagSzamlaFormX", "Command1",
      "searches the suppliers' list beside the invoice line, which keeps its typing"},
     {"UzemanyagSzamlaFormX", "Command2",
@@ -136,6 +140,8 @@ const Exception kActsWithoutTyping[] = {
      "the country pick puts its code into the row beside the typing, which waits in its box"},
     {"GkUtakTavolsagaTorzsFormX", "Command3",
      "the country pick puts its code into the row beside the typing, which waits in its box"},
+    {"UtNyilvantartasFormX", "Command1",
+     "\"+\" moves the leg's date box a day on, an edit beside the typing, which stays pending"},
     {"CimzettForm", "Kilepes",
      "\"Nem\" to the full check leaves without storing: the frame's question tells the rest"},
     {"CimzettForm", "closeBox",
@@ -230,33 +236,6 @@ const TypedRowDelete kDeletesTypedRow[] = {
      "deletes the article the user stands on, after its question"},
     {"cikkszamform", "Command4", "Cikkszám törlése (saját törzs)", "", false,
      "deletes the article the user stands on, after its question"},
-};
-
-// Commands of windows that other developers are mending now: they still fail as told here.
-// Empty this list as their fixes come in; a row that passes fails the sweep until it goes.
-struct Pending {
-    const char* window;
-    const char* command;
-    const char* fault;
-};
-const Pending kPendingFixes[] = {
-    {"VantorSzervizFormX", "UjraSzam", "asks \"Indulhatnak az újraszá…\" first"},
-    {"VantorSzervizFormX", "Command2", "asks \"Indulhatnak az újraszá…\" first"},
-    {"KilometerNytFormX", "MasolatUj", "asks \"Kéri az adat másolatát…\" first"},
-    {"KilometerNytFormX", "Nyomtat", "writes Regisztrálás; says nothing"},
-    {"KilometerNytFormX", "Command1", "says nothing"},
-    {"KilometerNytFormX", "Command2", "writes Jarmuvek; says nothing"},
-    {"KilometerNytFormX", "Command3", "says nothing"},
-    {"KilometerNytFormX", "Check2", "says nothing"},
-    {"KilometerNytFormX", "Check1", "says nothing"},
-    {"UtNyilvantartasFormX", "Nyomtatas", "says nothing"},
-    {"UtNyilvantartasFormX", "Kilepes",
-     "writes Utak; says nothing; closes, typing dropped unasked"},
-    {"UtNyilvantartasFormX", "Jarmuvek", "writes Jarmuvek"},
-    {"UtNyilvantartasFormX", "Command1", "says nothing"},
-    {"UtNyilvantartasFormX", "DBGrid4:sor", "drops the typing"},
-    {"UtNyilvantartasFormX", "closeBox",
-     "writes Utak; says nothing; closes, typing dropped unasked"},
 };
 
 // The rows of the activity log that a Part writes when a window is entered or opened: the
@@ -1123,9 +1102,8 @@ TEST_P(EveryCommand, StopsAtTheTypingItCannotStore) {
     QStringList keys;
     if (typing->pastKeyLimit) {
         keys << QStringLiteral("keys");
-        const bool pending = findRow(kPendingFixes, GetParam(), QStringLiteral("keys"));
-        EXPECT_TRUE(pending) << typing->box.toStdString()
-                             << ": the cell takes more characters than its column holds";
+        ADD_FAILURE() << typing->box.toStdString()
+                      << ": the cell takes more characters than its column holds";
     }
     for (const Command& command : sweep.commands(*typing)) {
         keys << command.key();
@@ -1136,18 +1114,9 @@ TEST_P(EveryCommand, StopsAtTheTypingItCannotStore) {
                      sweep.run(*typing, command, typedDelete, ui::NoticeAnswer::Yes);
         else
             faults = sweep.run(*typing, command);
-        const Pending* pending = findRow(kPendingFixes, GetParam(), command.key());
         const QString name =
             command.key() + QStringLiteral(" \"") + command.label + QStringLiteral("\"");
         std::cout << (faults.isEmpty() ? "  ok   " : "  FAIL ") << name.toStdString() << "\n";
-        if (pending) {
-            // What the pending row still does, in the log only.
-            for (const QString& fault : faults)
-                std::cout << "  " << fault.toStdString() << "\n";
-            EXPECT_FALSE(faults.isEmpty())
-                << name.toStdString() << " now behaves: take it off the pending fixes";
-            continue;
-        }
         EXPECT_TRUE(faults.isEmpty())
             << name.toStdString() << "\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
     }
@@ -1156,8 +1125,6 @@ TEST_P(EveryCommand, StopsAtTheTypingItCannotStore) {
         EXPECT_TRUE(QString::fromUtf8(window) != GetParam() || keys.contains(command))
             << command << ": the window offers no such command";
     };
-    for (const Pending& row : kPendingFixes)
-        offered(row.window, row.command);
     for (const Exception& row : kActsWithoutTyping)
         offered(row.window, row.command);
     for (const Answer& row : kAnswers)

@@ -31,7 +31,8 @@ TEST_F(TripRegisterTest, ExitChecksPlateAndDistanceOfTheCurrentLeg) {
     };
     const Case cases[] = {
         {"complete leg closes without a question", "12", std::nullopt, false, false, 1},
-        {"Cancel stays open", "0", NoticeAnswer::Cancel, false, true, 1},
+        {"Cancel stays open on the typing, stored before the check", "0", NoticeAnswer::Cancel,
+         false, true, 1},
         {"No keeps the leg", "0", NoticeAnswer::No, false, false, 1},
         {"Yes deletes the leg", "0", NoticeAnswer::Yes, false, false, 0},
         {"empty distance asks too", "", NoticeAnswer::No, false, false, 1},
@@ -63,9 +64,7 @@ TEST_F(TripRegisterTest, ExitChecksPlateAndDistanceOfTheCurrentLeg) {
         }
         EXPECT_EQ(m_window->isLoaded(), c.open);
         EXPECT_EQ(storedCount(), c.legs);
-        if (c.open) {
-            EXPECT_EQ(stored("TávolságKm"), QStringList{"5"}) << "nothing stored yet";
-        } else if (c.legs == 1) {
+        if (c.legs == 1) {
             EXPECT_EQ(stored("TávolságKm"), QStringList{QString(c.distance)});
         }
         h.registry().reset();

@@ -297,6 +297,64 @@ TEST_F(TripFieldsTest, FillsOfALegHeldElsewhereAreRefused) {
     EXPECT_EQ(stored("Honnan"), (QStringList{"", ""}));
 }
 
+// A distance the field cannot hold: the exit, the close box, the printout, a master window and
+// a route pick each store the leg's typing first and stop with the layer's one message; the
+// typing stays in its box, nothing is asked, deleted, printed or opened.
+TEST_F(TripFieldsTest, CommandsStopAtTypingTheLegCannotHold) {
+    execRaw("INSERT INTO UtakTavolsag (Honnan, Hova, TávolságKm) "
+            "VALUES ('Budapest', 'Szeged', 174), ('Szeged', 'Pécs', 190);");
+    // A stand-in shown without a scripted action fails the test: no window may open.
+    for (const char* name : {"GKTorzsFormX", "VezetokTorzsFormX", "UzemanyagSzamlaFormX"})
+        standIn(name);
+    int printed = 0;
+    ui::PrintModalHook hook([&](QDialog&) { ++printed; });
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        bool asksToDrop; // a close of the frame asks whether to drop the typing ("Nem")
+    };
+    const Case cases[] = {
+        {"Vissza", [&] { h.trigger("Kilepes"); }, false},
+        {"the close box", [&] { h.closeBox(*m_window); }, true},
+        {"Nyomtatás", [&] { h.trigger("Nyomtatas"); }, false},
+        {"Járművek", [&] { h.trigger("Jarmuvek"); }, false},
+        {"Járművezetők", [&] { h.trigger("Jarmuvezetok"); }, false},
+        {"the fuel price", [&] { h.click("Command5"); }, false},
+        {"a route picked",
+         [&] {
+             auto* grid = h.find<ui::DataGrid>("DBGrid4");
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                               grid->visualRect(grid->model()->index(1, 0)).center());
+             h.settle();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        h.find<QLineEdit>("Text6")->selectAll();
+        h.type("Text6", "1,5,5");
+        const size_t before = h.seam().notices().size();
+        h.seam().answer(NoticeAnswer::Ok);
+        if (c.asksToDrop)
+            h.seam().answer(NoticeAnswer::No);
+        c.run();
+        ASSERT_EQ(h.seam().notices().size(), before + (c.asksToDrop ? 2 : 1));
+        EXPECT_EQ(h.seam().notices()[before].text,
+                  "Adattípus-eltérés: a(z) TávolságKm mezőbe nem írható: 1,5,5 (3421)");
+        if (c.asksToDrop)
+            EXPECT_EQ(h.seam().notices().back().text,
+                      "A beírt adat nem menthető! Bezárja az ablakot mentés nélkül?");
+        ASSERT_TRUE(m_window->isLoaded());
+        EXPECT_EQ(h.find<QLineEdit>("Text6")->text(), "1,5,5");
+        EXPECT_EQ(h.find<QLineEdit>("Text4")->text(), "") << "nothing picked";
+        EXPECT_EQ(stored("TávolságKm"), QStringList{"10"});
+        EXPECT_EQ(printed, 0);
+        m_window->dataControl("UtakData")->dataSource().dropPendingEdit();
+        h.registry().reset();
+    }
+}
+
 TEST_F(TripFieldsTest, CallsReReadTheirListsAndTheFuelPriceComesOver) {
     for (const char* name : {"GKTorzsFormX", "BeraktarozokFormX", "MegnevezesTorzsFormX",
                              "UzemanyagSzamlaFormX", "HelpFormX", "UtakSzallitottSzemelyekFormX",

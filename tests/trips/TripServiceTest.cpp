@@ -279,6 +279,18 @@ TEST_F(TripServiceTest, GridTypingIsStoredBeforeTheRunAndHelpAndExit) {
     EXPECT_EQ(field(row, "TávolságKm"), "20");
     EXPECT_EQ(field(row, "FogyasztottLiter"), "1,5");
 
+    // Typing the field cannot hold is told before anything is asked, and nothing runs.
+    data->dataSource().setPendingValue("TávolságKm", Value::text("1,5,5"));
+    const size_t notices = h.seam().notices().size();
+    run({NoticeAnswer::Ok});
+    ASSERT_EQ(h.seam().notices().size(), notices + 1);
+    EXPECT_EQ(h.seam().notices().back().text,
+              "Adattípus-eltérés: a(z) TávolságKm mezőbe nem írható: 1,5,5 (3421)");
+    EXPECT_EQ(field(row, "TávolságKm"), "20");
+    ASSERT_NE(data->dataSource().pendingEdit().find("TávolságKm"), nullptr);
+    EXPECT_EQ(data->dataSource().pendingEdit().find("TávolságKm")->toDisplayText(), "1,5,5");
+    data->dataSource().dropPendingEdit();
+
     h.whenShown("HelpFormX", [](ui::Window& help) {
         EXPECT_EQ(programValues().HelpTopicForm, "VantorSzervizFormX");
         help.unload();

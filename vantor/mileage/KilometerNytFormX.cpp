@@ -448,7 +448,19 @@ void KilometerNytFormX::pickRoute() {
     });
 }
 
+bool KilometerNytFormX::storeTypingFirst() {
+    if (Status s = registers::storePendingEdit(ui().KMData->dataSource()); !s) {
+        ui::Seam::current().setBusyPointer(false);
+        showFailure(s);
+        return false;
+    }
+    return true;
+}
+
 void KilometerNytFormX::openMaster(const QString& className, int which) {
+    // The reading's typing is stored before another window works on the tables.
+    if (!storeTypingFirst())
+        return;
     openModal(className, ui::CallAttitude::Disable);
     if (!isLoaded() || Window::programEnding())
         return;
@@ -588,6 +600,9 @@ bool KilometerNytFormX::newRowCommand() {
 void KilometerNytFormX::copyCommand() {
     ui::Seam& seam = ui::Seam::current();
     seam.setBusyPointer(false);
+    // Nothing is asked or copied while the reading's typing cannot be stored.
+    if (!storeTypingFirst())
+        return;
     if (seam.showNotice(QStringLiteral("Kéri az adat másolatát új sorként?"), ui::NoticeIcon::Question,
                         ui::NoticeButtons::YesNo, QStringLiteral("FIGYELEM!")) != ui::NoticeAnswer::Yes)
         return;
@@ -689,11 +704,8 @@ void KilometerNytFormX::RunKmQuery() {
         ui().DBGrid1->refresh();
     };
     // Typing in the boxes is stored before the query replaces the rows.
-    if (Status s = registers::storePendingEdit(readings->dataSource()); !s) {
-        seam.setBusyPointer(false);
-        showFailure(s);
+    if (!storeTypingFirst())
         return;
-    }
     if (ui().Lekerdez->text() == kQueryOff) {
         ui().Lekerdez->setText(kQueryOn);
         if (const std::optional<KmFilter> filter = queryFilter()) {
@@ -720,6 +732,9 @@ void KilometerNytFormX::RunKmQuery() {
 }
 
 void KilometerNytFormX::printCommand() {
+    // The report reads the stored rows: the reading's typing goes there first.
+    if (!storeTypingFirst())
+        return;
     ui::Seam& seam = ui::Seam::current();
     seam.setBusyPointer(true);
     // The report reads the rows the register shows, afresh through its own command.

@@ -90,6 +90,8 @@ private:
     bool fillDriverLists();
     bool fillPlateLists();
     void openMaster(const QString& className, int which);
+    // Stores the current reading's typing; false, with the user told why, when it cannot be.
+    bool storeTypingFirst();
     void ComputeKmAndFuel();
     void ReportEmptyKmQuery();
     std::optional<KmFilter> queryFilter() const;

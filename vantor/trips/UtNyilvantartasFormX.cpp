@@ -350,6 +350,17 @@ void UtNyilvantartasFormX::closeRequest() {
 
 void UtNyilvantartasFormX::exitCommand() {
     ui::Seam& seam = ui::Seam::current();
+    // The user's typing in the leg is stored before the leg is checked: when it cannot be, the
+    // user is told why and the window stays with it (a close of the frame first asks whether to
+    // drop it, and after "Igen" the check looks at the leg as stored). Values the window worked
+    // out by itself are stored as the window closes.
+    if (trips().pendingEdit().hasUserEdit()) {
+        if (Status s = storePendingEdit(trips()); !s) {
+            showFailure(s);
+            if (!dropTypingOrStay(trips()))
+                return;
+        }
+    }
     if (hasTrips()) {
         const bool complete = !ui().Text1->text().isEmpty() && boxNumber(ui().Text6->text()) != 0;
         if (!complete) {
@@ -793,6 +804,10 @@ void UtNyilvantartasFormX::pickDriver() {
 }
 
 void UtNyilvantartasFormX::pickRoute() {
+    // The pick writes over the distance box, the one box of the pick whose typing the table
+    // may refuse: that typing is stored first, or kept with the user told why.
+    if (!storeTypingFirst())
+        return;
     Recordset* set = openSet(ui().TavData);
     if (!set || set->recordCount() == 0) {
         ui::Seam::current().beep();
@@ -823,6 +838,10 @@ void UtNyilvantartasFormX::pickDesignation() {
 }
 
 void UtNyilvantartasFormX::callWindow(const QString& className, const std::function<void()>& after) {
+    // The leg's typing is stored before another window works on the tables; the help opens
+    // over it, the typing waiting in its box.
+    if (className != QLatin1String("HelpFormX") && !storeTypingFirst())
+        return;
     if (!openModal(className, ui::CallAttitude::Stay))
         return;
     if (!isLoaded() || Window::programEnding())
@@ -843,6 +862,9 @@ void UtNyilvantartasFormX::fuelPrice() {
 }
 
 void UtNyilvantartasFormX::printGroup() {
+    // The printout and its totals are read from the table: the leg's typing goes there first.
+    if (!storeTypingFirst())
+        return;
     ui::showHourglass();
     const QString key = groupKeyShown();
     ui::DataControl* sums = ui().SumData;

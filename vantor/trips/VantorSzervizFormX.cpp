@@ -5,6 +5,8 @@
 #include "TripRules.h"
 #include "TripService.h"
 
+#include "RegisterSupport.h"
+
 #include "core/ProgramValues.h"
 #include "recordset/Database.h"
 #include "recordset/Recordset.h"
@@ -46,6 +48,12 @@ void VantorSzervizFormX::endFailedRun(const Status& failure) {
 void VantorSzervizFormX::RecalculateAllTrips() {
     ui::Seam& seam = ui::Seam::current();
     seam.setBusyPointer(false);
+    // A value typed into the grid is stored before anything is asked or recomputed; when it
+    // cannot be, the user is told why and the run does not start.
+    if (Status s = registers::storePendingEdit(ui().UtakData->dataSource()); !s) {
+        showFailure(s);
+        return;
+    }
     if (seam.showNotice(QStringLiteral("Indulhatnak az újraszámítások?"),
                         ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
                         QStringLiteral("FIGYELEM! A művelet nem vonható vissza!")) !=
