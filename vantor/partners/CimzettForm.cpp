@@ -205,11 +205,7 @@ void CimzettForm::log(const QString& action) {
 }
 
 bool CimzettForm::storeTyping() {
-    if (Status s = registers::storePendingEdit(customers()); !s) {
-        showFailure(s);
-        return false;
-    }
-    return true;
+    return registers::storeTypingOrTell(customers());
 }
 
 Status CimzettForm::reread(const QString& recordSource) {

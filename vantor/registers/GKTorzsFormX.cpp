@@ -355,11 +355,9 @@ void GKTorzsFormX::newVehicleCommand() {
     options.keyField = QStringLiteral("recordID");
     options.refreshGrid = [this] { refreshGrid(); };
     const NextRecordIdResult result = NextRecordId(vehicles(), options);
-    if (!result.current)
-        return;
-    // The new vehicle is its maker's until it is stored or left.
-    (void)vehicles().beginEdit();
-    m_ui->Text1->setFocus();
+    // NextRecordId leaves the new vehicle held by its maker until it is stored or left.
+    if (result.current)
+        m_ui->Text1->setFocus();
 }
 
 void GKTorzsFormX::deleteCommand() {

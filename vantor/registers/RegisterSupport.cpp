@@ -44,6 +44,14 @@ Status storePendingEdit(DataSource& source) {
     return set->update();
 }
 
+bool storeTypingOrTell(DataSource& source) {
+    if (Status s = storePendingEdit(source); !s) {
+        showFailure(s);
+        return false;
+    }
+    return true;
+}
+
 bool dropTypingForGoneRow(DataSource& source) {
     Recordset* set = source.recordset();
     if (!set || !source.hasPendingEdit() || set->hasCurrentRow())

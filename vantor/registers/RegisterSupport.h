@@ -25,6 +25,9 @@ bool hasCurrentRow(ui::DataControl* control);
 // move off the row makes); nothing to do without a pending edit. Like a move, it drops an edit
 // of only computed values when another user holds the row.
 Status storePendingEdit(DataSource& source);
+// The first step of a command that works on stored rows: stores the typing as above, and when
+// that fails tells why (the layer's text) and returns false, the typing kept in its boxes.
+bool storeTypingOrTell(DataSource& source);
 // Typing left in the bound controls for a row that another user deleted meanwhile has
 // nowhere to go: it is dropped and the user is told, with the layer's text, that it was not
 // stored. False when there was no such typing.

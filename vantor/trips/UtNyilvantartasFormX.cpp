@@ -432,11 +432,7 @@ void UtNyilvantartasFormX::allLegs() {
 }
 
 bool UtNyilvantartasFormX::storeTypingFirst() {
-    if (Status s = storePendingEdit(trips()); !s) {
-        showFailure(s);
-        return false;
-    }
-    return true;
+    return registers::storeTypingOrTell(trips());
 }
 
 bool UtNyilvantartasFormX::refuseZeroDistance(const QString& title) {
