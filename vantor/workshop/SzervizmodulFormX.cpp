@@ -583,15 +583,16 @@ void SzervizmodulFormX::mechanicPickCommand() {
     DataSource& events = ui().SzervizData->dataSource();
     if (!ui::beginUserEdit(events, [] {}))
         return;
-    if (shownMechanic() != seen) {
-        if (!events.pendingEdit().hasUserEdit())
-            events.endEdit();
+    const QStringList picked = {NullToText(Value::text(values.PickedMechanicName)).toDisplayText(),
+                                NullToText(Value::text(values.PickedMechanicCode)).toDisplayText()};
+    if (const QStringList stored = shownMechanic(); stored != seen && stored != picked) {
+        events.endEdit();
         showFailure(dataChangedElsewhere());
         return;
     }
     ui::changeForUser(ui().SzervizData, [&] {
-        ui().Text1->setText(NullToText(Value::text(values.PickedMechanicName)).toDisplayText());
-        ui().Text2->setText(NullToText(Value::text(values.PickedMechanicCode)).toDisplayText());
+        ui().Text1->setText(picked[0]);
+        ui().Text2->setText(picked[1]);
     });
     ui().Text1->setFocus();
 }
