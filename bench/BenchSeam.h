@@ -25,7 +25,7 @@ public:
     void setBusyPointer(bool) override {}
     bool printText(const QString&, ui::PageOrientation) override { return true; }
     bool printReport(const ui::Report&, ui::PageOrientation) override { return true; }
-    bool printImage(const QImage&, ui::PageOrientation) override { return true; }
+    bool printPage(const QPicture&, ui::PageOrientation) override { return true; }
     bool openUrl(const QUrl&) override { return true; }
     QString helpRoot() const override { return QString(); }
 

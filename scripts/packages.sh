@@ -1,5 +1,5 @@
-# Installs the Debian packages the build needs, when any is missing. Sourced by the scripts.
-vantor_packages="build-essential cmake pkg-config qt6-base-dev libgl-dev libsqlite3-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2 qt6-translations-l10n libquazip1-qt6-dev libfreexl-dev libqt6sql6-sqlite"
+# Installs the Debian packages the build and its tests need, when any is missing. Sourced by the scripts.
+vantor_packages="build-essential cmake pkg-config qt6-base-dev libgl-dev libsqlite3-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2 qt6-translations-l10n libquazip1-qt6-dev libfreexl-dev libqt6sql6-sqlite poppler-utils"
 
 vantor_install_packages() {
     local missing=""

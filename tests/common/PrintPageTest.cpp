@@ -1,5 +1,6 @@
 #include "DataFolder.h"
 #include "Legibility.h"
+#include "PageRecorder.h"
 #include "ScriptedSeam.h"
 
 #include "core/Funcs.h"
@@ -16,6 +17,8 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
+#include <QPicture>
 #include <QPushButton>
 #include <QTimer>
 
@@ -29,15 +32,26 @@ namespace {
 using ui::NoticeIcon;
 using ui::PageOrientation;
 
-// The scripted seam, also keeping the last printed picture and its orientation.
+// The scripted seam, also keeping the last printed page and its orientation.
 class CapturingSeam : public test::ScriptedSeam {
 public:
-    bool printImage(const QImage& image, PageOrientation orientation) override {
-        m_image = image;
+    bool printPage(const QPicture& page, PageOrientation orientation) override {
+        m_page = page;
         m_orientation = orientation;
-        return ScriptedSeam::printImage(image, orientation);
+        return ScriptedSeam::printPage(page, orientation);
     }
-    QImage m_image;
+    // The last printed page painted at the screen's resolution over red, so that what the
+    // page leaves unpainted shows.
+    QImage pageImage() const {
+        QImage image(m_page.boundingRect().size(), QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(m_page.logicalDpiX() / 0.0254));
+        image.setDotsPerMeterY(qRound(m_page.logicalDpiY() / 0.0254));
+        image.fill(Qt::red);
+        QPainter painter(&image);
+        painter.drawPicture(0, 0, m_page);
+        return image;
+    }
+    QPicture m_page;
     PageOrientation m_orientation = PageOrientation::Portrait;
 };
 
@@ -122,10 +136,14 @@ TEST_F(PrintPageTest, PrintHidesTheButtonsOnPaperAndKeepsThePageOpen) {
     EXPECT_TRUE(stillOpenAfterPrint);
     EXPECT_EQ(m_seam.printed().size(), 2) << "each press prints once more";
     EXPECT_EQ(m_seam.m_orientation, PageOrientation::Landscape);
-    ASSERT_EQ(m_seam.m_image.size(), page.size());
+    ASSERT_EQ(m_seam.m_page.boundingRect(), page.rect());
     const QPoint buttonCentre = page.button(3)->geometry().center();
-    EXPECT_EQ(m_seam.m_image.pixelColor(buttonCentre), QColor(Qt::white))
+    EXPECT_EQ(m_seam.pageImage().pixelColor(buttonCentre), QColor(Qt::white))
         << "the buttons are not on paper";
+    const test::RecordedPage& paper = m_seam.printedPages().back().at(0);
+    EXPECT_FALSE(paper.find(QStringLiteral("TITLE")).box.isNull()) << "texts print as text";
+    for (const char* caption : {"Tovább", "Nyomtat", "Mégse"})
+        EXPECT_TRUE(paper.find(QString::fromUtf8(caption)).box.isNull()) << caption;
     EXPECT_GE(page.label(QStringLiteral("Line1"))->width(),
               page.label(QStringLiteral("Line1"))->sizeHint().width())
         << "a long text is not cut";
@@ -145,9 +163,10 @@ TEST_F(PrintPageTest, PagePrintsOnWhiteWhateverItsGroundAndTheScreen) {
             page.button(3)->click();
         });
         page.showModal();
-        ASSERT_FALSE(m_seam.m_image.isNull());
+        const QImage paper = m_seam.pageImage();
+        ASSERT_FALSE(paper.isNull());
         for (const QPoint blank : {QPoint(390, 50), QPoint(5, 100), QPoint(390, 110)})
-            EXPECT_EQ(m_seam.m_image.pixelColor(blank), QColor(Qt::white)) << blank.x() << "," << blank.y();
+            EXPECT_EQ(paper.pixelColor(blank), QColor(Qt::white)) << blank.x() << "," << blank.y();
     }
 }
 
@@ -217,6 +236,7 @@ TEST_F(PrintPageTest, NeighbouringLabelsOfALineKeepTwoBlanksBetweenThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestPage page(1);
+        page.setFixedSize(400, 200);
         auto* seat = new QLabel(QStringLiteral("Balatonfüred-Arácsi Üdülőterület, Kishegy"), &page);
         seat->move(10, 100);
         seat->adjustSize();
@@ -286,6 +306,39 @@ TEST_F(PrintPageTest, ALongTextStaysClearOfRulesAndBoxesAndEndsInAnEllipsisWhenI
             EXPECT_TRUE(label->wordWrap() || shown == text);
         page.fitLabels();
         EXPECT_EQ(page.labelText(QStringLiteral("Long")), text) << "fitted again alike";
+    }
+}
+
+TEST_F(PrintPageTest, AValueShowsOnOneLineAndNeverGrowsOverTheLabelBelow) {
+    struct Case {
+        const char* name;
+        double lineHeights; // from the text's top to the next label's, in its type's lines
+        bool smaller;
+    };
+    const Case cases[] = {
+        {"room for its line", 1.2, false},
+        {"the next label closer than its type is high", 0.7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPage page(1);
+        page.setFixedSize(400, 200);
+        auto* label = new QLabel(&page);
+        label->setObjectName(QStringLiteral("Value"));
+        label->setFont(QFont(QStringLiteral("Times New Roman"), 14));
+        label->move(10, 100);
+        auto* below = new QLabel(QStringLiteral("Vámtarifaszám:"), &page);
+        below->move(10, 100 + int(c.lineHeights * QFontMetrics(label->font()).height()));
+        page.setLabelText(QStringLiteral("Value"),
+                          QStringLiteral("Fékbetét\r\nkészlet\telső\ntengely"));
+
+        page.fitLabels();
+        EXPECT_EQ(page.labelText(QStringLiteral("Value")),
+                  QStringLiteral("Fékbetét készlet első tengely"));
+        EXPECT_EQ(label->text(), QStringLiteral("Fékbetét készlet első tengely"));
+        EXPECT_EQ(label->font().pointSizeF() < 14, c.smaller);
+        EXPECT_GE(label->font().pointSizeF(), 7.0);
+        EXPECT_LE(label->geometry().bottom(), below->y()) << "clear of the label below";
     }
 }
 

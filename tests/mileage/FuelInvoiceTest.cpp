@@ -391,7 +391,7 @@ TEST(InvoicePageTest, PrintsInPortraitAndCancels) {
     EXPECT_EQ(page.orientation(), ui::PageOrientation::Portrait);
     EXPECT_TRUE(page.print());
     ASSERT_EQ(seam.printed().size(), 1);
-    EXPECT_TRUE(seam.printed()[0].startsWith("<image"));
+    EXPECT_TRUE(seam.printed()[0].contains("SZÁMLA NYILVÁNTARTÁS")) << "its texts as text";
     seam.setPrinterReady(false);
     seam.answer(ui::NoticeAnswer::Ok);
     EXPECT_FALSE(page.print());

@@ -359,6 +359,7 @@ QStringList printPageFaults(QWidget* page) {
         if (!qobject_cast<const QLabel*>(frame) && frame->isVisibleTo(page) &&
             frame->findChildren<QWidget*>().isEmpty())
             rules.emplace_back(frame, inPage(frame, frame->geometry()));
+    std::vector<std::pair<const QLabel*, QRect>> texts;
     for (const QLabel* label : client->findChildren<QLabel*>()) {
         if (!label->isVisibleTo(page))
             continue;
@@ -367,6 +368,13 @@ QStringList printPageFaults(QWidget* page) {
         const QRect text = labelTextPlace(label);
         if (text.isEmpty())
             continue;
+        for (const auto& [other, place] : texts)
+            if (place.intersects(inPage(label, text)))
+                faults << QStringLiteral("%1: text \"%2\" at %3 runs into %4 at %5")
+                              .arg(label->objectName(), label->text(),
+                                   rectText(inPage(label, text)), other->objectName(),
+                                   rectText(place));
+        texts.emplace_back(label, inPage(label, text));
         // A rule is the frame itself; of a box, its outline.
         const auto crosses = [&](const QRect& place) {
             const QRect at = inPage(label, text);

@@ -17,8 +17,8 @@ namespace vantor::test {
 // draws, must fit a 1280x1024 screen (screenFitFaults()).
 QStringList legibilityFaults(QWidget* window);
 // What keeps a printed page (a print-page window) from reading right, one line a fault: a
-// label whose text does not fit it, and a text that a rule or the outline of a box drawn on
-// the page (a plain frame) runs through.
+// label whose text does not fit it, two labels' texts that run into each other, and a text
+// that a rule or the outline of a box drawn on the page (a plain frame) runs through.
 QStringList printPageFaults(QWidget* page);
 // A window that does not fit a 1280x1024 screen whole, with its frame: one line, or none.
 QStringList screenFitFaults(QWidget* window);

@@ -2,10 +2,12 @@
 
 #include "ui/ReportPages.h"
 #include "ui/ReportPreview.h"
+#include "ui/Seam.h"
 
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextDocument>
 #include <QTextItem>
 #include <QWidget>
@@ -64,6 +66,10 @@ public:
             return;
         for (int i = 0; i < count; ++i)
             m_page->frames.push_back(m_transform.mapRect(rects[i]));
+    }
+    void drawPath(const QPainterPath& path) override {
+        for (const QPolygonF& polygon : path.toSubpathPolygons())
+            drawPolygon(polygon.constData(), int(polygon.size()), OddEvenMode);
     }
     void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override {
         if (m_pen.style() == Qt::NoPen)
@@ -187,6 +193,18 @@ std::vector<RecordedPage> recordReportPages(const ui::Report& report, bool lands
 
 std::vector<RecordedPage> recordReportPages(const QTextDocument& document, bool landscape) {
     return recordReportPages(ui::DocumentReport(document), landscape);
+}
+
+RecordedPage recordPicturePage(const QPicture& page, bool landscape) {
+    const QSize size = paperSize(landscape);
+    RecordedPage recorded;
+    recorded.size = QSizeF(size);
+    recorded.body = QRectF(QPointF(), QSizeF(size));
+    RecordingDevice device(size, &recorded);
+    QPainter painter(&device);
+    ui::paintPicturePage(painter, page, QRect(QPoint(), size));
+    painter.end();
+    return recorded;
 }
 
 std::vector<RecordedPage> recordPreviewPages(QDialog& preview, bool landscape) {

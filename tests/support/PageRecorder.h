@@ -9,6 +9,7 @@
 #include <vector>
 
 class QDialog;
+class QPicture;
 class QWidget;
 class QTextDocument;
 
@@ -50,6 +51,9 @@ struct RecordedPage {
 // records each page.
 std::vector<RecordedPage> recordReportPages(const ui::Report& report, bool landscape = false);
 std::vector<RecordedPage> recordReportPages(const QTextDocument& document, bool landscape = false);
+// A page drawn as a picture (a print page) as it prints on A4 paper at 96 dots per inch,
+// landscape when asked.
+RecordedPage recordPicturePage(const QPicture& page, bool landscape = false);
 // The pages of the report a report preview (ui::ReportPreviewDialog) shows.
 std::vector<RecordedPage> recordPreviewPages(QDialog& preview, bool landscape = false);
 // What a widget paints, in its own pixels (a preview's page as the user sees it).

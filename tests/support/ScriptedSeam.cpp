@@ -2,7 +2,7 @@
 
 #include "ui/ReportPages.h"
 
-#include <QImage>
+#include <QPicture>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -144,11 +144,15 @@ bool ScriptedSeam::printReport(const ui::Report& report, ui::PageOrientation ori
     return true;
 }
 
-bool ScriptedSeam::printImage(const QImage& image, ui::PageOrientation orientation) {
+bool ScriptedSeam::printPage(const QPicture& page, ui::PageOrientation orientation) {
     if (!m_printerReady)
         return false;
-    m_printed << QStringLiteral("<image %1x%2>").arg(image.width()).arg(image.height());
-    m_printedPages.emplace_back();
+    RecordedPage recorded = recordPicturePage(page, orientation == ui::PageOrientation::Landscape);
+    QStringList texts;
+    for (const RecordedPage::Text& text : recorded.texts)
+        texts << text.text;
+    m_printed << texts.join(QLatin1Char('\n'));
+    m_printedPages.push_back({std::move(recorded)});
     m_orientations.push_back(orientation);
     return true;
 }

@@ -55,11 +55,10 @@ public:
     const QStringList& fileDialogs() const { return m_fileDialogs; }
     int beeps() const { return m_beeps; }
     bool busyPointer() const { return m_busy; }
-    // Every printed text, report (as plain text) and image ("<image WxH>"), in order: one
-    // entry a print job.
+    // Every printed text, report (as plain text) and page (the texts it drew, one a line, in
+    // the order drawn), in order: one entry a print job.
     const QStringList& printed() const { return m_printed; }
-    // The pages each print job of printed() drew, as printed on A4 (none for a text or an
-    // image).
+    // The pages each print job of printed() drew, as printed on A4 (none for a text).
     const std::vector<std::vector<RecordedPage>>& printedPages() const { return m_printedPages; }
     // The orientation each printout of printed() asked for, in the same order.
     const std::vector<ui::PageOrientation>& printOrientations() const { return m_orientations; }
@@ -73,7 +72,7 @@ public:
     void setBusyPointer(bool busy) override { m_busy = busy; }
     bool printText(const QString& text, ui::PageOrientation orientation) override;
     bool printReport(const ui::Report& report, ui::PageOrientation orientation) override;
-    bool printImage(const QImage& image, ui::PageOrientation orientation) override;
+    bool printPage(const QPicture& page, ui::PageOrientation orientation) override;
     bool openUrl(const QUrl& url) override;
     QString helpRoot() const override { return m_helpRoot; }
     void setHelpRoot(const QString& root) { m_helpRoot = root; }

@@ -761,8 +761,9 @@ void GKTorzsNyomFormX::fillVehicleSheet(const Recordset& vehicle) {
     for (const auto& [name, line] : lines)
         setLabelText(QLatin1String(name), line);
     // The green-card line wraps inside its fixed box.
-    m_ui->Label15->setText(QStringLiteral("Zöld kártya lejárat (környezetvédelmi) dátuma: ") +
-                           date("ZoldkartyaDatum"));
+    setLabelText(QStringLiteral("Label15"),
+                 QStringLiteral("Zöld kártya lejárat (környezetvédelmi) dátuma: ") +
+                     date("ZoldkartyaDatum"));
 }
 
 } // namespace vantor::registers

@@ -4,12 +4,14 @@
 #include "ui/PrintModal.h"
 #include "ui/PrintPlainText.h"
 #include "ui/ProgramLook.h"
+#include "ui/ReportPages.h"
 #include "ui/Window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -24,6 +26,9 @@ namespace {
 constexpr const char* kNaturalFont = "naturalFont";
 constexpr const char* kNaturalAlignment = "naturalAlignment";
 constexpr const char* kNaturalText = "naturalText";
+constexpr const char* kNaturalWrap = "naturalWrap";
+constexpr const char* kNaturalSize = "naturalSize";
+constexpr const char* kNaturalStyle = "naturalStyle";
 constexpr double kSmallestPoints = 7;
 constexpr double kPointStep = 0.25;
 
@@ -90,17 +95,33 @@ QString cutToBox(const QString& text, const QFont& font, int width, int height) 
     return shown.join(QLatin1Char('\n'));
 }
 
-// Sets a label's text in `points` into width x height: on one line when it fits, else wrapped
-// within the box, else as many lines as the box holds, the last one ending in "…".
+// Sets a label's type. A size that a style sheet gives the label outweighs setFont(): the
+// label's own sheet then sets the size.
+void setType(QLabel& label, const QFont& font) {
+    label.setFont(font);
+    if (label.font().pointSizeF() == font.pointSizeF())
+        return;
+    const QString own = label.styleSheet();
+    const QString size = QStringLiteral("font-size: %1pt;").arg(font.pointSizeF());
+    label.setStyleSheet(own.contains(QLatin1Char('{'))
+                            ? own + QStringLiteral(" QLabel { ") + size + QStringLiteral(" }")
+                            : own + QLatin1Char(' ') + size);
+}
+
+// Sets a label's text in `points` into width x height: on one line when it fits (and the label
+// does not wrap in a box of its own), else wrapped within the box, else as many lines as the
+// box holds, the last one ending in "…".
 void setFitted(QLabel& label, const QFont& natural, double points, int width, int height) {
     const QFont font = sized(natural, points);
     const QString text = label.text();
-    label.setFont(font);
-    if (fitsOnOneLine(text, font, width, height)) {
-        label.adjustSize();
-        return;
+    setType(label, font);
+    if (!label.wordWrap()) {
+        if (fitsOnOneLine(text, font, width, height)) {
+            label.adjustSize();
+            return;
+        }
+        label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
-    label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (fitsWrapped(text, font, width, height)) {
         label.setWordWrap(true);
     } else {
@@ -129,7 +150,7 @@ bool PrintPageWindow::setLabelText(const QString& name, const QString& text) {
     if (!target)
         return false;
     target->setProperty(kNaturalText, QVariant());
-    target->setText(text);
+    target->setText(onOneLine(text));
     if (!target->wordWrap())
         target->adjustSize();
     return true;
@@ -159,7 +180,7 @@ bool PrintPageWindow::print() {
     Seam& seam = Seam::current();
     seam.setBusyPointer(true);
     setButtonsVisible(false);
-    const bool printed = seam.printImage(pageImage(), m_orientation);
+    const bool printed = seam.printPage(pagePicture(), m_orientation);
     if (!printed)
         ShowPrinterNotReady(m_noticeIcon);
     setButtonsVisible(true);
@@ -173,21 +194,30 @@ void PrintPageWindow::cancel() {
 }
 
 void PrintPageWindow::fitLabels() {
+    // A type that a style sheet sets is the label's only once it is polished; a size set after
+    // that stays.
+    ensurePolished();
     const QList<QLabel*> labels = findChildren<QLabel*>();
     // Every label back to its own type and text, one line, sized to its text.
     for (QLabel* label : labels) {
         const QVariant natural = label->property(kNaturalFont);
         if (!natural.isValid())
             continue;
+        label->setStyleSheet(label->property(kNaturalStyle).toString());
         label->setFont(natural.value<QFont>());
-        label->setWordWrap(false);
+        const bool wraps = label->property(kNaturalWrap).toBool();
+        label->setWordWrap(wraps);
         label->setAlignment(Qt::Alignment(label->property(kNaturalAlignment).toInt()));
         const QVariant text = label->property(kNaturalText);
         if (text.isValid())
             label->setText(text.toString());
-        label->setProperty(kNaturalFont, QVariant());
-        label->setProperty(kNaturalText, QVariant());
-        label->adjustSize();
+        if (wraps)
+            label->resize(label->property(kNaturalSize).toSize());
+        else
+            label->adjustSize();
+        for (const char* property :
+             {kNaturalFont, kNaturalText, kNaturalWrap, kNaturalSize, kNaturalStyle})
+            label->setProperty(property, QVariant());
     }
     QWidget* client = clientArea(this);
     const auto boxOf = [client](const QWidget* widget) {
@@ -213,8 +243,7 @@ void PrintPageWindow::fitLabels() {
     };
     std::map<QLabel*, Room> texts;
     for (QLabel* label : labels)
-        if (!label->isHidden() && client->isAncestorOf(label) && !label->text().isEmpty() &&
-            !label->wordWrap())
+        if (!label->isHidden() && client->isAncestorOf(label) && !label->text().isEmpty())
             texts[label] = Room{boxOf(label)};
     for (auto& [label, room] : texts) {
         const QRect box = room.box;
@@ -239,6 +268,12 @@ void PrintPageWindow::fitLabels() {
         // of its own type stays between them.
         const int gap = 2 * QFontMetrics(label->font()).horizontalAdvance(QLatin1Char(' '));
         room.width = std::max(1, right - box.left() - gap);
+        // A label that wraps keeps its text inside its own box.
+        const bool wraps = label->wordWrap();
+        if (wraps) {
+            room.width = std::min(room.width, box.width());
+            bottom = std::min(bottom, box.top() + box.height());
+        }
         // Below it, the text reaches to the next label, rule or box, and never through one.
         for (const QRect& place : places)
             if (place.top() > box.top() && sameColumn(place, box.left(), room.width))
@@ -249,8 +284,12 @@ void PrintPageWindow::fitLabels() {
                 bottom = std::min(bottom, rule.top());
                 crossed = crossed || rule.top() < box.top() + box.height();
             }
-        room.tight = box.width() > room.width || crossed;
         room.height = std::max(1, bottom - box.top());
+        if (wraps)
+            room.tight =
+                crossed || !fitsWrapped(label->text(), label->font(), room.width, room.height);
+        else
+            room.tight = box.width() > room.width || box.height() > room.height || crossed;
     }
     // The texts of a column share one type size, the smallest any of them needs, and one
     // height of cell, the lowest of the column's.
@@ -297,6 +336,9 @@ void PrintPageWindow::fitLabels() {
         const Room& room = texts.at(label);
         label->setProperty(kNaturalFont, label->font());
         label->setProperty(kNaturalAlignment, int(label->alignment()));
+        label->setProperty(kNaturalWrap, label->wordWrap());
+        label->setProperty(kNaturalSize, label->size());
+        label->setProperty(kNaturalStyle, label->styleSheet());
         setFitted(*label, label->font(), size, room.width, room.height);
     }
 }
@@ -309,7 +351,7 @@ void PrintPageWindow::addColumn(const QStringList& labelNames) {
     m_columns.push_back(std::move(column));
 }
 
-QImage PrintPageWindow::pageImage() {
+QPicture PrintPageWindow::pagePicture() {
     fitLabels();
     const bool shown = m_buttonsShown;
     setButtonsVisible(false);
@@ -321,11 +363,17 @@ QImage PrintPageWindow::pageImage() {
     QPalette paper = screen;
     paper.setColor(QPalette::Window, Qt::white);
     client->setPalette(paper);
-    QImage image = client->grab().toImage();
+    // Drawn into a picture, the widgets' texts stay texts and their rules lines; the printer
+    // sets them at its own resolution.
+    QPicture picture;
+    QPainter painter(&picture);
+    client->render(&painter);
+    painter.end();
+    picture.setBoundingRect(client->rect());
     client->setPalette(ownPalette ? screen : QPalette());
     if (shown)
         setButtonsVisible(true);
-    return image;
+    return picture;
 }
 
 void PrintPageWindow::bindButtons(QAbstractButton* next, QAbstractButton* print,

@@ -3,7 +3,7 @@
 #include "ui/Seam.h"
 
 #include <QDialog>
-#include <QImage>
+#include <QPicture>
 #include <QString>
 #include <QStringList>
 
@@ -36,8 +36,9 @@ public:
 
     // The page's label of that object name, or nullptr.
     QLabel* label(const QString& name) const;
-    // Sets a label's text and sizes the label to it, so a long text is never cut; false when
-    // the page has no such label.
+    // Sets a label's text and sizes the label to it, so a long text is never cut; a value typed
+    // over several lines shows on one, each line break or tab a blank. False when the page has
+    // no such label.
     bool setLabelText(const QString& name, const QString& text);
     // A label's text, whole also when the page shows it cut; the empty text for a missing
     // label.
@@ -49,20 +50,23 @@ public:
 
     // "Tovább": closes the page; PrintCancelled stays as it is.
     void next();
-    // "Nyomtat": prints the page's picture without its buttons on the default printer in
-    // the page's orientation; a printer that is not ready gives "A nyomtató nincs
-    // készenlétben!". The page stays open either way; returns whether it printed.
+    // "Nyomtat": prints the page (pagePicture()) on the default printer in the page's
+    // orientation; a printer that is not ready gives "A nyomtató nincs készenlétben!". The
+    // page stays open either way; returns whether it printed.
     bool print();
     // "Mégse": sets PrintCancelled to 1 and closes the page.
     void cancel();
 
-    // The picture "Nyomtat" sends to the printer: the whole page as it stands, buttons hidden.
-    QImage pageImage();
+    // What "Nyomtat" sends to the printer: the whole page as it stands, fitted (fitLabels()),
+    // buttons hidden, on white, drawn as a picture that keeps its texts as text and its rules as
+    // lines, so that the printer sets them at its own resolution.
+    QPicture pagePicture();
 
     // Keeps every text readable and clear of its neighbours: a label that would run under the
-    // next label to its right, come closer to it than two blanks' width, or reach through a
-    // rule or box drawn below it is set in a smaller type, down to 7 points, and where that is
-    // not enough wrapped within the room it has down to the next label, rule or box; a text
+    // next label to its right, come closer to it than two blanks' width, grow down over the
+    // next label below it, or reach through a rule or box drawn below it (or, wrapping in a box
+    // of its own, not fit that box) is set in a smaller type, down to 7 points, and where that
+    // is not enough wrapped within the room it has down to the next label, rule or box; a text
     // that does not fit even then shows the lines that fit, the last one ending in "…" (the
     // label's text as labelText() gives it stays whole). The texts of a column (addColumn())
     // share one type size and one height of cell. Runs before the page is shown and before it

@@ -49,7 +49,8 @@ bool isLineBreak(QChar c) {
            c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
-// A value typed over several lines prints its lines one after the other, parted by a blank.
+} // namespace
+
 QString onOneLine(const QString& text) {
     if (std::none_of(text.cbegin(), text.cend(), isLineBreak))
         return text;
@@ -62,8 +63,6 @@ QString onOneLine(const QString& text) {
     }
     return joined;
 }
-
-} // namespace
 
 QString reportFieldText(const Recordset& rows, int row, int position, int decimals) {
     Value value;

@@ -22,6 +22,11 @@ class Recordset;
 
 namespace vantor::ui {
 
+// A text typed over several lines as print shows it on one: its lines one after the other, each
+// line break or tab (CR, LF, a CRLF pair, a run of them) one blank, so no two words run
+// together.
+QString onOneLine(const QString& text);
+
 // A field of a row as a report prints it: as the program shows it, a number with `decimals`
 // decimals when that is not -1 ("7,40"), a Boolean as "Igen" or "Nem", a text typed over several
 // lines on one line (its line breaks and tabs each a blank, so no two words run together); the

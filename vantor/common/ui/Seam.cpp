@@ -8,11 +8,11 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStorageInfo>
@@ -135,6 +135,35 @@ std::unique_ptr<QMessageBox> noticeBox(const Notice& notice, QWidget* parent) {
     return box;
 }
 
+void paintPicturePage(QPainter& painter, const QPicture& page, const QRect& area) {
+    // The picture plays at the device's resolution: its pixels are the screen's, its texts
+    // are set afresh in the device's own.
+    const QPaintDevice* device = painter.device();
+    const double toDeviceX = double(device->logicalDpiX()) / page.logicalDpiX();
+    const double toDeviceY = double(device->logicalDpiY()) / page.logicalDpiY();
+    const QRect drawn = page.boundingRect();
+    const double right = (drawn.x() + drawn.width()) * toDeviceX;
+    const double bottom = (drawn.y() + drawn.height()) * toDeviceY;
+    double scale = 1;
+    if (right > area.width())
+        scale = area.width() / right;
+    if (bottom * scale > area.height())
+        scale = area.height() / bottom;
+    painter.save();
+    painter.translate(area.topLeft());
+    painter.scale(scale, scale);
+    painter.drawPicture(0, 0, page);
+    painter.restore();
+}
+
+bool printPicturePage(const QPicture& page, QPrinter* printer) {
+    QPainter painter;
+    if (!printer || !painter.begin(printer))
+        return false;
+    paintPicturePage(painter, page, painter.viewport());
+    return painter.end();
+}
+
 NoticeAnswer RealSeam::presentNotice(const Notice& notice) {
     const std::unique_ptr<QMessageBox> box = noticeBox(notice, QApplication::activeWindow());
     switch (box->exec()) {
@@ -202,20 +231,11 @@ bool RealSeam::printReport(const Report& report, PageOrientation orientation) {
     return printReportPages(report, printer.get()) && printer->printerState() != QPrinter::Error;
 }
 
-bool RealSeam::printImage(const QImage& image, PageOrientation orientation) {
+bool RealSeam::printPage(const QPicture& page, PageOrientation orientation) {
     const auto printer = defaultPrinter(orientation);
     if (!printer || !printer->isValid())
         return false;
-    QPainter painter;
-    if (!painter.begin(printer.get()))
-        return false;
-    const QRect page = painter.viewport();
-    const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
-    painter.setViewport(page.x(), page.y(), size.width(), size.height());
-    painter.setWindow(image.rect());
-    painter.drawImage(0, 0, image);
-    painter.end();
-    return printer->printerState() != QPrinter::Error;
+    return printPicturePage(page, printer.get()) && printer->printerState() != QPrinter::Error;
 }
 
 bool RealSeam::openUrl(const QUrl& url) {

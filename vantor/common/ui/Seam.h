@@ -6,7 +6,10 @@
 #include <memory>
 #include <optional>
 
-class QImage;
+class QPainter;
+class QPicture;
+class QPrinter;
+class QRect;
 class QUrl;
 
 namespace vantor::ui {
@@ -61,8 +64,10 @@ public:
     virtual bool printText(const QString& text, PageOrientation orientation) = 0;
     // Prints a report on the default printer as one job; false when it is not ready.
     virtual bool printReport(const Report& report, PageOrientation orientation) = 0;
-    // Prints an image (a window's picture) scaled to one page; false when it is not ready.
-    virtual bool printImage(const QImage& image, PageOrientation orientation) = 0;
+    // Prints one page drawn as a picture (a window laid out as a page) on the default printer
+    // at the printer's resolution, its texts as text (paintPicturePage()); false when it is
+    // not ready.
+    virtual bool printPage(const QPicture& page, PageOrientation orientation) = 0;
     // Opens a web address in the browser; false when nothing could open it.
     virtual bool openUrl(const QUrl& url) = 0;
     // The folder that holds the help files, ending with "/".
@@ -73,6 +78,14 @@ protected:
     // not).
     virtual NoticeAnswer presentNotice(const Notice& notice) = 0;
 };
+
+// Paints a page drawn as a picture onto the painter's device, at that device's resolution: at
+// the picture's own size from the top-left of `area` (device pixels), made smaller to fit when
+// it is larger.
+void paintPicturePage(QPainter& painter, const QPicture& page, const QRect& area);
+// Prints a page drawn as a picture on the printer as one job (paintPicturePage() on the
+// printable area); false when the printer cannot be painted on.
+bool printPicturePage(const QPicture& page, QPrinter* printer);
 
 // The seam of the running program: Qt's dialogs, the default printer, the desktop's browser.
 // The message box that shows a notice, as wide as its title needs: the title bar shows a
@@ -88,7 +101,7 @@ public:
     void setBusyPointer(bool busy) override;
     bool printText(const QString& text, PageOrientation orientation) override;
     bool printReport(const Report& report, PageOrientation orientation) override;
-    bool printImage(const QImage& image, PageOrientation orientation) override;
+    bool printPage(const QPicture& page, PageOrientation orientation) override;
     bool openUrl(const QUrl& url) override;
     QString helpRoot() const override;
 
