@@ -1,9 +1,13 @@
 #include "FileSystem.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vantor {
 
@@ -40,6 +44,26 @@ QString systemErrorText(int errorNumber) {
     const QString system = QString::fromLocal8Bit(std::strerror(errorNumber));
     const QString cause = causeOf(errorNumber);
     return cause.isEmpty() ? system : QStringLiteral("%1 (%2)").arg(cause, system);
+}
+
+QStringList namesInFolder(int folderFd) {
+    QStringList found;
+    // A handle of its own: reading the entries moves the handle's position.
+    const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!entries) {
+        if (fd >= 0)
+            ::close(fd);
+        return found;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String(".."))
+            found << name;
+    }
+    ::closedir(entries);
+    found.sort();
+    return found;
 }
 
 QStringList filesNamedAlike(const QString& folder, const QString& fileName) {

@@ -9,6 +9,10 @@ namespace vantor {
 // "nincs elég hely a lemezen (No space left on device)".
 QString systemErrorText(int errorNumber);
 
+// The names in a folder held open by its descriptor, "." and ".." left out, sorted; empty when
+// it cannot be read.
+QStringList namesInFolder(int folderFd);
+
 // The files of a folder whose names equal fileName without regard to case, exact match first
 // and the others in name order; empty when the folder holds none.
 QStringList filesNamedAlike(const QString& folder, const QString& fileName);
