@@ -66,18 +66,21 @@ QStringList namesInFolder(int folderFd) {
     return found;
 }
 
-QStringList filesNamedAlike(const QString& folder, const QString& fileName) {
-    QStringList names;
-    const QDir dir(folder);
-    for (const QString& candidate : dir.entryList(QDir::Files | QDir::Hidden | QDir::System,
-                                                  QDir::Name))
+QStringList namesAlike(const QStringList& names, const QString& fileName) {
+    QStringList alike;
+    for (const QString& candidate : names)
         if (candidate.compare(fileName, Qt::CaseInsensitive) == 0) {
             if (candidate == fileName)
-                names.prepend(candidate);
+                alike.prepend(candidate);
             else
-                names.append(candidate);
+                alike.append(candidate);
         }
-    return names;
+    return alike;
+}
+
+QStringList filesNamedAlike(const QString& folder, const QString& fileName) {
+    return namesAlike(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+                      fileName);
 }
 
 QString filesNamedAlikeText(const QString& folder, const QStringList& names) {

@@ -13,6 +13,10 @@ QString systemErrorText(int errorNumber);
 // it cannot be read.
 QStringList namesInFolder(int folderFd);
 
+// The names of the list equal to fileName without regard to case, the exact one first and the
+// others in the list's order.
+QStringList namesAlike(const QStringList& names, const QString& fileName);
+
 // The files of a folder whose names equal fileName without regard to case, exact match first
 // and the others in name order; empty when the folder holds none.
 QStringList filesNamedAlike(const QString& folder, const QString& fileName);
