@@ -15,8 +15,8 @@ void registerShellWindows();
 bool takeDataFolderLock(FolderLock& lock, const QString& folder);
 
 // Tells the user, through the seam, of the names beside the folder's database files (journal,
-// log, shared memory) where something other than a plain file stands: the engine refuses them
-// and so does not use those files. Says nothing when there is none.
+// write-ahead log) where something other than a plain file stands: the engine refuses them and
+// so does not use those files. Says nothing when there is none.
 void tellEngineNamesNotFiles(const QString& folder);
 
 // The program: with the windows registered (registerProgramWindows), the current directory's

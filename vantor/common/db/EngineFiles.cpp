@@ -272,7 +272,9 @@ QStringList engineNamesNotFiles(const QString& folder) {
         if (!name.endsWith(QLatin1String(".nlb"), Qt::CaseInsensitive) &&
             !name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive))
             continue;
-        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        // The engine looks for these beside every file it opens; the shared memory only
+        // beside a file in write-ahead-log mode, which Vantor brings back to the journal.
+        for (const char* suffix : {"-journal", "-wal"}) {
             const QString beside = name + QLatin1String(suffix);
             struct stat status {};
             if (::fstatat(fd, QFile::encodeName(beside).constData(), &status,

@@ -24,9 +24,9 @@ QString takeRefusedFile();
 // "könyvtár", "csővezeték (FIFO)", "nem közönséges fájl").
 QString notAFileWords(mode_t mode);
 
-// The names beside the database files (*.nlb, *.mdb) of a folder where the engine keeps their
-// journals, logs and shared memory, at which something other than a plain file stands: one text
-// per name, as takeRefusedFile() words it. Empty when there is none.
+// The names beside the database files (*.nlb, *.mdb) of a folder where the engine looks for
+// their journals and write-ahead logs, at which something other than a plain file stands: one
+// text per name, as takeRefusedFile() words it. Empty when there is none.
 QStringList engineNamesNotFiles(const QString& folder);
 
 // While the object lives, the engine of this process opens that path only as that very file
