@@ -52,8 +52,9 @@ QString notAFileText(int folderFd, const QByteArray& name) {
 } // namespace
 
 FolderLock::Result FolderLock::acquire(const QString& folder, Mode mode, QString* error) {
+    // Only a handle to name things by: a folder its user may enter but not list still locks.
     const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         release();
         if (error)
