@@ -1,5 +1,7 @@
 #include "HeldDatabase.h"
 
+#include "db/EngineFiles.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -104,16 +106,24 @@ sqlite3_file* fileOf(sqlite3* db) {
 
 } // namespace
 
-HeldDatabase::Result HeldDatabase::hold(const QString& path, std::chrono::milliseconds wait,
+HeldDatabase::Result HeldDatabase::hold(const QString& path, bool refuseLinks,
+                                        std::chrono::milliseconds wait,
                                         const std::function<void()>& waiting,
                                         std::unique_ptr<HeldDatabase>* held, QString* error) {
+    vantor::db::guardEngineFiles();
+    vantor::db::takeRefusedFile();
     sqlite3* raw = nullptr;
     const int opened =
-        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(path.toUtf8().constData(), &raw,
+                        SQLITE_OPEN_READWRITE | (refuseLinks ? SQLITE_OPEN_NOFOLLOW : 0), nullptr);
     Handle db(raw);
     if (opened != SQLITE_OK) {
         *error = raw ? QString::fromUtf8(sqlite3_errmsg(raw))
                      : QString::fromUtf8(sqlite3_errstr(opened));
+        if (const QString refused = vantor::db::takeRefusedFile(); !refused.isEmpty()) {
+            *error = refused;
+            return Result::NotAFileBeside;
+        }
         return Result::NotEngines;
     }
     sqlite3_extended_result_codes(db.get(), 1);
@@ -128,6 +138,11 @@ HeldDatabase::Result HeldDatabase::hold(const QString& path, std::chrono::millis
         return Result::Held;
     }
     *error = QString::fromUtf8(sqlite3_errstr(code));
+    // The file may well be the engine's: what the engine would not open beside it is told.
+    if (const QString refused = vantor::db::takeRefusedFile(); !refused.isEmpty()) {
+        *error = refused;
+        return Result::NotAFileBeside;
+    }
     if (!isBusy(code))
         return Result::NotEngines;
     // Such a file is given up only when no other program has it open any more.
@@ -163,6 +178,7 @@ HeldDatabase::Refresh HeldDatabase::replaceContent(const QString& freshPath,
     }
     if (!header(held, error))
         return Refresh::Failed;
+    vantor::db::guardEngineFiles();
     sqlite3* raw = nullptr;
     // The run made the fresh file: a link put in its place is refused, not read.
     int code = sqlite3_open_v2(freshPath.toUtf8().constData(), &raw,
@@ -224,6 +240,11 @@ HeldDatabase::Refresh HeldDatabase::replaceContent(const QString& freshPath,
     m_failureCode = code;
     if (error->isEmpty())
         *error = QString::fromUtf8(sqlite3_errstr(code));
+    // The engine writes no page before its journal is open: refused that, it wrote nothing.
+    if (const QString refused = vantor::db::takeRefusedFile(); !refused.isEmpty()) {
+        *error = refused;
+        return Refresh::Failed;
+    }
     if (isBusy(code))
         return Refresh::InUse;
     // A write that failed half-way (a full disk, say) leaves its journal hot beside a file

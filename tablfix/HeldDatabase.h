@@ -22,13 +22,17 @@ public:
         InUse,      // another program was writing it for the whole wait
         KeptOpen,   // another program kept it open in write-ahead-log mode for the whole wait
         NotEngines, // the engine cannot read the file as a database; nothing is held
+        // Something other than a plain file stands under a name the engine keeps beside the
+        // file (its journal, say): nothing is held, and *error says what stands where.
+        NotAFileBeside,
     };
 
     // Takes the hold, trying again until `wait` has passed while another program writes the
     // file; `waiting` runs between the tries. A file in write-ahead-log mode is brought back to
     // the rollback journal first, which only works when no other program has it open. *error
-    // receives the engine's text when the result is not Held.
-    static Result hold(const QString& path, std::chrono::milliseconds wait,
+    // receives the engine's text when the result is not Held. With refuseLinks a path with a
+    // link in it is not opened.
+    static Result hold(const QString& path, bool refuseLinks, std::chrono::milliseconds wait,
                        const std::function<void()>& waiting, std::unique_ptr<HeldDatabase>* held,
                        QString* error);
 

@@ -1,11 +1,13 @@
 #include "RepairRun.h"
 
+#include "FolderNames.h"
 #include "HeldDatabase.h"
 #include "PinnedFile.h"
 
 #include "core/FileSystem.h"
 #include "core/FolderLock.h"
 #include "db/Connection.h"
+#include "db/EngineFiles.h"
 #include "db/Schema.h"
 
 #include <QCoreApplication>
@@ -132,82 +134,10 @@ QString engineErrorText(const DbError& error) {
     return QStringLiteral("%1 (%2)").arg(cause, error.message);
 }
 
-// Flushes a file or a folder to the disk.
-bool syncPath(const QString& path, QString* error) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *error = systemError(errno);
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    const int code = errno;
-    ::close(fd);
-    if (!synced)
-        *error = systemError(code);
-    return synced;
-}
-
-bool renameFile(const QString& source, const QString& target, QString* error) {
-    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) !=
-        0) {
-        *error = systemError(errno);
-        return false;
-    }
-    // The new name is safe only once its folder is on disk too.
-    QString ignored;
-    syncPath(QFileInfo(target).absolutePath(), &ignored);
-    return true;
-}
-
-// Gives a file the owner and group of another and, with `mode`, that mode, as far as this
-// process may: only root may give a file to another user. Only a plain file, never through a
-// symbolic link, which someone may have put in the place of what the run made.
-void takeOwner(const QString& path, const struct stat& from, std::optional<mode_t> mode = {}) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat status {};
-    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
-        return;
-    }
-    // Before the mode: a change of owner clears the set-id bits.
-    [[maybe_unused]] const int given = ::fchown(fd, from.st_uid, from.st_gid);
-    if (mode)
-        ::fchmod(fd, *mode);
-    ::close(fd);
-}
-
-void takeOwnerAndMode(const QString& path, const struct stat& from) {
-    takeOwner(path, from, from.st_mode & 07777);
-}
-
-// The entry's text after its last "\" (or "/").
-QString fileNameOf(const QString& entry) {
-    const int cut =
-        std::max(entry.lastIndexOf(QLatin1Char('\\')), entry.lastIndexOf(QLatin1Char('/')));
-    return entry.mid(cut + 1);
-}
-
-// The file of that relative path in the folder, its last part matched without regard to case
-// (an exact match first); empty when the folder holds none.
-QString findFile(const QString& folder, const QString& relativePath) {
-    const QString path = QDir(folder).filePath(QString(relativePath).replace('\\', '/'));
-    if (QFileInfo(path).isFile())
-        return path;
-    const QFileInfo wanted(path);
-    const QDir parent = wanted.dir();
-    for (const QString& candidate : parent.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (candidate.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
-            return parent.filePath(candidate);
-    return QString();
-}
-
 QString qualified(const QString& schema, const QString& table) {
     return schema + QLatin1Char('.') + vantor::db::quoteIdentifier(table);
 }
 
-// The single number a query gives; nullopt and *error when it fails.
 // The name and definition, in turn, of every index of a table that does not refuse repeated
 // keys.
 QStringList plainIndexDefinitions(const Connection& connection, const QString& table) {
@@ -274,6 +204,7 @@ QMap<QString, QString> indexShapes(const Connection& connection, const QString& 
     return shapes;
 }
 
+// The single number a query gives; nullopt and *error when it fails.
 std::optional<long long> queryNumber(const Connection& connection, const QString& sql,
                                      DbError* error) {
     vantor::db::Statement statement = connection.prepare(sql, error);
@@ -294,17 +225,40 @@ public:
           m_dataFolder(settings.dataFolder.isEmpty() ? QDir::currentPath() : settings.dataFolder),
           m_templateFolder(templateFolderOf(settings)), m_templates(settings.templates),
           m_start(settings.clock ? settings.clock() : QDateTime::currentDateTime()),
-          m_inUseWait(settings.inUseWait) {}
+          m_inUseWait(settings.inUseWait), m_ownerOf(settings.ownerOf),
+          m_givenFolderFd(settings.dataFolderFd) {}
     ~Run() {
         releaseHeld();
-        if (m_backupFd >= 0)
+        m_heldBackup.reset();
+        m_heldFolder.reset();
+        if (m_backupFd >= 0) {
+            // Only now may others of the folder's group reach the backups, as the folder lets
+            // them: nothing can be put beside a saved copy while the run reads it.
+            ::fchmod(m_backupFd, m_folderStatus.st_mode & 07777);
             ::close(m_backupFd);
+        }
+        if (m_folderFd >= 0)
+            ::close(m_folderFd);
     }
 
     RunReport execute(const QStringList& files) {
+        // The folder is held from here on: every name of it is reached through this handle, so
+        // a folder put in its place while the run works receives nothing, and its owner is the
+        // one found now.
+        m_folderFd = m_givenFolderFd >= 0 ? ::fcntl(m_givenFolderFd, F_DUPFD_CLOEXEC, 0)
+                                          : ::open(QFile::encodeName(m_dataFolder).constData(),
+                                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_folderFd < 0 || ::fstat(m_folderFd, &m_folderStatus) != 0) {
+            m_report.outcome = RunReport::Outcome::Refused;
+            m_window.RefuseRun(
+                QStringLiteral("Az adatkönyvtár (%1) nem nyitható meg: %2")
+                    .arg(QDir::toNativeSeparators(m_dataFolder), systemError(errno)));
+            return m_report;
+        }
+        m_names.emplace(m_folderFd, m_dataFolder, m_folderStatus.st_uid, m_ownerOf);
         vantor::FolderLock lock;
         QString error;
-        switch (lock.acquire(m_dataFolder, vantor::FolderLock::Mode::Exclusive, &error)) {
+        switch (lock.acquire(m_folderFd, vantor::FolderLock::Mode::Exclusive, &error)) {
         case vantor::FolderLock::Result::Acquired:
             break;
         case vantor::FolderLock::Result::Busy:
@@ -326,16 +280,17 @@ public:
                          vantor::FolderLock::fileName()));
             return m_report;
         }
-        // The engine is given paths without links in them: it refuses a link in the names the
-        // run made (PinnedFile), so the folder's own path must hold none.
-        m_engineFolder = QFileInfo(m_dataFolder).canonicalFilePath();
+        // The engine is given paths without links in them, and reaches the names of those
+        // paths through the held folder.
+        m_engineFolder = m_names->resolvedPath(QStringLiteral("."));
         if (m_engineFolder.isEmpty())
-            m_engineFolder = m_dataFolder;
+            m_engineFolder = QFileInfo(m_dataFolder).canonicalFilePath();
+        m_heldFolder = std::make_unique<vantor::db::HeldFolder>(m_engineFolder, m_folderFd);
         if (!m_templates)
             m_templates = std::make_shared<TemplateSet>(m_templateFolder, files);
         giveLockFileToFolderOwner();
         m_window.BeginRun(static_cast<int>(files.size()));
-        removeUnfinishedCopies();
+        m_names->removeUnfinishedCopies();
         if (!makeBackupFolder())
             return m_report;
         for (const QString& entry : files)
@@ -365,34 +320,36 @@ private:
         m_report.losses.push_back(RunReport::Loss{entry, table, rows, kind, reason});
     }
 
+    // A name of the data folder as the run reaches it.
+    Place inFolder(const QString& name) const {
+        return Place{m_folderFd, name, QDir(m_dataFolder).filePath(name)};
+    }
+
     // A lock file this run made (root's, in a user's folder) belongs to the folder's owner, as
     // any file the folder lacked: Vantor, run by that user, opens it for writing.
     void giveLockFileToFolderOwner() const {
-        const QString path = QDir(m_dataFolder).filePath(vantor::FolderLock::fileName());
-        struct stat folder {};
-        struct stat lock {};
-        if (::stat(QFile::encodeName(m_dataFolder).constData(), &folder) == 0 &&
-            ::lstat(QFile::encodeName(path).constData(), &lock) == 0 &&
-            lock.st_uid == ::geteuid() &&
-            (lock.st_uid != folder.st_uid || lock.st_gid != folder.st_gid))
-            takeOwner(path, folder);
+        const std::optional<struct stat> lock =
+            m_names->linkStatusOf(vantor::FolderLock::fileName());
+        if (lock && lock->st_uid == ::geteuid() &&
+            (lock->st_uid != m_folderStatus.st_uid || lock->st_gid != m_folderStatus.st_gid))
+            m_names->takeOwner(vantor::FolderLock::fileName(), m_folderStatus);
     }
 
     // A new folder of its own: a run in the same second as an earlier one adds "-2", "-3", ...
     // It is opened once, as the folder just made, and every backup is made through that handle:
     // whatever is put under its name afterwards, a link to somewhere else included, receives
-    // nothing.
+    // nothing. It stays this user's alone until the run ends.
     bool makeBackupFolder() {
         const QString base = backupFolderName(m_start);
         for (int attempt = 1;; ++attempt) {
             const QString name =
                 attempt == 1 ? base : base + QLatin1Char('-') + QString::number(attempt);
-            const QString path = QDir(m_dataFolder).filePath(name);
+            const Place place = inFolder(name);
             bool existed = false;
             QString error;
-            if (m_files.makeFolder(path, &existed, &error)) {
-                const int fd = ::open(QFile::encodeName(path).constData(),
-                                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (m_files.makeFolder(place, &existed, &error)) {
+                const int fd = ::openat(m_folderFd, QFile::encodeName(name).constData(),
+                                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
                 struct stat made {};
                 if (fd < 0 || ::fstat(fd, &made) != 0 || made.st_uid != ::geteuid()) {
                     if (fd >= 0)
@@ -400,50 +357,63 @@ private:
                     return ask(kFileSource,
                                QStringLiteral("A mentési könyvtár (%1) helyére létrehozása után "
                                               "más került, ezért a program nem ment bele.")
-                                   .arg(QDir::toNativeSeparators(path)));
+                                   .arg(QDir::toNativeSeparators(place.path)));
                 }
                 // The user's backups stay the user's, whoever runs the refresh.
-                struct stat folder {};
-                if (::stat(QFile::encodeName(m_dataFolder).constData(), &folder) == 0) {
-                    [[maybe_unused]] const int given = ::fchown(fd, folder.st_uid, folder.st_gid);
-                    ::fchmod(fd, folder.st_mode & 07777);
-                }
+                [[maybe_unused]] const int given =
+                    ::fchown(fd, m_folderStatus.st_uid, m_folderStatus.st_gid);
                 m_backupFd = fd;
-                m_backupFolder = path;
-                m_backupEngineFolder = QDir(m_engineFolder).filePath(QFileInfo(path).fileName());
-                m_report.backupFolder = path;
+                m_backupFolder = place.path;
+                m_backupEngineFolder = QDir(m_engineFolder).filePath(name);
+                m_heldBackup = std::make_unique<vantor::db::HeldFolder>(m_backupEngineFolder, fd);
+                m_report.backupFolder = place.path;
                 return true;
             }
             if (!existed)
                 return ask(kFileSource,
                            QStringLiteral("A mentési könyvtár (%1) nem hozható létre: %2")
-                               .arg(QDir::toNativeSeparators(path), error));
+                               .arg(QDir::toNativeSeparators(place.path), error));
         }
+    }
+
+    // Whether a file of the list that the run has already refreshed, before or after, is the
+    // file a name leads to; that entry, or empty.
+    QString refreshedAs(const struct stat& status) const {
+        for (const auto& [entry, id] : m_refreshed)
+            if (id.device == status.st_dev && id.inode == status.st_ino)
+                return entry;
+        return QString();
+    }
+
+    void noteRefreshed(const QString& entry, const QString& name) {
+        if (const std::optional<struct stat> status = m_names->statusOf(name))
+            m_refreshed.emplace_back(entry, FileId{status->st_dev, status->st_ino});
     }
 
     // One entry of the list; false when the user stopped the run. `tries` counts the starts
     // over that a commit of another program after the copy has caused.
     bool refreshFile(const QString& entry, int tries = 0) {
         m_window.ShowFile(entry);
-        const QString relative = QString(entry).replace('\\', '/');
-        const QFileInfo entryPath(QDir(m_dataFolder).filePath(relative));
-        const QStringList alike =
-            vantor::filesNamedAlike(entryPath.absolutePath(), entryPath.fileName());
+        const QString fileName = fileNameOf(entry);
+        const QStringList alike = m_names->filesAlike(fileName);
         if (alike.size() > 1)
-            return keepOriginal(entry,
-                                vantor::filesNamedAlikeText(entryPath.absolutePath(), alike));
-        if (const QString odd = notAFile(entryPath); !odd.isEmpty())
-            return keepOriginal(entry, odd);
-        const QString original = findFile(m_dataFolder, relative);
-        const QString target =
-            original.isEmpty() ? QDir(m_dataFolder).filePath(relative) : original;
-        const QString assembly = QDir(m_dataFolder).filePath(relative) + kAssemblySuffix;
+            return keepOriginal(entry, vantor::filesNamedAlikeText(m_dataFolder, alike));
+        for (const QString& name : m_names->namesAlike(fileName))
+            if (const QString odd = m_names->whyNotADataFile(name); !odd.isEmpty())
+                return keepOriginal(entry, odd);
+        const QString original = alike.value(0);
+        const QString target = original.isEmpty() ? fileName : original;
+        const QString assembly = fileName + kAssemblySuffix;
         // The same file as the engine is to open it: by a path without links.
-        const QString engineAssembly = QDir(m_engineFolder).filePath(relative) + kAssemblySuffix;
-        const QString modeRecord = QDir(m_dataFolder).filePath(relative) + kModeSuffix;
-        // Left behind by a run that was killed; it never stood under the entry's name.
-        QFile::remove(assembly);
-        restoreRecordedMode(original, modeRecord);
+        const QString engineAssembly = QDir(m_engineFolder).filePath(assembly);
+        const QString modeRecord = fileName + kModeSuffix;
+        // Left behind by a run that was killed (it never stood under the entry's name), or put
+        // there by someone else: the engine would take a journal beside it for its own.
+        if (const QString left = m_names->clearMadeName(assembly); !left.isEmpty())
+            return keepOriginal(entry, left);
+        if (const QString remark = m_names->restoreRecordedMode(original, modeRecord);
+            !remark.isEmpty() && !m_report.remarks.contains(remark))
+            m_report.remarks << remark;
         QString error;
 
         QString saved; // as the engine opens it
@@ -453,20 +423,37 @@ private:
         // group and mode.
         struct stat originalStatus {};
         if (!original.isEmpty()) {
-            if (::stat(QFile::encodeName(original).constData(), &originalStatus) != 0)
+            if (const std::optional<struct stat> status = m_names->statusOf(original))
+                originalStatus = *status;
+            else
                 return keepOriginal(entry,
                                     QStringLiteral("A(z) %1 nem menthető a mentési könyvtárba: %2")
                                         .arg(entry, systemError(errno)));
+            if (const QString first = refreshedAs(originalStatus); !first.isEmpty())
+                return keepOriginal(entry,
+                                    QStringLiteral("A(z) %1 ugyanarra a fájlra vezet, mint a(z) "
+                                                   "%2, ezért a program másodszor nem frissíti")
+                                        .arg(entry, first));
             makeWritable(original, modeRecord);
+            // A plain file is opened through a path without links; the owner's link is followed.
+            const std::optional<struct stat> itself = m_names->linkStatusOf(original);
+            const bool link = itself && S_ISLNK(itself->st_mode);
             QString holdError;
             switch (HeldDatabase::hold(
-                original, m_inUseWait, [this] { m_window.ShowWaiting(); }, &m_held, &holdError)) {
+                QDir(m_engineFolder).filePath(original), !link, m_inUseWait,
+                [this] { m_window.ShowWaiting(); }, &m_held, &holdError)) {
             case HeldDatabase::Result::Held:
                 break;
             case HeldDatabase::Result::InUse:
                 return keepOriginal(entry, inUseText(entry, Use::Writing));
             case HeldDatabase::Result::KeptOpen:
                 return keepOriginal(entry, inUseText(entry, Use::KeptOpen));
+            case HeldDatabase::Result::NotAFileBeside:
+                return keepOriginal(entry,
+                                    QStringLiteral("Az adatkönyvtárban %1, ezért a program nem "
+                                                   "nyitja meg a(z) %2 fájlt. Törölje azt a "
+                                                   "nevet!")
+                                        .arg(holdError, entry));
             case HeldDatabase::Result::NotEngines:
                 // No program of the engine can be writing what the engine cannot read: the
                 // file's bytes are saved as they are, and the copy-back says what it finds.
@@ -475,16 +462,14 @@ private:
             }
             // Under the name the file has in the data folder, so that copying it back gives
             // the same file, not a second one beside it.
-            savedName = QFileInfo(original).fileName();
-            const Place savedPlace{m_backupFd, savedName,
-                                   QDir(m_backupFolder).filePath(savedName)};
+            savedName = original;
+            const Place savedPlace{m_backupFd, savedName, QDir(m_backupFolder).filePath(savedName)};
             saved = QDir(m_backupEngineFolder).filePath(savedName);
             const bool copied =
-                m_backupFd >= 0 &&
-                (m_held
-                     ? m_files.copyHeldDatabase(*m_held, originalStatus, savedPlace, &savedId,
-                                                &error)
-                     : m_files.copyFile(original, savedPlace, &originalStatus, &savedId, &error));
+                m_backupFd >= 0 && (m_held ? m_files.copyHeldDatabase(*m_held, originalStatus,
+                                                                      savedPlace, &savedId, &error)
+                                           : m_files.copyFile(inFolder(original), savedPlace,
+                                                              &originalStatus, &savedId, &error));
             if (!copied) {
                 if (m_backupFd < 0)
                     error = QStringLiteral("nincs mentési könyvtár");
@@ -494,16 +479,16 @@ private:
             }
         }
 
-        const TemplateFile* templateFile = m_templates->find(fileNameOf(entry));
+        const TemplateFile* templateFile = m_templates->find(fileName);
         if (!templateFile)
-            error = QStringLiteral("A sablon nem található: %1")
-                        .arg(QDir::toNativeSeparators(
-                            QDir(m_templates->folder()).filePath(fileNameOf(entry))));
+            error =
+                QStringLiteral("A sablon nem található: %1")
+                    .arg(QDir::toNativeSeparators(QDir(m_templates->folder()).filePath(fileName)));
         // The user's rows come into it: it stays this user's alone until it is put in place.
         FileId freshId;
         if (!templateFile ||
-            !m_files.copyTemplate(*templateFile, Place::at(assembly), &freshId, &error)) {
-            QFile::remove(assembly);
+            !m_files.copyTemplate(*templateFile, inFolder(assembly), &freshId, &error)) {
+            m_names->clearMadeName(assembly);
             return keepOriginal(
                 entry, QStringLiteral("A(z) %1 sablonja nem másolható: %2").arg(entry, error));
         }
@@ -515,7 +500,7 @@ private:
         if (!original.isEmpty()) {
             const Next next = copyBack(entry, saved, engineAssembly);
             if (next != Next::Install) {
-                QFile::remove(assembly);
+                m_names->clearMadeName(assembly);
                 if (next == Next::Stop)
                     return false;
                 m_window.EndFile();
@@ -528,7 +513,7 @@ private:
         if (m_held) {
             const HeldDatabase::Refresh refreshed =
                 m_files.refreshInPlace(*m_held, engineAssembly, m_inUseWait, &error);
-            QFile::remove(assembly);
+            m_names->clearMadeName(assembly);
             switch (refreshed) {
             case HeldDatabase::Refresh::Done:
                 break;
@@ -560,10 +545,11 @@ private:
                                    "fájl őrzi, amelyet nem szabad törölni, mert a fájl következő "
                                    "megnyitása abból állítja helyre (a régi fájl a mentési "
                                    "könyvtárban is megvan)")
-                        .arg(QFileInfo(original).fileName()));
+                        .arg(original));
             }
             }
             releaseHeld();
+            noteRefreshed(entry, original);
             m_window.EndFile();
             return true;
         }
@@ -572,45 +558,26 @@ private:
         // database: the fresh file takes its place (the place of its target, for a link).
         // It keeps the owner, group and mode of the file it replaces; a new file belongs to
         // whoever owns the data folder.
-        if (!original.isEmpty()) {
-            takeOwnerAndMode(assembly, originalStatus);
-        } else if (struct stat folder{};
-                   ::stat(QFile::encodeName(m_dataFolder).constData(), &folder) == 0) {
-            takeOwner(assembly, folder, kNewFileMode);
-        }
+        if (!original.isEmpty())
+            m_names->takeOwner(assembly, originalStatus, originalStatus.st_mode & 07777);
+        else
+            m_names->takeOwner(assembly, m_folderStatus, kNewFileMode);
+        const std::optional<struct stat> itself =
+            original.isEmpty() ? std::nullopt : m_names->linkStatusOf(original);
         const QString resolved =
-            original.isEmpty() ? QString() : QFileInfo(original).canonicalFilePath();
-        if (!m_files.replaceFile(assembly, resolved.isEmpty() ? target : resolved, &error)) {
-            QFile::remove(assembly);
+            itself && S_ISLNK(itself->st_mode) ? m_names->resolvedPath(original) : QString();
+        if (!m_files.replaceFile(inFolder(assembly),
+                                 resolved.isEmpty() ? inFolder(target) : Place::at(resolved),
+                                 &error)) {
+            m_names->clearMadeName(assembly);
             return keepOriginal(entry,
                                 QStringLiteral("A(z) %1 nem cserélhető le: %2").arg(entry, error));
         }
+        if (!original.isEmpty())
+            m_refreshed.emplace_back(entry, FileId{originalStatus.st_dev, originalStatus.st_ino});
+        noteRefreshed(entry, target);
         m_window.EndFile();
         return true;
-    }
-
-    // Why something named like the entry, a folder for one, cannot be refreshed; empty when
-    // nothing stands in the way.
-    static QString notAFile(const QFileInfo& entryPath) {
-        const QDir folder = entryPath.absoluteDir();
-        for (const QFileInfo& found : folder.entryInfoList(QDir::AllEntries | QDir::Hidden |
-                                                           QDir::System | QDir::NoDotAndDotDot)) {
-            if (found.fileName().compare(entryPath.fileName(), Qt::CaseInsensitive) != 0 ||
-                found.isFile())
-                continue;
-            // A link is followed only to a file its user may reach.
-            const QString what =
-                found.isSymLink()
-                    ? QStringLiteral("hivatkozás, amelynek célja (%1) nem érhető el közönséges "
-                                     "fájlként")
-                          .arg(QDir::toNativeSeparators(found.symLinkTarget()))
-                : found.isDir() ? QStringLiteral("nem adatbázisfájl, hanem könyvtár")
-                                : QStringLiteral("nem közönséges fájl");
-            return QStringLiteral("Az adatkönyvtárban (%1) a(z) %2 %3, ezért a program nem "
-                                  "használja. Nevezze át vagy tegye máshová!")
-                .arg(QDir::toNativeSeparators(folder.absolutePath()), found.fileName(), what);
-        }
-        return QString();
     }
 
     // A file the user made read-only is written in place all the same, as its owner may: the
@@ -618,14 +585,13 @@ private:
     // mode to give back is on disk beside the file first, so that a run killed meanwhile leaves
     // it for the next run; without it the file stays read-only. Only a plain file of the folder:
     // a link's target keeps its mode, and a target that cannot be written is told.
-    void makeWritable(const QString& path, const QString& record) {
-        const QByteArray name = QFile::encodeName(path);
-        const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    void makeWritable(const QString& name, const QString& record) {
+        const int fd = m_names->openPlain(name, O_RDONLY);
         if (fd < 0)
             return;
         struct stat status {};
-        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-            ::access(name.constData(), W_OK) == 0) {
+        if (::fstat(fd, &status) != 0 ||
+            ::faccessat(m_folderFd, QFile::encodeName(name).constData(), W_OK, AT_EACCESS) == 0) {
             ::close(fd);
             return;
         }
@@ -635,100 +601,40 @@ private:
             m_modeToRestore = ModeToRestore{fd, mode, record};
             return;
         }
-        QFile::remove(record);
+        if (m_names->mayReplaceRecord(record))
+            ::unlinkat(m_folderFd, QFile::encodeName(record).constData(), 0);
         ::close(fd);
     }
 
+    // Another user's record is never removed or written over.
     bool writeModeRecord(const QString& record, mode_t mode, QString* error) {
-        QFile::remove(record);
-        const int fd = m_files.createFile(Place::at(record), error);
+        if (!m_names->mayReplaceRecord(record))
+            return false;
+        const QByteArray name = QFile::encodeName(record);
+        ::unlinkat(m_folderFd, name.constData(), 0);
+        const int fd = m_files.createFile(inFolder(record), error);
         if (fd < 0)
             return false;
         const QByteArray text = QByteArray::number(mode, 8) + '\n';
         const bool written =
             ::write(fd, text.constData(), text.size()) == text.size() && ::fsync(fd) == 0;
         if (::close(fd) != 0 || !written) {
-            QFile::remove(record);
+            ::unlinkat(m_folderFd, name.constData(), 0);
             return false;
         }
-        syncPath(QFileInfo(record).absolutePath(), error);
+        ::fsync(m_folderFd);
         return true;
-    }
-
-    // The longest mode record the run writes, with room to spare; a longer file is not one.
-    static constexpr int kModeRecordBytes = 32;
-
-    // A run killed while the file had the write right it lacks left the mode it had: the file
-    // gets it back before anything is saved, unless its mode has been changed since, and never
-    // through a link. The record stays while it cannot be read (a pipe or a link in its place
-    // included, which is neither waited on nor followed) or the mode cannot be given back.
-    static void restoreRecordedMode(const QString& path, const QString& record) {
-        const int recordFd = ::open(QFile::encodeName(record).constData(),
-                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (recordFd < 0)
-            return;
-        struct stat recordStatus {};
-        char text[kModeRecordBytes + 1] = {};
-        const bool plain = ::fstat(recordFd, &recordStatus) == 0 && S_ISREG(recordStatus.st_mode);
-        const ssize_t got = plain && recordStatus.st_size <= kModeRecordBytes
-                                ? ::read(recordFd, text, kModeRecordBytes)
-                                : -1;
-        ::close(recordFd);
-        if (!plain)
-            return;
-        bool read = false;
-        const mode_t mode =
-            got < 0 ? 0 : QString::fromLatin1(text, static_cast<int>(got)).trimmed().toUInt(&read, 8);
-        const int fd = read && mode <= 07777 && !path.isEmpty()
-                           ? ::open(QFile::encodeName(path).constData(),
-                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
-                           : -1;
-        struct stat status {};
-        const bool keep = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                          (status.st_mode & 07777) == (mode | S_IWUSR) && ::fchmod(fd, mode) != 0;
-        if (fd >= 0)
-            ::close(fd);
-        if (!keep)
-            QFile::remove(record);
     }
 
     // Ends the hold on the user's file, which gets back the mode it had.
     void releaseHeld() {
         m_held.reset();
         if (m_modeToRestore) {
-            if (::fchmod(m_modeToRestore->fd, m_modeToRestore->mode) == 0)
-                QFile::remove(m_modeToRestore->record);
+            if (::fchmod(m_modeToRestore->fd, m_modeToRestore->mode) == 0 &&
+                m_names->mayReplaceRecord(m_modeToRestore->record))
+                ::unlinkat(m_folderFd, QFile::encodeName(m_modeToRestore->record).constData(), 0);
             ::close(m_modeToRestore->fd);
             m_modeToRestore.reset();
-        }
-    }
-
-    // A copy into a backup folder that a killed run left unfinished: its file was not
-    // refreshed after it, so it is the part copy that goes, and no one restores from it. Only
-    // plain files directly in a real backup folder: a link named like one is not followed, and
-    // subfolders are not entered.
-    void removeUnfinishedCopies() {
-        const QDir data(m_dataFolder);
-        for (const QString& folder :
-             data.entryList({QStringLiteral("SAVE-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
-            const int fd = ::open(QFile::encodeName(data.filePath(folder)).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            DIR* entries = ::fdopendir(fd);
-            if (!entries) {
-                ::close(fd);
-                continue;
-            }
-            while (const dirent* entry = ::readdir(entries)) {
-                const QByteArray name(entry->d_name);
-                struct stat status {};
-                if (name.endsWith(".part") &&
-                    ::fstatat(fd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                    S_ISREG(status.st_mode))
-                    ::unlinkat(fd, name.constData(), 0);
-            }
-            ::closedir(entries);
         }
     }
 
@@ -769,11 +675,10 @@ private:
         // What the discarded assembly lacked no longer matters: the user's file is whole.
         std::erase_if(m_report.losses,
                       [&](const RunReport::Loss& loss) { return loss.entry == entry; });
-        const QString outcome =
-            !what.isEmpty() ? what
-            : findFile(m_dataFolder, QString(entry).replace('\\', '/')).isEmpty()
-                ? QStringLiteral("nem jött létre")
-                : QStringLiteral("nem frissült, a régi fájl a helyén maradt");
+        const QString outcome = !what.isEmpty() ? what
+                                : m_names->namesAlike(fileNameOf(entry)).isEmpty()
+                                    ? QStringLiteral("nem jött létre")
+                                    : QStringLiteral("nem frissült, a régi fájl a helyén maradt");
         lose(entry, QString(), -1, Kind::Kept, QStringLiteral("%1 (%2)").arg(outcome, cause));
         const bool stopped = cause.endsWith(QLatin1Char('.')) || cause.endsWith(QLatin1Char('!'));
         return ask(source,
@@ -794,6 +699,14 @@ private:
         DbError error;
         // Both are files the run made: a link put in the place of either is refused.
         std::unique_ptr<Connection> saved = Connection::open(savedPath, &error, false, true);
+        // What stands beside the saved copy is no fault of the user's file, which stays whole.
+        if (!saved && error.refused)
+            return askKeepingOriginal(kEngineSource, entry,
+                                      QStringLiteral("A(z) %1 mentett másolata nem nyitható meg: "
+                                                     "%2")
+                                          .arg(entry, error.message))
+                       ? Next::KeepOriginal
+                       : Next::Stop;
         if (!saved) {
             lose(entry, QString(), -1, Kind::Failed,
                  QStringLiteral("a mentett fájl nem olvasható, minden sora a mentésben maradt (%1)")
@@ -860,8 +773,30 @@ private:
             m_window.ClearStatus();
             m_window.StepTable();
         }
+        noteDroppedTables(entry, *fresh, *saved, tables);
         fresh->exec(QStringLiteral("DETACH DATABASE saved"), &error);
         return Next::Install;
+    }
+
+    // A table of the user's file that the template no longer has takes no rows anywhere: the
+    // closing message names it, with its rows, which stay in the backup.
+    void noteDroppedTables(const QString& entry, const Connection& fresh, const Connection& saved,
+                           const std::vector<QString>& freshTables) {
+        DbError error;
+        for (const QString& name : vantor::db::tableNames(saved, &error)) {
+            const QString lower = name.toLower();
+            if (kSkippedTableNames.contains(lower) ||
+                std::any_of(freshTables.begin(), freshTables.end(), [&](const QString& table) {
+                    return table.compare(name, Qt::CaseInsensitive) == 0;
+                }))
+                continue;
+            DbError countError;
+            const std::optional<long long> rows = queryNumber(
+                fresh, QStringLiteral("SELECT count(*) FROM ") + qualified("saved", name),
+                &countError);
+            if (rows != 0)
+                lose(entry, name, rows.value_or(-1), Kind::Dropped, QString());
+        }
     }
 
     // Copies the saved rows of one table if its rules let it take them. A failure that leaves
@@ -1242,12 +1177,22 @@ private:
     RepairWindow& m_window;
     FileOps& m_files;
     const QString m_dataFolder;
+    // The data folder as the run opened it at its start, and what it was then.
+    int m_folderFd = -1;
+    struct stat m_folderStatus {};
+    std::optional<FolderNames> m_names;
+    std::unique_ptr<vantor::db::HeldFolder> m_heldFolder;
+    std::unique_ptr<vantor::db::HeldFolder> m_heldBackup;
+    // The files the run refreshed, each by its entry: as they were and as they are.
+    std::vector<std::pair<QString, FileId>> m_refreshed;
     const QString m_templateFolder;
     std::shared_ptr<const TemplateSet> m_templates;
     // The data folder's path without links, for the engine.
     QString m_engineFolder;
     const QDateTime m_start;
     const std::chrono::milliseconds m_inUseWait;
+    const FolderNames::OwnerOf m_ownerOf;
+    const int m_givenFolderFd;
     QString m_backupFolder;
     QString m_backupEngineFolder;
     // The backup folder as it was made; -1 when there is none.
@@ -1267,216 +1212,6 @@ private:
 };
 
 } // namespace
-
-bool FileOps::makeFolder(const QString& path, bool* existed, QString* error) {
-    // Its own user's alone until it takes the data folder's owner and mode.
-    if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0) {
-        QString ignored;
-        syncPath(QFileInfo(path).absolutePath(), &ignored);
-        return true;
-    }
-    const int code = errno;
-    *existed = code == EEXIST;
-    *error = systemError(code);
-    return false;
-}
-
-namespace {
-
-// Reads the next piece of a source into buffer: the bytes read, 0 at its end, -1 and *error
-// when it cannot be read.
-using PieceReader = std::function<long long(char* buffer, long long room, QString* error)>;
-
-// Flushes the folder of a place to the disk.
-void syncFolderOf(const Place& place) {
-    QString ignored;
-    if (place.folder == AT_FDCWD)
-        syncPath(QFileInfo(place.path).absolutePath(), &ignored);
-    else
-        ::fsync(place.folder);
-}
-
-// Writes what read gives under a name that does not exist yet, into a file made by createFile;
-// with `original`, the complete copy takes its owner, group and mode. The name appears only
-// once the copy is complete and on disk; *made tells which file it is.
-bool writeCopy(FileOps& files, const PieceReader& read, const struct stat* original,
-               const QString& source, const Place& destination, FileId* made, QString* error) {
-    struct stat existing {};
-    if (::fstatat(destination.folder, QFile::encodeName(destination.name).constData(), &existing,
-                  AT_SYMLINK_NOFOLLOW) == 0) {
-        *error = QStringLiteral("%1 már létezik").arg(QDir::toNativeSeparators(destination.path));
-        return false;
-    }
-    const Place partial{destination.folder, destination.name + QStringLiteral(".part"),
-                        destination.path + QStringLiteral(".part")};
-    const QByteArray partialName = QFile::encodeName(partial.name);
-    ::unlinkat(partial.folder, partialName.constData(), 0);
-    const int output = files.createFile(partial, error);
-    if (output < 0)
-        return false;
-    // The system's own words for what failed: a full disk is "no space", not a "block".
-    int code = 0;
-    QString readError;
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        const long long got =
-            read(buffer.data(), static_cast<long long>(buffer.size()), &readError);
-        if (got <= 0)
-            break;
-        for (long long written = 0; written < got && code == 0;) {
-            const ssize_t put = ::write(output, buffer.data() + written, got - written);
-            if (put < 0 && errno != EINTR)
-                code = errno;
-            else if (put > 0)
-                written += put;
-        }
-        if (code != 0)
-            break;
-    }
-    // A backup keeps the owner and mode of its original, as a moved file would, as far as this
-    // process may give them: only root may give it to another user, and a user only a group of
-    // the user's own. The owner first: its change clears set-id bits.
-    if (original && code == 0 && readError.isEmpty()) {
-        [[maybe_unused]] const int given = ::fchown(output, original->st_uid, original->st_gid);
-    }
-    if (original && code == 0 && readError.isEmpty() &&
-        ::fchmod(output, original->st_mode & 07777) != 0)
-        code = errno;
-    if (code == 0 && readError.isEmpty() && ::fsync(output) != 0)
-        code = errno;
-    struct stat written {};
-    if (code == 0 && readError.isEmpty() && ::fstat(output, &written) != 0)
-        code = errno;
-    if (::close(output) != 0 && code == 0)
-        code = errno;
-    if (code != 0 || !readError.isEmpty()) {
-        *error = readError.isEmpty() ? QStringLiteral("%1: %2").arg(
-                                           QDir::toNativeSeparators(partial.path), systemError(code))
-                                     : QStringLiteral("%1: %2").arg(
-                                           QDir::toNativeSeparators(source), readError);
-        ::unlinkat(partial.folder, partialName.constData(), 0);
-        return false;
-    }
-    if (::renameat(partial.folder, partialName.constData(), destination.folder,
-                   QFile::encodeName(destination.name).constData()) != 0) {
-        *error = systemError(errno);
-        ::unlinkat(partial.folder, partialName.constData(), 0);
-        return false;
-    }
-    // The new name is safe only once its folder is on disk too.
-    syncFolderOf(destination);
-    *made = FileId{written.st_dev, written.st_ino};
-    return true;
-}
-
-// Reads a file from its start to its end through fd.
-PieceReader readerOf(int fd) {
-    return [fd, offset = 0LL](char* buffer, long long room, QString* readError) mutable {
-        for (;;) {
-            const ssize_t got = ::pread(fd, buffer, room, offset);
-            if (got >= 0) {
-                offset += got;
-                return static_cast<long long>(got);
-            }
-            if (errno != EINTR) {
-                *readError = systemError(errno);
-                return -1LL;
-            }
-        }
-    };
-}
-
-} // namespace
-
-int FileOps::createFile(const Place& place, QString* error) {
-    const int fd = ::openat(place.folder, QFile::encodeName(place.name).constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        *error =
-            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(place.path), systemError(errno));
-    return fd;
-}
-
-bool FileOps::copyFile(const QString& source, const Place& destination,
-                       const struct stat* original, FileId* made, QString* error) {
-    const int input = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
-    if (input < 0) {
-        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source), systemError(errno));
-        return false;
-    }
-    const bool copied =
-        writeCopy(*this, readerOf(input), original, source, destination, made, error);
-    ::close(input);
-    return copied;
-}
-
-bool FileOps::copyTemplate(const TemplateFile& source, const Place& destination, FileId* made,
-                           QString* error) {
-    return writeCopy(*this, readerOf(source.fd), nullptr, source.path, destination, made, error);
-}
-
-bool FileOps::copyHeldDatabase(const HeldDatabase& source, const struct stat& original,
-                               const Place& destination, FileId* made, QString* error) {
-    QString readError;
-    const long long size = source.size(&readError);
-    if (size < 0) {
-        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source.path()), readError);
-        return false;
-    }
-    long long offset = 0;
-    return writeCopy(
-        *this,
-        [&](char* buffer, long long room, QString* pieceError) -> long long {
-            const int piece = static_cast<int>(std::min(room, size - offset));
-            if (piece <= 0)
-                return 0;
-            if (!source.read(buffer, piece, offset, pieceError))
-                return -1;
-            offset += piece;
-            return piece;
-        },
-        &original, source.path(), destination, made, error);
-}
-
-TemplateSet::TemplateSet(const QString& folder, const QStringList& entries) : m_folder(folder) {
-    for (const QString& entry : entries) {
-        const QString name = fileNameOf(entry);
-        if (find(name))
-            continue;
-        const QString path = findFile(folder, name);
-        const int fd =
-            path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0)
-            m_files.push_back(TemplateFile{path, fd});
-    }
-}
-
-TemplateSet::~TemplateSet() {
-    for (const TemplateFile& file : m_files)
-        ::close(file.fd);
-}
-
-const TemplateFile* TemplateSet::find(const QString& fileName) const {
-    for (const TemplateFile& file : m_files)
-        if (QFileInfo(file.path).fileName().compare(fileName, Qt::CaseInsensitive) == 0)
-            return &file;
-    return nullptr;
-}
-
-QString templateFolderOf(const RepairSettings& settings) {
-    return settings.templateFolder.isEmpty()
-               ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Data"))
-               : settings.templateFolder;
-}
-
-bool FileOps::replaceFile(const QString& source, const QString& target, QString* error) {
-    return syncPath(source, error) && renameFile(source, target, error);
-}
-
-HeldDatabase::Refresh FileOps::refreshInPlace(HeldDatabase& target, const QString& fresh,
-                                              std::chrono::milliseconds wait, QString* error) {
-    return target.replaceContent(fresh, wait, error);
-}
 
 QStringList DatabaseFiles() {
     return {
@@ -1519,6 +1254,8 @@ QString withCause(const QString& text, const QString& cause) {
 
 QString RunReport::closingText() const {
     QString text = QStringLiteral("Karbantartás vége!");
+    for (const QString& remark : remarks)
+        text += QStringLiteral("\n\n") + remark;
     if (losses.empty())
         return text;
     // A file only left as it was lost no row: the message says what happened to it.
@@ -1536,6 +1273,14 @@ QString RunReport::closingText() const {
                                   : QStringLiteral("%1 / %2").arg(loss.entry, loss.table);
         if (loss.table.isEmpty())
             text += QStringLiteral("%1: %2").arg(where, loss.reason);
+        else if (loss.kind == Loss::Kind::Dropped)
+            text += loss.rows >= 0 ? QStringLiteral("%1: az új fájlban nincs ilyen tábla, %2 sora "
+                                                    "csak a mentési könyvtárban van meg")
+                                         .arg(where)
+                                         .arg(loss.rows)
+                                   : QStringLiteral("%1: az új fájlban nincs ilyen tábla, sorai "
+                                                    "csak a mentési könyvtárban vannak meg")
+                                         .arg(where);
         else if (loss.kind == Loss::Kind::Refused)
             text +=
                 QStringLiteral("%1: %2 sort nem fogadott el az új tábla").arg(where).arg(loss.rows);

@@ -66,7 +66,7 @@ class FileOps {
 public:
     virtual ~FileOps() = default;
     // Creates a folder; false when it exists already (*existed set) or cannot be made.
-    virtual bool makeFolder(const QString& path, bool* existed, QString* error);
+    virtual bool makeFolder(const Place& place, bool* existed, QString* error);
     // Creates a file that did not exist and opens it for writing: readable and writable by
     // this process's user alone (less under its umask), so that no one else can open it while
     // it holds anything. Every file a run writes begins here. -1 and *error when it cannot.
@@ -75,7 +75,7 @@ public:
     // complete and on disk, and *made tells which file it is. The copy stays as createFile made
     // it; with `original` (a backup) the complete copy takes the owner, group and mode of that
     // file as the user had it, as far as this process may give them.
-    virtual bool copyFile(const QString& source, const Place& destination,
+    virtual bool copyFile(const Place& source, const Place& destination,
                           const struct stat* original, FileId* made, QString* error);
     // The same for a template opened before the run.
     virtual bool copyTemplate(const TemplateFile& source, const Place& destination, FileId* made,
@@ -87,7 +87,7 @@ public:
     // Puts a complete file in the place of target in one step (replacing target when it
     // exists), after its contents are on disk. Only for a file that no program can have open
     // as a database: a new one, or one the engine cannot read.
-    virtual bool replaceFile(const QString& source, const QString& target, QString* error);
+    virtual bool replaceFile(const Place& source, const Place& target, QString* error);
     // Gives a held database file the content of a complete fresh file in place (see
     // HeldDatabase::replaceContent).
     virtual HeldDatabase::Refresh refreshInPlace(HeldDatabase& target, const QString& fresh,
@@ -106,7 +106,16 @@ struct RepairSettings {
     // The templates opened before the run (by prepareToRun); nullptr: the run opens them from
     // the template folder as it starts.
     std::shared_ptr<const TemplateSet> templates = nullptr;
+    // The data folder as prepareToRun opened it, open for the rest of the process; -1: the run
+    // opens dataFolder as it starts.
+    int dataFolderFd = -1;
+    // Who owns a name of the data folder, as the checks of links and mode records see it;
+    // empty: the system's word. Lets a test play other users without being root.
+    std::function<uid_t(const QString& name, uid_t owner)> ownerOf = nullptr;
 };
+
+// An entry's file name: its text after its last "\" (or "/"), the whole entry without one.
+QString fileNameOf(const QString& entry);
 
 // The files a run refreshes, in the order it refreshes them.
 QStringList DatabaseFiles();

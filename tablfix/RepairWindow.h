@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -20,6 +21,7 @@ struct RunReport {
             Kept,       // the file was not refreshed and stands as the user had it
             Refused,    // the fresh table refused the rows (a repeated unique key, say)
             Unreadable, // the saved file is damaged where the rows lie
+            Dropped,    // the fresh file has no such table; the rows stay in the backup
         };
         QString entry;       // the file of the list
         QString table;       // empty when the loss concerns the whole file
@@ -31,6 +33,8 @@ struct RunReport {
     Outcome outcome = Outcome::Completed;
     QString backupFolder; // the full path of the run's backup folder; empty before it is made
     std::vector<Loss> losses;
+    // What the run found and left alone without losing anything by it, in whole sentences.
+    QStringList remarks;
 
     // True when the run went through and every row that was to be copied was copied.
     bool complete() const { return outcome == Outcome::Completed && losses.empty(); }

@@ -1,5 +1,6 @@
 #include "TablfixMain.h"
 
+#include "FolderNames.h"
 #include "Form1.h"
 
 #include "core/FileSystem.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -40,12 +42,6 @@ int exitStatus(const RunReport& report) {
 
 namespace {
 
-// The owner of a folder by name, or by number when the owner has no account.
-QString ownerName(uid_t owner) {
-    const passwd* account = ::getpwuid(owner);
-    return account ? QString::fromLocal8Bit(account->pw_name) : QString::number(owner);
-}
-
 // Why root may not work in a folder of root's: other users may write into it, or into a
 // folder it lies in (and may then put another folder in its place). Empty when none may.
 QString writableByOthers(const QString& dataFolder) {
@@ -56,15 +52,15 @@ QString writableByOthers(const QString& dataFolder) {
             return QString();
         // A folder above with the sticky bit lets no one but root rename root's folder in it.
         const bool writable = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-        const bool open = first ? writable
-                                : status.st_uid != 0 || (writable && !(status.st_mode & S_ISVTX));
+        const bool open =
+            first ? writable : status.st_uid != 0 || (writable && !(status.st_mode & S_ISVTX));
         if (open) {
             const QString where =
                 first ? QStringLiteral("Az adatkönyvtárba (%1)")
-                          .arg(QDir::toNativeSeparators(dataFolder))
+                            .arg(QDir::toNativeSeparators(dataFolder))
                       : QStringLiteral("Az adatkönyvtárat (%1) tartalmazó %2 könyvtárba")
-                          .arg(QDir::toNativeSeparators(dataFolder),
-                               QDir::toNativeSeparators(folder));
+                            .arg(QDir::toNativeSeparators(dataFolder),
+                                 QDir::toNativeSeparators(folder));
             return QStringLiteral(
                        "%1 a rendszergazdán kívül más felhasználó is írhat, ezért a rendszergazda "
                        "nem futtathatja benne a karbantartást: egy oda tett hivatkozás a "
@@ -94,8 +90,7 @@ bool becomeOwner(const struct stat& folder, int* code) {
         }
         groups.resize(count);
     }
-    if (::setgroups(groups.size(), groups.data()) != 0 ||
-        ::setresgid(group, group, group) != 0 ||
+    if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(group, group, group) != 0 ||
         ::setresuid(folder.st_uid, folder.st_uid, folder.st_uid) != 0) {
         *code = errno;
         return false;
@@ -115,10 +110,18 @@ QString prepareToRun(RepairSettings& settings, const QStringList& files) {
         return QString();
     const QString dataFolder =
         settings.dataFolder.isEmpty() ? QDir::currentPath() : settings.dataFolder;
+    // The folder is held from here on, and its owner is the one it has now: a folder put in its
+    // place later is not the run's.
+    const int fd =
+        ::open(QFile::encodeName(dataFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat folder {};
     // A folder that cannot be read is told by the run.
-    if (::stat(QFile::encodeName(dataFolder).constData(), &folder) != 0)
+    if (fd < 0 || ::fstat(fd, &folder) != 0) {
+        if (fd >= 0)
+            ::close(fd);
         return QString();
+    }
+    settings.dataFolderFd = fd;
     if (folder.st_uid == 0) {
         const QString refusal = writableByOthers(dataFolder);
         // The run works by the path that was checked: a link on the way, which its owner could
@@ -132,7 +135,7 @@ QString prepareToRun(RepairSettings& settings, const QStringList& files) {
     if (!becomeOwner(folder, &code))
         return QStringLiteral("A Tablfix nem tudott az adatkönyvtár (%1) tulajdonosaként (%2) "
                               "futni: %3. Egyetlen fájl sem változott.")
-            .arg(QDir::toNativeSeparators(dataFolder), ownerName(folder.st_uid),
+            .arg(QDir::toNativeSeparators(dataFolder), userName(folder.st_uid),
                  vantor::systemErrorText(code));
     return QString();
 }

@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vantor::shell {
 namespace {
 
@@ -450,6 +453,35 @@ TEST(MainWindowLockTest, FolderHeldByTheRefreshToolIsRefused) {
     EXPECT_TRUE(vantor.isHeld());
     EXPECT_EQ(tablfix.acquire(folder.path(), FolderLock::Mode::Exclusive), FolderLock::Result::Busy)
         << "the running program keeps the refresh tool out";
+}
+
+// A pipe another user put at a journal's name: the start names it, and the engine neither waits
+// on it nor uses the file it belongs to. A hang ends the test through the alarm.
+TEST(MainWindowLockTest, APipeAtAJournalsNameIsToldAndNeverWaitedOn) {
+    test::DataFolder folder;
+    test::ScriptedSeam seam;
+    const QString pipe = folder.filePath("Vantor.nlb-journal");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    ::alarm(30);
+    seam.answer(ui::NoticeAnswer::Ok);
+    tellEngineNamesNotFiles(folder.path());
+    Status status;
+    const std::shared_ptr<Database> trips = Database::open("Vantor.nlb", &status);
+    const std::shared_ptr<Database> others = Database::open("Torzsek.nlb", &status);
+    ::alarm(0);
+
+    ASSERT_EQ(seam.notices().size(), 1u);
+    EXPECT_EQ(seam.notices()[0].icon, ui::NoticeIcon::Critical);
+    EXPECT_TRUE(seam.notices()[0].text.contains(QDir::toNativeSeparators(pipe) +
+                                                " helyén csővezeték (FIFO) áll"))
+        << seam.notices()[0].text.toStdString();
+    EXPECT_EQ(trips, nullptr);
+    Status refused;
+    Database::open("Vantor.nlb", &refused);
+    EXPECT_TRUE(refused.text().contains("Vantor.nlb-journal helyén csővezeték (FIFO) áll"))
+        << refused.text().toStdString();
+    EXPECT_NE(others, nullptr) << "the other files are used as ever";
+    QFile::remove(pipe);
 }
 
 } // namespace

@@ -88,17 +88,21 @@ TEST_F(CopyBackTest, eachTableTakesTheSavedRowsItsRulesAllow) {
     EXPECT_EQ(m_window.calls.last(), "EndRun");
     EXPECT_TRUE(m_window.calls.contains("BeginTables 8"));
 
-    // The refused row of U and the row of NoShared, which shares no field, are named.
-    ASSERT_EQ(report.losses.size(), 2u);
+    // The refused row of U, the row of NoShared, which shares no field, and the row of
+    // OnlySaved, which the template lacks, are named.
+    ASSERT_EQ(report.losses.size(), 3u);
     EXPECT_EQ(report.losses[0].table, "U");
     EXPECT_EQ(report.losses[0].kind, RunReport::Loss::Kind::Refused);
     EXPECT_EQ(report.losses[0].rows, 1);
     EXPECT_EQ(report.losses[1].table, "NoShared");
     EXPECT_EQ(report.losses[1].kind, RunReport::Loss::Kind::Failed);
     EXPECT_EQ(report.losses[1].rows, 1);
+    EXPECT_EQ(report.losses[2].table, "OnlySaved");
+    EXPECT_EQ(report.losses[2].kind, RunReport::Loss::Kind::Dropped);
+    EXPECT_EQ(report.losses[2].rows, 1);
     const QString text = report.closingText();
     EXPECT_TRUE(text.startsWith("Karbantartás vége!"));
-    EXPECT_TRUE(text.contains("Nem másolt sorok száma: 2"));
+    EXPECT_TRUE(text.contains("Nem másolt sorok száma: 3"));
     EXPECT_TRUE(text.contains("vantor.nlb / U: 1 sort nem fogadott el"));
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(QDir(m_data).filePath(kBackup))));
     EXPECT_FALSE(report.complete());

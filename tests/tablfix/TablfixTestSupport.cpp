@@ -95,9 +95,9 @@ void FakeWindow::record(const QString& call) {
         onCall(call);
 }
 
-bool FailingFileOps::copyFile(const QString& source, const Place& destination,
+bool FailingFileOps::copyFile(const Place& source, const Place& destination,
                               const struct stat* original, FileId* made, QString* error) {
-    if (QFileInfo(source).fileName().compare(failCopyFrom, Qt::CaseInsensitive) == 0) {
+    if (QFileInfo(source.path).fileName().compare(failCopyFrom, Qt::CaseInsensitive) == 0) {
         *error = QStringLiteral("Input/output error");
         return false;
     }
@@ -122,8 +122,8 @@ bool FailingFileOps::copyHeldDatabase(const HeldDatabase& source, const struct s
     return FileOps::copyHeldDatabase(source, original, destination, made, error);
 }
 
-bool FailingFileOps::replaceFile(const QString& source, const QString& target, QString* error) {
-    if (QFileInfo(target).fileName().compare(failReplaceOf, Qt::CaseInsensitive) == 0) {
+bool FailingFileOps::replaceFile(const Place& source, const Place& target, QString* error) {
+    if (QFileInfo(target.path).fileName().compare(failReplaceOf, Qt::CaseInsensitive) == 0) {
         *error = QStringLiteral("Device or resource busy");
         return false;
     }

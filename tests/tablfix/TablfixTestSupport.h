@@ -67,13 +67,13 @@ public:
     QString failCopyFrom;  // a copy fails when the source's file name is this
     QString failReplaceOf; // replacing, or refreshing in place, fails for this file name
 
-    bool copyFile(const QString& source, const Place& destination, const struct stat* original,
+    bool copyFile(const Place& source, const Place& destination, const struct stat* original,
                   FileId* made, QString* error) override;
     bool copyTemplate(const TemplateFile& source, const Place& destination, FileId* made,
                       QString* error) override;
     bool copyHeldDatabase(const HeldDatabase& source, const struct stat& original,
                           const Place& destination, FileId* made, QString* error) override;
-    bool replaceFile(const QString& source, const QString& target, QString* error) override;
+    bool replaceFile(const Place& source, const Place& target, QString* error) override;
     HeldDatabase::Refresh refreshInPlace(HeldDatabase& target, const QString& fresh,
                                          std::chrono::milliseconds wait, QString* error) override;
 };

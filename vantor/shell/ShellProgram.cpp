@@ -2,6 +2,7 @@
 
 #include "ShellWindows.h"
 #include "VantorX.h"
+#include "db/EngineFiles.h"
 #include "ui/Seam.h"
 #include "ui/WindowRegistry.h"
 
@@ -44,10 +45,26 @@ bool takeDataFolderLock(FolderLock& lock, const QString& folder) {
     return false;
 }
 
+void tellEngineNamesNotFiles(const QString& folder) {
+    const QStringList found = db::engineNamesNotFiles(folder);
+    if (found.isEmpty())
+        return;
+    // The engine refuses to open such a name (and never waits on it): the database file it
+    // belongs to cannot be used until the name is gone.
+    ui::Seam::current().showNotice(
+        QStringLiteral("Ebben az adatkönyvtárban (%1) %2, ezért a program nem használja a "
+                       "hozzá tartozó adatbázisfájlt. Törölje ezt a nevet, majd indítsa el a "
+                       "programot újra!")
+            .arg(QDir::toNativeSeparators(folder), found.join(QStringLiteral(", "))),
+        ui::NoticeIcon::Critical, ui::NoticeButtons::Ok,
+        QStringLiteral("FIGYELEM! Az adatbázisfájl nem használható!"));
+}
+
 int runProgram() {
     FolderLock lock;
     if (!takeDataFolderLock(lock, QDir::currentPath()))
         return 1;
+    tellEngineNamesNotFiles(QDir::currentPath());
     return ui::WindowRegistry::instance().run(QStringLiteral("VantorX"));
 }
 

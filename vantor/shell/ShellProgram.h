@@ -14,6 +14,11 @@ void registerShellWindows();
 // be taken for another reason (no lock file can be made) lets the program run without it.
 bool takeDataFolderLock(FolderLock& lock, const QString& folder);
 
+// Tells the user, through the seam, of the names beside the folder's database files (journal,
+// write-ahead log) where something other than a plain file stands: the engine refuses them and
+// so does not use those files. Says nothing when there is none.
+void tellEngineNamesNotFiles(const QString& folder);
+
 // The program: with the windows registered (registerProgramWindows), the current directory's
 // lock held shared and the main window run until the program ends. Returns the exit code.
 int runProgram();

@@ -1,9 +1,13 @@
 #include "FileSystem.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vantor {
 
@@ -42,18 +46,41 @@ QString systemErrorText(int errorNumber) {
     return cause.isEmpty() ? system : QStringLiteral("%1 (%2)").arg(cause, system);
 }
 
-QStringList filesNamedAlike(const QString& folder, const QString& fileName) {
-    QStringList names;
-    const QDir dir(folder);
-    for (const QString& candidate : dir.entryList(QDir::Files | QDir::Hidden | QDir::System,
-                                                  QDir::Name))
+QStringList namesInFolder(int folderFd) {
+    QStringList found;
+    // A handle of its own: reading the entries moves the handle's position.
+    const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!entries) {
+        if (fd >= 0)
+            ::close(fd);
+        return found;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String(".."))
+            found << name;
+    }
+    ::closedir(entries);
+    found.sort();
+    return found;
+}
+
+QStringList namesAlike(const QStringList& names, const QString& fileName) {
+    QStringList alike;
+    for (const QString& candidate : names)
         if (candidate.compare(fileName, Qt::CaseInsensitive) == 0) {
             if (candidate == fileName)
-                names.prepend(candidate);
+                alike.prepend(candidate);
             else
-                names.append(candidate);
+                alike.append(candidate);
         }
-    return names;
+    return alike;
+}
+
+QStringList filesNamedAlike(const QString& folder, const QString& fileName) {
+    return namesAlike(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+                      fileName);
 }
 
 QString filesNamedAlikeText(const QString& folder, const QStringList& names) {

@@ -37,10 +37,10 @@ FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
 namespace {
 
 // What stands under the lock file's name instead of a plain file, in words.
-QString notAFileText(const QByteArray& path) {
+QString notAFileText(int folderFd, const QByteArray& name) {
     struct stat status {};
     QString what = QStringLiteral("nem közönséges fájl");
-    if (::lstat(path.constData(), &status) == 0) {
+    if (::fstatat(folderFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(status.st_mode))
             what = QStringLiteral("szimbolikus hivatkozás");
         else if (S_ISDIR(status.st_mode))
@@ -52,16 +52,31 @@ QString notAFileText(const QByteArray& path) {
 } // namespace
 
 FolderLock::Result FolderLock::acquire(const QString& folder, Mode mode, QString* error) {
+    // Only a handle to name things by: a folder its user may enter but not list still locks.
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        release();
+        if (error)
+            *error = systemErrorText(errno);
+        return Result::Failed;
+    }
+    const Result result = acquire(fd, mode, error);
+    ::close(fd);
+    return result;
+}
+
+FolderLock::Result FolderLock::acquire(int folderFd, Mode mode, QString* error) {
     release();
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(fileName()));
+    const QByteArray name = QFile::encodeName(fileName());
     // Never through a link, which could make or lock a file anywhere, and never waiting on a
     // pipe put in the file's place.
     constexpr int kPlain = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    int fd = ::open(path.constData(), O_RDWR | O_CREAT | kPlain, 0666);
+    int fd = ::openat(folderFd, name.constData(), O_RDWR | O_CREAT | kPlain, 0666);
     int cause = errno;
     // A read-only data folder still has to be lockable when the lock file is already there.
     if (fd < 0 && (cause == EACCES || cause == EROFS || cause == EPERM)) {
-        fd = ::open(path.constData(), O_RDONLY | kPlain);
+        fd = ::openat(folderFd, name.constData(), O_RDONLY | kPlain);
         // Without a lock file the cause is that it cannot be made, not that it is missing.
         if (fd < 0 && errno != ENOENT)
             cause = errno;
@@ -72,7 +87,7 @@ FolderLock::Result FolderLock::acquire(const QString& folder, Mode mode, QString
         if (fd >= 0)
             ::close(fd);
         if (error)
-            *error = notAFileText(path);
+            *error = notAFileText(folderFd, name);
         return Result::NotAFile;
     }
     if (fd < 0) {

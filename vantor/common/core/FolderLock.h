@@ -34,6 +34,9 @@ public:
     // released first. *error receives the system's text on Failed, and what stands in the lock
     // file's place on NotAFile.
     Result acquire(const QString& folder, Mode mode, QString* error = nullptr);
+    // The same in a folder held open by its descriptor: the lock file is the one in that very
+    // folder, whatever its path leads to by now.
+    Result acquire(int folderFd, Mode mode, QString* error = nullptr);
     // Gives the lock up; nothing happens when none is held.
     void release();
     bool isHeld() const { return m_fd >= 0; }

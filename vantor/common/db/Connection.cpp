@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "db/EngineFiles.h"
 #include "sql/DialectFunctions.h"
 
 #include <QByteArray>
@@ -67,6 +68,14 @@ int busyHandler(void*, int count) {
 
 // Statements kept prepared per connection for their next use.
 constexpr size_t kIdleStatements = 32;
+
+// The engine's failure, its text preceded by what stood where it was refused a file, if it was.
+DbError engineError(int code, const QString& message) {
+    const QString refused = takeRefusedFile();
+    if (refused.isEmpty())
+        return DbError{code, message};
+    return DbError{code, QStringLiteral("%1 (%2)").arg(refused, message), true};
+}
 
 } // namespace
 
@@ -226,11 +235,13 @@ Value Statement::columnValue(int column, FieldType type) const {
 }
 
 DbError Statement::error() const {
-    return DbError{sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))};
+    return engineError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
 }
 
 std::unique_ptr<Connection> Connection::open(const QString& path, DbError* error, bool create,
                                              bool refuseLinks) {
+    guardEngineFiles();
+    takeRefusedFile();
     sqlite3* db = nullptr;
     // The program uses a connection from its one thread only: the engine need not take its
     // mutex at every call (each read of a column took it).
@@ -240,8 +251,8 @@ std::unique_ptr<Connection> Connection::open(const QString& path, DbError* error
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         if (error)
-            *error = DbError{rc, db ? QString::fromUtf8(sqlite3_errmsg(db))
-                                    : QStringLiteral("cannot open database")};
+            *error = engineError(rc, db ? QString::fromUtf8(sqlite3_errmsg(db))
+                                        : QStringLiteral("cannot open database"));
         sqlite3_close(db);
         return nullptr;
     }
@@ -333,7 +344,7 @@ bool Connection::exec(const QString& sql, DbError* error) const {
     char* message = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
         if (error)
-            *error = DbError{sqlite3_extended_errcode(m_db), QString::fromUtf8(message)};
+            *error = engineError(sqlite3_extended_errcode(m_db), QString::fromUtf8(message));
         sqlite3_free(message);
         return false;
     }
@@ -363,7 +374,7 @@ bool Connection::run(const QString& sql, const std::vector<Value>& params, DbErr
 int Connection::changes() const { return sqlite3_changes(m_db); }
 
 DbError Connection::lastError() const {
-    return DbError{sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))};
+    return engineError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
 }
 
 } // namespace vantor::db

@@ -20,6 +20,9 @@ struct IdleStatements;
 struct DbError {
     int code = 0;
     QString message;
+    // The engine was refused a file because something other than a plain file stood at its
+    // name (the message says what, where).
+    bool refused = false;
 };
 
 // A prepared statement; finalizes itself. Binds vantor::Value parameters by position.
