@@ -111,6 +111,8 @@ TEST_F(RegistersVezetokTest, NewDriverNumbering) {
         EXPECT_EQ(h.find<ui::BoundTextBox>("Text8")->text(), "Fuvar Kft.");
         Recordset* set = setOf(window, "VezetoData");
         EXPECT_EQ(set->currentIndex(), set->recordCount() - 1) << "the list is in id order";
+        EXPECT_FALSE(window.dataControl("VezetoData")->dataSource().hasPendingEdit())
+            << "the starting values went in with the row, not as the user's typing";
         h.type("Text1", "Új Ember");
         h.trigger("OKMent");
         h.trigger("Kilepes");

@@ -90,8 +90,8 @@ void VezetokTorzsFormX::onActivate() {
     EnsureFirstRowOptions options;
     options.keyField = QStringLiteral("PartnerID");
     options.moveToFirstRow = true;
-    if (EnsureFirstRow(ui().VezetoData->dataSource(), options) == FirstRowResult::Stored)
-        ui().DTPicker1->setValue(Value::date(todaySerial()));
+    options.values = {{QStringLiteral("JogositványÉrvényessége"), Value::date(todaySerial())}};
+    EnsureFirstRow(ui().VezetoData->dataSource(), options);
     ui().DBGrid1->refresh();
     loadDriverVehicles(ListFailure::TellWithoutList);
     ui().Text1->setFocus();
@@ -173,17 +173,17 @@ void VezetokTorzsFormX::newDriverCommand() {
     options.table = QStringLiteral("Vezetok");
     options.keyField = QStringLiteral("PartnerID");
     options.recordSourceAfter = kById;
+    // The new driver's starting values go in with the row: they are not the user's typing.
+    options.values = {
+        {QStringLiteral("Munkáltató"), NullToText(Value::text(programValues().OperatorName))},
+        {QStringLiteral("Aktiv"), Value::boolean(false)},
+        {QStringLiteral("JogositványÉrvényessége"), Value::date(todaySerial())}};
     options.refreshGrid = [this] { ui().DBGrid1->refresh(); };
     const NextRecordIdResult result = NextRecordId(ui().VezetoData->dataSource(), options);
     ui().VezetoData->setRecordSource(ui().VezetoData->dataSource().recordSource());
     ui().DBGrid1->refresh();
     if (!result.current)
         return;
-    ui::changeForUser(ui().VezetoData, [this] {
-        ui().Text8->setText(NullToText(Value::text(programValues().OperatorName)).toDisplayText());
-        ui().Check1->setChecked(false);
-        ui().DTPicker1->setValue(Value::date(todaySerial()));
-    });
     loadDriverVehicles();
     ui().Text1->setFocus();
 }

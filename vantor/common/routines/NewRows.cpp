@@ -11,9 +11,10 @@ namespace vantor {
 
 namespace {
 
-// A new row with the key and the empty name, stored and made current (the last row).
+// A new row with the key, the empty name and the starting values, stored and made current (the
+// last row).
 Status storeNewRow(Recordset& set, const QString& keyField, const Value& key,
-                   const QString& nameField) {
+                   const QString& nameField, const std::vector<std::pair<QString, Value>>& values) {
     if (Status s = set.addNew(); !s)
         return s;
     Status status;
@@ -21,6 +22,9 @@ Status storeNewRow(Recordset& set, const QString& keyField, const Value& key,
         status = set.setField(keyField, key);
     if (status && !nameField.isEmpty())
         status = set.setField(nameField, Value::text(QString()));
+    for (const auto& [field, value] : values)
+        if (status)
+            status = set.setField(field, value);
     if (status)
         status = set.update();
     if (!status) {
@@ -149,7 +153,8 @@ NextRecordIdResult NextRecordId(DataSource& source, const NextRecordIdOptions& o
             return fail(refreshed);
         set = source.recordset();
     }
-    if (Status s = storeNewRow(*set, options.keyField, Value::int32(result.key), options.nameField);
+    if (Status s = storeNewRow(*set, options.keyField, Value::int32(result.key), options.nameField,
+                               options.values);
         !s)
         return fail(s);
     // The new row is found and held before the transaction ends: no other user sees it before
@@ -223,7 +228,7 @@ FirstRowResult EnsureFirstRow(DataSource& source, const EnsureFirstRowOptions& o
             return fail(s);
     }
     if (options.keyField.isEmpty()) {
-        if (Status s = storeNewRow(*set, QString(), Value(), options.nameField); !s)
+        if (Status s = storeNewRow(*set, QString(), Value(), options.nameField, options.values); !s)
             return fail(s);
         holdNewRow(source);
         return FirstRowResult::Stored;
@@ -236,7 +241,9 @@ FirstRowResult EnsureFirstRow(DataSource& source, const EnsureFirstRowOptions& o
                                         &key);
         !s)
         return fail(s);
-    if (Status s = storeNewRow(*set, options.keyField, Value::int32(key), options.nameField); !s)
+    if (Status s = storeNewRow(*set, options.keyField, Value::int32(key), options.nameField,
+                               options.values);
+        !s)
         return fail(s);
     holdNewRow(source);
     if (Status s = transaction->commit(); !s) {

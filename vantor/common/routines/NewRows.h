@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Value.h"
 #include "recordset/Status.h"
 #include "ui/Seam.h"
 
@@ -8,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace vantor {
 
@@ -26,6 +29,9 @@ struct NextRecordIdOptions {
     QString keyField{}; // the key field of the new row
     // Set to the empty text in the new row (customers, jobs); empty: no name is set.
     QString nameField{};
+    // Further fields of the new row and their starting values, stored with the row: they are
+    // not the user's typing.
+    std::vector<std::pair<QString, Value>> values{};
     // Re-point the data source to this record source and re-read it before the row is added
     // (the customers master: every customer by name, any filter off), or with findAfterRequery
     // once after the row is stored; empty: the set keeps its record source and order, and the
@@ -69,6 +75,8 @@ struct EnsureFirstRowOptions {
     // NextRecordId does; empty: no key is set.
     QString keyField{};
     QString nameField{};         // set to the empty text; empty: the name stays Null
+    // Further fields of the first row and their starting values, stored with it.
+    std::vector<std::pair<QString, Value>> values{};
     bool requeryFirst = false;   // requery the set before adding (the partners' creation rule)
     bool moveToFirstRow = false; // with rows: the first row becomes current (activation)
     // Asks this Yes/No question first (mechanics, jobs): Yes runs newRowCommand (or stores the
