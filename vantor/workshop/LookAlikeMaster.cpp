@@ -129,7 +129,7 @@ void LookAlikeMaster::newCommand() {
     // The new row is its maker's until the maker moves off it, stores typing into it or closes
     // the window.
     if (stored)
-        (void)source.beginEdit();
+        (void)source.holdNewRow();
     child<ui::DataGrid>(QStringLiteral("DBGrid1"))->refresh();
     showRunning(button, false);
     if (!stored)
