@@ -30,6 +30,7 @@ struct KeyCase {
     const char* window;  // the class opened; with an empty table its opening makes the first row
     std::function<void(WindowHarness&)> newRow; // the new-row command; empty: the opening's row
     const char* keys[3];                        // database, table, key column
+    std::function<void()> prepare{};            // program values the window needs
 };
 
 // Both copies make a new row at the same moment: copy 1 is stopped just after it has read its
@@ -69,6 +70,12 @@ TEST(TwoCopiesKeysTest, TwoNewRowsAtOnceTakeTwoKeys) {
          {"Vantor.nlb",
           "INSERT INTO SzervizModulMunkak (\"MunkaKód\", \"MunkaMegnevezés\") VALUES (1, 'Olaj');"},
          "MunkakFormX", click("Command1"), {"Vantor.nlb", "SzervizModulMunkak", "MunkaKód"}},
+        {"trip register, the first leg of an empty register", {}, "UtNyilvantartasFormX", {},
+         {"Vantor.nlb", "Utak", "CsoportAzonositó"}},
+        {"workshop, Új adat",
+         {"Vantor.nlb", "INSERT INTO SzervizModul (recordID, \"JármüID\") VALUES ('E1', 7);"},
+         "SzervizmodulFormX", trigger("UjAdat"), {"Vantor.nlb", "SzervizModul", "recordID"},
+         [] { programValues().WorkshopVehicleId = 7; }},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,6 +84,8 @@ TEST(TwoCopiesKeysTest, TwoNewRowsAtOnceTakeTwoKeys) {
         resetProgramValues();
         if (c.seed[0])
             test::execRaw(QString::fromUtf8(c.seed[0]), QString::fromUtf8(c.seed[1]));
+        if (c.prepare)
+            c.prepare();
         const auto makeRow = [&] {
             h.open(QString::fromLatin1(c.window));
             if (c.newRow)
