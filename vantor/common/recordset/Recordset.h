@@ -122,7 +122,9 @@ public:
     // (its rows are shown) then reads the row again, so that the edit starts from what is
     // stored now, and tells the listeners when that differs from what it had read. A row that
     // is no longer in the file fails with ErrRecordDeleted and leaves the set as deleteRow()
-    // would, the bound controls' pending edit kept for them to show.
+    // would, the bound controls' pending edit kept for them to show. A read that fails
+    // otherwise (a file another program holds) lets the lock go and keeps the row as it was
+    // last read, so that the controls and grids go on showing it.
     // The fields whose stored value the read of the row then showed changed since this copy
     // had read it (the base of a field with a pending edit, else the row as held) are listed
     // by changedElsewhere() until the next edit().
