@@ -107,8 +107,6 @@ void LookAlikeMaster::newCommand() {
         options.table = m_config.table;
         options.keyField = m_config.keyField;
         options.nameField = m_config.nameField;
-        // Two copies adding at once never take one key.
-        options.keyInTransaction = true;
         stored = NextRecordId(source, options).current;
     } else if (Recordset* set = openSet(dataControl(kData))) {
         Status status = set->addNew();
@@ -131,7 +129,7 @@ void LookAlikeMaster::newCommand() {
     // The new row is its maker's until the maker moves off it, stores typing into it or closes
     // the window.
     if (stored)
-        (void)source.beginEdit();
+        (void)source.holdNewRow();
     child<ui::DataGrid>(QStringLiteral("DBGrid1"))->refresh();
     showRunning(button, false);
     if (!stored)
