@@ -671,8 +671,7 @@ void UtNyilvantartasFormX::recalculateTrip() {
     const CommitResult saved = CommitBoundEdit(trips(), m_position, options);
     if (saved == CommitResult::StoreFailed || saved == CommitResult::NoRow) {
         // Nothing was stored: the boxes show again what they showed before the command.
-        trips().dropPendingEdit();
-        trips().restorePendingEdit(shown);
+        ui::takeBackSince(trips(), shown);
         return;
     }
     // The group total goes into the leg under its lock and is stored with the values below.
