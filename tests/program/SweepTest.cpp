@@ -64,6 +64,13 @@ namespace {
 
 const QString kDropQuestion =
     QStringLiteral("A beírt adat nem menthető! Bezárja az ablakot mentés nélkül?");
+// Where an exit leaves without saving: whether to leave without the typing.
+const QString kLeaveQuestion =
+    QStringLiteral("A beírt adat nem lesz mentve! Bezárja az ablakot mentés nélkül?");
+// Either of the frame's questions before the typing is left behind.
+bool leaveQuestion(const QString& text) {
+    return text.contains(kDropQuestion) || text.contains(kLeaveQuestion);
+}
 
 // A command of a window: what the user does, by the object it is done to.
 struct Command {
@@ -179,7 +186,6 @@ const Answer kAnswers[] = {
 
 // With valid typing every exit stores it. Where the exit's Part leaves without saving, it asks
 // whether to leave without the typing, and the sweep answers "Igen".
-const char* const kLeaveQuestion = "A beírt adat nem lesz mentve!";
 const Exception kLeavesWithoutSaving[] = {
     {"CimzettForm", "Kilepes", "\"Nem\" to the full check is the exit without saving"},
     {"CimzettForm", "closeBox", "\"Nem\" to the full check is the exit without saving"},
@@ -192,6 +198,27 @@ const Answer kExitQuestions[] = {
      "the customers' exit offers the full check"},
     {"BeraktarozokFormX", "*", "Kéri az adatok teljes ellenőrzését?", ui::NoticeAnswer::Yes,
      "the suppliers' exit offers the full check"},
+};
+
+// The hand-back of the windows that commands open: the sweep runs it once in the first such
+// window of a command, on the row the window opens on.
+struct HandBack {
+    const char* window;
+    const char* command;
+    bool button;
+};
+const HandBack kHandBacks[] = {
+    {"CimzettForm", "AtadaS", false},
+    {"GKTorzsFormX", "Valaszt", false},
+    {"GkUtakTavolsagaTorzsFormX", "AdatAtad", false},
+    {"KalkulatorFormX", "Command1", true},
+    {"MegnevezesTorzsFormX", "Command1", true},
+    {"OrszagokFormX", "AdatAtad", false},
+    {"SzerelokFormX", "Command3", true},
+    {"MunkakFormX", "Command3", true},
+    {"AlkatreszekFormX", "Command3", true},
+    {"UzemanyagSzamlaFormX", "AtadasS", false},
+    {"VezetokTorzsFormX", "AtadaS", false},
 };
 
 // Deletes of the row being typed into. The user who confirms such a delete means the row and
@@ -388,7 +415,7 @@ protected:
         Shown entry(Shown::Kind::Notice, notice.text, notice.title, notice.buttons);
         entry.answer = choose(notice);
         const bool asks = notice.buttons != ui::NoticeButtons::Ok && !following &&
-                          !notice.text.contains(kDropQuestion);
+                          !leaveQuestion(notice.text);
         if (deleteAnswer && asks) {
             const bool first = deleteQuestion.isEmpty();
             if (first)
@@ -414,7 +441,7 @@ private:
         case ui::NoticeButtons::OkCancel:
             return ui::NoticeAnswer::Ok;
         default:
-            return notice.text.contains(kDropQuestion) && !following ? ui::NoticeAnswer::No
+            return leaveQuestion(notice.text) && !following ? ui::NoticeAnswer::No
                                                                      : ui::NoticeAnswer::Yes;
         }
     }
@@ -1014,6 +1041,7 @@ public:
             const ControlState state = controlState(window);
             m_seam.shown.clear();
             m_seam.beeps = 0;
+            m_handedBack = false;
             if (!perform(window, command)) {
                 faults << QStringLiteral("not found again");
                 return;
@@ -1022,7 +1050,7 @@ public:
             release();
             if (!window.isLoaded() ||
                 std::any_of(m_seam.shown.begin(), m_seam.shown.end(), [](const Shown& entry) {
-                    return !entry.inFollowed && entry.text.contains(kDropQuestion);
+                    return !entry.inFollowed && leaveQuestion(entry.text);
                 }))
                 m_exits.insert(command.key());
             const int entries = static_cast<int>(
@@ -1094,6 +1122,9 @@ public:
         const bool reached = inWindow([&](ui::Window& window) {
             type(valid);
             m_seam.answers.clear();
+            static const Answer leave = {"*", "*", "A beírt adat nem lesz mentve!",
+                                         ui::NoticeAnswer::Yes, "leaves as the Part does"};
+            m_seam.answers.push_back(&leave);
             for (const Answer& answer : kExitQuestions)
                 if (QString::fromUtf8(answer.window) == m_window)
                     m_seam.answers.push_back(&answer);
@@ -1116,7 +1147,7 @@ public:
                 if (entry.text.contains(kDropQuestion) ||
                     entry.text.contains(QStringLiteral("nem menthető")))
                     faults << QStringLiteral("says the typing cannot be stored: ") + entry.text;
-                else if (entry.text.contains(QString::fromUtf8(kLeaveQuestion))) {
+                else if (entry.text.contains(kLeaveQuestion)) {
                     leftWithout = entry.answer == ui::NoticeAnswer::Yes;
                     if (!leaves)
                         faults << QStringLiteral("asks to leave without the typing");
@@ -1213,7 +1244,19 @@ private:
             return;
         const bool wasFollowing = m_seam.following;
         m_seam.following = true;
-        m_harness.closeBox(shown);
+        // The window a command opened hands back once, as the user who picks in it; then it
+        // is left by its close box.
+        for (const HandBack& back : kHandBacks)
+            if (QString::fromUtf8(back.window) == shown.name() && !m_handedBack &&
+                shown.name() != m_window) {
+                m_handedBack = true;
+                perform(shown, {back.button ? Command::Kind::Button : Command::Kind::Action,
+                                QString::fromUtf8(back.command),
+                                {}});
+                m_harness.settle();
+            }
+        if (shown.isLoaded())
+            m_harness.closeBox(shown);
         m_seam.following = wasFollowing;
         if (shown.isLoaded()) {
             m_seam.shown.push_back({Shown::Kind::Window, shown.name() + " stays open", {}});
@@ -1327,7 +1370,7 @@ private:
         for (const Shown& entry : shown)
             told +=
                 entry.kind == Shown::Kind::Refusal ||
-                (entry.kind == Shown::Kind::Notice && !entry.text.contains(kDropQuestion) &&
+                (entry.kind == Shown::Kind::Notice && !leaveQuestion(entry.text) &&
                  entry.text.contains(typing.heldFile ? QStringLiteral("zárolt") : typing.field));
         const bool beside = !typing.main && told == 0;
         for (const TableChange& change : changes)
@@ -1357,7 +1400,7 @@ private:
                 firstRefusal = i;
             if (entry.kind != Shown::Kind::Notice)
                 continue;
-            if (entry.text.contains(kDropQuestion)) {
+            if (leaveQuestion(entry.text)) {
                 dropAnswered =
                     dropAnswered || (!entry.inFollowed && entry.answer == ui::NoticeAnswer::Yes);
                 continue;
@@ -1393,7 +1436,7 @@ private:
             bool asks =
                 entry.kind == Shown::Kind::Input || entry.kind == Shown::Kind::File ||
                 (entry.kind == Shown::Kind::Notice && entry.buttons != ui::NoticeButtons::Ok &&
-                 !entry.text.contains(kDropQuestion));
+                 !leaveQuestion(entry.text));
             for (const Answer* answer : m_seam.answers)
                 asks = asks && !entry.text.contains(QString::fromUtf8(answer->question));
             if (opens && !excepted)
@@ -1405,12 +1448,12 @@ private:
                                QStringLiteral(": ") + entry.text;
             else if (typing.heldFile && typing.main && firstRefusal >= 0 && i < firstRefusal &&
                      !excepted && entry.kind == Shown::Kind::Notice &&
-                     !entry.text.contains(kDropQuestion))
+                     !leaveQuestion(entry.text))
                 *faults << QStringLiteral("shown before the refused write: ") + entry.text;
         }
         // A close of the frame that cannot store the typing asks whether to drop it.
         const bool dropAsked = std::any_of(shown.begin(), shown.end(), [](const Shown& entry) {
-            return !entry.inFollowed && entry.text.contains(kDropQuestion);
+            return !entry.inFollowed && leaveQuestion(entry.text);
         });
         if (command.kind == Command::Kind::CloseBox && window.isLoaded() && !dropAsked)
             *faults << QStringLiteral("the close box stayed without asking to drop the typing");
@@ -1535,6 +1578,7 @@ private:
     QString m_seedSql; // rows put in before the window opens (a delete's run only)
     bool m_warehouse = false;
     bool m_reached = false;
+    bool m_handedBack = false; // a window the command opened has handed back
     std::set<QString> m_exits;
 };
 
