@@ -418,6 +418,30 @@ TEST_F(GridTest, DeletingTheCurrentRowMovesNothingBehindTheSetsBack) {
 }
 
 // Cells are drawn by the grid's own delegate: they must look exactly as the style's general
+// Another user deleted the row the grid stands on: the key typed into it is told and leaves no
+// edit behind, the grid and its set stand on no row, and the row clicked next takes the typing
+// and stores it.
+TEST_F(GridTest, AKeyIntoARowDeletedElsewhereLeavesTheNextRowFreeForTyping) {
+    execRaw("DELETE FROM UtakTavolsag WHERE Honnan = 'Budapest'");
+    m_grid.setCurrentColumn(0);
+    m_seam.answer(ui::NoticeAnswer::Ok);
+    type("Z");
+    ASSERT_EQ(m_seam.notices().size(), 1u);
+    EXPECT_EQ(m_seam.notices()[0].text, "A rekordot törölték. (3167)");
+    EXPECT_FALSE(m_source.hasPendingEdit()) << "the refused key is no edit of another row";
+    EXPECT_EQ(m_grid.model()->rowCount(), 2);
+    EXPECT_FALSE(set().hasCurrentRow());
+    EXPECT_EQ(highlightedRow(), -1) << "the grid stands where its set stands";
+
+    clickRow(0);
+    EXPECT_EQ(set().currentIndex(), 0);
+    type("W");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(set().moveNext().ok());
+    EXPECT_EQ(m_seam.notices().size(), 1u) << "nothing more is told";
+    EXPECT_EQ(stored(0, "Honnan"), "W");
+}
+
 // item drawing shows them: current and other rows, numbers on the right, a text too long for
 // its column cut with an ellipsis, an empty cell.
 TEST_F(GridTest, CellsLookAsTheStyleDrawsThem) {

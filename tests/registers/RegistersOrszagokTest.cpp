@@ -41,6 +41,23 @@ protected:
             h.type(box, text);
     }
 
+    // A country list with one archived country, the name "Hungária" typed into the first
+    // country, which the file refuses to store.
+    OrszagokFormX& openWithTypingThatCannotBeStored() {
+        fill();
+        execRaw("parameter.nlb", "INSERT INTO OrszagjelArchiv VALUES ('I', 'Olaszország');");
+        execRaw("betarol.nlb", "CREATE TRIGGER refuse BEFORE UPDATE ON Orszagjel "
+                               "BEGIN SELECT RAISE(ABORT, 'full'); END");
+        OrszagokFormX& window = open();
+        retype("Text2", "Hungária");
+        h.seam().answer(ui::NoticeAnswer::Ok);
+        return window;
+    }
+    void expectToldOnceAndNothingAsked() {
+        ASSERT_EQ(h.seam().notices().size(), 1u) << "told once, nothing asked";
+        EXPECT_EQ(h.seam().notices()[0].buttons, ui::NoticeButtons::Ok);
+    }
+
     vantor::test::WindowHarness h;
 };
 
@@ -157,16 +174,9 @@ TEST_F(RegistersOrszagokTest, RestoreFromAnEmptyArchiveChangesNothing) {
 }
 
 TEST_F(RegistersOrszagokTest, RestoreStopsWhereTheTypingCannotBeStored) {
-    fill();
-    execRaw("parameter.nlb", "INSERT INTO OrszagjelArchiv VALUES ('I', 'Olaszország');");
-    execRaw("betarol.nlb", "CREATE TRIGGER refuse BEFORE UPDATE ON Orszagjel "
-                           "BEGIN SELECT RAISE(ABORT, 'full'); END");
-    OrszagokFormX& window = open();
-    retype("Text2", "Hungária");
-    h.seam().answer(ui::NoticeAnswer::Ok);
+    OrszagokFormX& window = openWithTypingThatCannotBeStored();
     h.click("Command5");
-    ASSERT_EQ(h.seam().notices().size(), 1u) << "told once, nothing asked";
-    EXPECT_EQ(h.seam().notices()[0].buttons, ui::NoticeButtons::Ok);
+    expectToldOnceAndNothingAsked();
     EXPECT_EQ(names(), QStringList({"Magyarország", "Ausztria", "Németország"}));
     EXPECT_EQ(h.find<ui::BoundTextBox>("Text2")->text(), "Hungária");
     EXPECT_TRUE(window.isLoaded());
@@ -175,6 +185,43 @@ TEST_F(RegistersOrszagokTest, RestoreStopsWhereTheTypingCannotBeStored) {
     h.seam().answer(ui::NoticeAnswer::No);
     h.trigger("OTolt");
     EXPECT_EQ(names(), QStringList({"Hungária", "Ausztria", "Németország", "Olaszország"}));
+}
+
+TEST_F(RegistersOrszagokTest, ArchiveAndRestoreCopyTheFilesNotTheWindowsList) {
+    execRaw("betarol.nlb", "INSERT INTO Orszagjel VALUES ('NL', 'Hollandia'), ('QA', 'Qtest'), "
+                           "('X', 'Törlendő');");
+    OrszagokFormX& window = open();
+    ASSERT_EQ(setOf(window, "OrszagJel")->recordCount(), 3);
+    // Another user adds, renames and deletes while this window shows its list.
+    execRaw("betarol.nlb", "INSERT INTO Orszagjel VALUES ('QB', 'Qtest2'); "
+                           "UPDATE Orszagjel SET Ország = 'Hollandia2' WHERE Országjel = 'NL'; "
+                           "DELETE FROM Orszagjel WHERE Országjel = 'X';");
+    h.trigger("OMent");
+    EXPECT_TRUE(h.seam().notices().empty());
+    EXPECT_EQ(archived(), QStringList({"Hollandia2", "Qtest", "Qtest2"}));
+
+    // The archive, too, is read as it stands when the restore runs.
+    execRaw("parameter.nlb", "INSERT INTO OrszagjelArchiv VALUES ('QC', 'Qtest3');");
+    h.seam().answer(ui::NoticeAnswer::Yes);
+    h.trigger("OTolt");
+    ASSERT_EQ(h.seam().notices().size(), 1u);
+    EXPECT_EQ(names(), QStringList({"Hollandia2", "Qtest", "Qtest2", "Qtest3"}));
+    EXPECT_EQ(codes(), QStringList({"NL", "QA", "QB", "QC"}));
+}
+
+TEST_F(RegistersOrszagokTest, ArchiveStopsWhereTheTypingCannotBeStored) {
+    OrszagokFormX& window = openWithTypingThatCannotBeStored();
+    h.click("Command4");
+    expectToldOnceAndNothingAsked();
+    EXPECT_EQ(archived(), QStringList({"Olaszország"}));
+    EXPECT_EQ(h.find<ui::BoundTextBox>("Text2")->text(), "Hungária");
+
+    execRaw("betarol.nlb", "DROP TRIGGER refuse");
+    h.seam().answer(ui::NoticeAnswer::Yes);
+    h.trigger("OMent");
+    EXPECT_EQ(archived(), QStringList({"Hungária", "Ausztria", "Németország"}))
+        << "the stored typing is archived";
+    (void)window;
 }
 
 TEST_F(RegistersOrszagokTest, RestoreFillsAnEmptyListWithoutAsking) {

@@ -299,6 +299,9 @@ TEST_F(WorkshopMastersTest, MechanicsHandBackWithADuplicateStaysOpen) {
     EXPECT_EQ(programValues().PickedMechanicName, "Alfa") << "stored before the check";
     h.seam().answer(NoticeAnswer::Ok);
     h.closeBox(window);
+    EXPECT_FALSE(window.isLoaded());
+    EXPECT_EQ(programValues().PickedMechanicName + programValues().PickedMechanicCode, "")
+        << "a close other than \"Vissza\" hands nothing back";
 
     // A code typed that is another mechanic's: told once, handed back all the same, and the
     // window stays with the typing.
@@ -316,8 +319,17 @@ TEST_F(WorkshopMastersTest, MechanicsHandBackWithADuplicateStaysOpen) {
     EXPECT_EQ(programValues().PickedMechanicCode, "A1");
     EXPECT_EQ(logActions().last(), "Szerelő kiválasztás");
     EXPECT_EQ(h.find<QLineEdit>("Text3")->text(), "A1");
-    again.dataControl("NyelvData")->dataSource().dropPendingEdit();
+    h.seam().answer(NoticeAnswer::Ok);
+    h.trigger("Kilepes");
+    EXPECT_TRUE(again.isLoaded()) << "the own exit stays with the typing";
+    h.seam().answer(NoticeAnswer::Ok).answer(NoticeAnswer::Yes);
     h.closeBox(again);
+    EXPECT_EQ(h.seam().notices().back().text,
+              "A beírt adat nem menthető! Bezárja az ablakot mentés nélkül?");
+    EXPECT_FALSE(again.isLoaded());
+    EXPECT_EQ(programValues().PickedMechanicName + programValues().PickedMechanicCode, "");
+    EXPECT_EQ(h.column("Vantor.nlb", "SzervizModulSzerelok", "SzerelöKódja"),
+              QStringList({"A1", "A1", "G1"}));
 }
 
 TEST_F(WorkshopMastersTest, JobsKeysLogAndHandBack) {

@@ -427,6 +427,40 @@ TEST_F(WorkshopModuleTest, PicksIntoAnEventHeldElsewhereAreRefused) {
     }
 }
 
+// The mechanics window refuses a first "Vissza" (the code is another mechanic's); meanwhile
+// another user stores Nagy in the event. The pick that follows is judged against the event as
+// this window showed it when the mechanics window opened: it is refused, Nagy kept and shown.
+TEST_F(WorkshopModuleTest, AMechanicPickAfterARefusedHandBackKeepsAnotherUsersMechanic) {
+    addEvent("E1", kVehicle,
+             {{"SzerelöNeve", Value::text("Kovacs")}, {"SzerelöKódja", Value::text("K1")}});
+    addRow("Vantor.nlb", "SzervizModulSzerelok",
+           {{"SzerelöNeve", Value::text("Kovacs")}, {"SzerelöKódja", Value::text("K1")}});
+    open();
+    h.whenShown("SzerelokFormX", [&](ui::Window& mechanics) {
+        h.click("Command1");
+        h.type("Text2", "Szabo");
+        h.type("Text3", "K1");
+        h.seam().answer(NoticeAnswer::Ok);
+        h.click("Command3");
+        EXPECT_TRUE(mechanics.isLoaded());
+        EXPECT_EQ(h.seam().notices().back().text, "Ilyen kód már létezik!");
+        execRaw("Vantor.nlb", "UPDATE SzervizModul SET SzerelöNeve = 'Nagy', "
+                              "SzerelöKódja = 'K2' WHERE recordID = 'E1'");
+        retype("Text3", "K3");
+        h.click("Command3");
+        EXPECT_FALSE(mechanics.isLoaded());
+    });
+    h.seam().answer(NoticeAnswer::Ok);
+    h.click("Command1");
+    h.settle();
+    EXPECT_EQ(h.seam().notices().back().text,
+              "Az adatot időközben egy másik felhasználó megváltoztatta. (3197)");
+    EXPECT_EQ(box("Text1") + "|" + box("Text2"), "Nagy|K2");
+    h.trigger("Mentes");
+    EXPECT_EQ(table("SzervizModul", "SzerelöNeve") + table("SzervizModul", "SzerelöKódja"),
+              QStringList({"Nagy", "K2"}));
+}
+
 // A value the event's field cannot hold: each command that would make a part line, pick into
 // the event or delete a line stores the event first and stops there, with one message that
 // names the field; no window opens, no row is written, the typing stays.

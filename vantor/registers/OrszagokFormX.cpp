@@ -19,6 +19,8 @@
 
 #include <QItemSelectionModel>
 
+#include <tuple>
+
 namespace vantor::registers {
 
 namespace {
@@ -40,29 +42,69 @@ Status copyRow(const Recordset& from, Recordset& to) {
     return to.update();
 }
 
-// Copies every row of `from` into `to` (positions 0 and 1), after deleting every row of the
-// table `to` shows when `replace` is set: all in one write transaction of `to`'s file, the
-// locks of the rows to delete taken first, so that a row held elsewhere, or a copy that fails,
-// leaves `to` as it was. `to` is read again afterwards.
-Status copyAll(Recordset& from, Recordset& to, const QString& table, bool replace) {
+// Copies every row of the table `fromTable` of the file `from`, read afresh from the file at
+// this moment (never a window's list), into `to` (positions 0 and 1), after deleting every row
+// of the table `to` shows when `replace` is set: all in one write transaction of `to`'s file,
+// the locks of the rows to delete taken first, so that a row held elsewhere, or a copy that
+// fails, leaves `to` as it was. `to` is read again afterwards.
+Status copyAll(Database& from, const QString& fromTable, Recordset& to, const QString& table,
+               bool replace) {
     Status status;
     {
         WriteTransaction transaction(to.database());
         status = transaction.status();
         if (status && replace)
             status = to.database()->execute(QStringLiteral("DELETE FROM ") + table);
-        if (status && from.recordCount() > 0)
-            status = from.moveFirst();
-        while (status && !from.eof()) {
-            status = copyRow(from, to);
+        std::unique_ptr<Recordset> rows;
+        if (status)
+            rows = from.openRecordset(fromTable, &status);
+        if (rows && rows->recordCount() > 0)
+            status = rows->moveFirst();
+        while (status && rows && !rows->eof()) {
+            status = copyRow(*rows, to);
             if (status)
-                status = from.moveNext();
+                status = rows->moveNext();
         }
         if (status)
             status = transaction.commit();
     }
     (void)to.requery();
     return status;
+}
+
+const QString kCountries = QStringLiteral("Orszagjel");
+const QString kArchive = QStringLiteral("OrszagjelArchiv");
+
+// Whether the country list and the archive hold rows as their files stand now (not as the
+// window last read them); the failure tells why a file could not be read.
+struct Holdings {
+    bool listed = false;
+    bool archived = false;
+};
+
+Status readHoldings(const Recordset& countries, const Recordset& archive, Holdings* holdings) {
+    Status status;
+    for (auto [set, table, holds] : {std::tuple(&countries, kCountries, &holdings->listed),
+                                     std::tuple(&archive, kArchive, &holdings->archived)}) {
+        const std::unique_ptr<Recordset> rows = set->database()->openRecordset(table, &status);
+        if (!rows)
+            return status;
+        *holds = rows->recordCount() > 0;
+    }
+    return status;
+}
+
+// The first step of both bulk copies: the typing is stored, then the files are read; a failure
+// of either is told and ends the command.
+bool storeTypingAndReadHoldings(DataSource& typing, const Recordset& countries,
+                                const Recordset& archive, Holdings* holdings) {
+    if (!storeTypingOrTell(typing))
+        return false;
+    if (Status s = readHoldings(countries, archive, holdings); !s) {
+        showFailure(s);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -187,21 +229,28 @@ void OrszagokFormX::deleteCommand() {
 
 void OrszagokFormX::archiveCommand() {
     Recordset* countries = openSet(ui().OrszagJel);
-    if (!countries || countries->recordCount() == 0)
+    if (!countries)
         return;
     Recordset* archive = openSet(ui().OrszagJelArchivData);
     if (!archive) {
         showFailure(ui().OrszagJelArchivData->dataSource().lastError());
         return;
     }
+    // The archive holds the typing, and nothing is asked when it cannot be stored.
+    Holdings holdings;
+    if (!storeTypingAndReadHoldings(ui().OrszagJel->dataSource(), *countries, *archive, &holdings))
+        return;
+    if (!holdings.listed)
+        return;
     ui::Seam& seam = ui::Seam::current();
     const bool replace =
-        archive->recordCount() > 0 &&
-        seam.showNotice(QStringLiteral("Törli véglegesen az archív táblában az adatokat?"),
-                        ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
-                        QStringLiteral("FIGYELEM! VISSZAVONHATATLAN TÖRLÉS vagy adathozzáfűzés!")) ==
+        holdings.archived &&
+        seam.showNotice(
+            QStringLiteral("Törli véglegesen az archív táblában az adatokat?"),
+            ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
+            QStringLiteral("FIGYELEM! VISSZAVONHATATLAN TÖRLÉS vagy adathozzáfűzés!")) ==
             ui::NoticeAnswer::Yes;
-    if (Status s = copyAll(*countries, *archive, QStringLiteral("OrszagjelArchiv"), replace); !s)
+    if (Status s = copyAll(*countries->database(), kCountries, *archive, kArchive, replace); !s)
         showFailure(s);
     ui().DBGrid1->refresh();
     if (countries->recordCount() > 0)
@@ -217,12 +266,11 @@ void OrszagokFormX::restoreCommand() {
                                : ui().OrszagJelArchivData->dataSource().lastError());
         return;
     }
-    // The typing is stored first: the restore may re-read or empty the list under it.
-    if (Status s = storePendingEdit(ui().OrszagJel->dataSource()); !s) {
-        showFailure(s);
+    // The restore may re-read or empty the list under the typing.
+    Holdings holdings;
+    if (!storeTypingAndReadHoldings(ui().OrszagJel->dataSource(), *countries, *archive, &holdings))
         return;
-    }
-    if (archive->recordCount() == 0) {
+    if (!holdings.archived) {
         seam.setBusyPointer(false);
         seam.showNotice(QStringLiteral("Nincs archívum! Nem lehet adatot visszatölteni!"),
                         ui::NoticeIcon::Information, ui::NoticeButtons::Ok,
@@ -231,7 +279,7 @@ void OrszagokFormX::restoreCommand() {
     }
     // An empty list is filled from the archive without a question.
     bool replace = false;
-    if (countries->recordCount() > 0) {
+    if (holdings.listed) {
         seam.setBusyPointer(false);
         replace = seam.showNotice(
                       QStringLiteral("Törli=Igen és/vagy Hozzáfűzi=Nem a törzstáblában az adatokat?"),
@@ -244,7 +292,7 @@ void OrszagokFormX::restoreCommand() {
         releaseGridCell();
     }
     // All or nothing: a country held by another user keeps the whole list as it was.
-    const Status status = copyAll(*archive, *countries, QStringLiteral("Orszagjel"), replace);
+    const Status status = copyAll(*archive->database(), kArchive, *countries, kCountries, replace);
     ui().DBGrid1->refresh();
     seam.setBusyPointer(false);
     if (!status)

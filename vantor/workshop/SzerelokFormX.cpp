@@ -18,6 +18,8 @@
 #include "ui/PrintBoundReport.h"
 #include "ui/Seam.h"
 
+#include <QScopedValueRollback>
+
 namespace vantor::workshop {
 
 namespace {
@@ -247,7 +249,10 @@ void SzerelokFormX::handBackCommand() {
         showRunning(ui().Command3, false);
         return;
     }
-    exitCommand();
+    {
+        const QScopedValueRollback handingBack(m_handingBack, true);
+        exitCommand();
+    }
     if (isLoaded()) {
         // A window that stayed because its typing could not be stored has handed nothing back
         // (a duplicate code keeps what was handed, as the check comes after it).
@@ -312,6 +317,16 @@ void SzerelokFormX::exitCommand() {
     }
     clearExitOnClose();
     finishExit({"NyelvData", "RegisztData"});
+}
+
+void SzerelokFormX::onUnload() {
+    // What a refused "Vissza" put into the hand-over values is no choice: any close but a
+    // "Vissza" that leaves hands nothing back.
+    if (!m_handingBack) {
+        ProgramValues& values = programValues();
+        values.PickedMechanicName.clear();
+        values.PickedMechanicCode.clear();
+    }
 }
 
 } // namespace vantor::workshop

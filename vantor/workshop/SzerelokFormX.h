@@ -40,6 +40,7 @@ protected:
     void onLoad() override;
     void onActivate() override;
     void exitCommand() override;
+    void onUnload() override;
 
 private:
     enum class CodeCheck { Unique, Duplicate, Failed };
@@ -56,6 +57,8 @@ private:
     HeaderClickSort m_sort;
     QByteArray m_remembered;
     int16_t m_duplicateCodeFound = 0;
+    // Set while "Vissza" leaves the window: the one close that hands a mechanic back.
+    bool m_handingBack = false;
 };
 
 } // namespace vantor::workshop

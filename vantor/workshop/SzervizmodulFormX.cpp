@@ -562,15 +562,37 @@ Status SzervizmodulFormX::partLinesAsShown(Database& database, int32_t vehicle, 
 void SzervizmodulFormX::mechanicPickCommand() {
     if (!storeTyping())
         return;
+    // The mechanic as this window shows it now: the pick replaces this, and only this.
+    const QStringList mechanicFields = {QStringLiteral("SzerelöNeve"),
+                                        QStringLiteral("SzerelöKódja")};
+    const auto shownMechanic = [&] {
+        QStringList shown;
+        for (const QString& field : mechanicFields)
+            shown << NullToText(currentField(ui().SzervizData, field)).toDisplayText();
+        return shown;
+    };
+    const QStringList seen = shownMechanic();
     ProgramValues& values = programValues();
     values.PickedMechanicName.clear();
     values.PickedMechanicCode.clear();
     openModal(QStringLiteral("SzerelokFormX"), ui::CallAttitude::Stay);
     if (!isLoaded() || Window::programEnding() || values.PickedMechanicName.isEmpty())
         return;
+    // The event is locked and read again; a mechanic another user stored in it since the
+    // mechanics window opened stays and is shown, whatever that window read meanwhile.
+    DataSource& events = ui().SzervizData->dataSource();
+    if (!ui::beginUserEdit(events, [] {}))
+        return;
+    const QStringList picked = {NullToText(Value::text(values.PickedMechanicName)).toDisplayText(),
+                                NullToText(Value::text(values.PickedMechanicCode)).toDisplayText()};
+    if (const QStringList stored = shownMechanic(); stored != seen && stored != picked) {
+        events.endEdit();
+        showFailure(dataChangedElsewhere());
+        return;
+    }
     ui::changeForUser(ui().SzervizData, [&] {
-        ui().Text1->setText(NullToText(Value::text(values.PickedMechanicName)).toDisplayText());
-        ui().Text2->setText(NullToText(Value::text(values.PickedMechanicCode)).toDisplayText());
+        ui().Text1->setText(picked[0]);
+        ui().Text2->setText(picked[1]);
     });
     ui().Text1->setFocus();
 }

@@ -754,7 +754,9 @@ void DataGrid::editorCreated(QWidget* editor, const QModelIndex& index) {
             const auto undo = [&] {
                 const QSignalBlocker blocker(line);
                 line->setText(m_editStartText);
-                closeEditor(line, QAbstractItemDelegate::RevertModelCache);
+                // A row that went from the set (deleted elsewhere) took its editor with it.
+                if (m_editIndex.isValid())
+                    closeEditor(line, QAbstractItemDelegate::RevertModelCache);
             };
             const QPersistentModelIndex index = m_editIndex;
             const int cursor = line->cursorPosition();

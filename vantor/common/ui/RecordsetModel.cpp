@@ -241,7 +241,11 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, in
 }
 
 bool RecordsetModel::stageEdit(const QModelIndex& index, const QString& text) {
-    if (!(flags(index) & Qt::ItemIsEditable) || !m_dataSource || index.row() != m_currentRow)
+    // The view commits an open editor when it moves its current cell off a row being removed
+    // (another user deleted it): that text was refused with the row and must not become an
+    // edit of the set, which has no current row until the user picks one.
+    if (m_removingRows || !(flags(index) & Qt::ItemIsEditable) || !m_dataSource ||
+        index.row() != m_currentRow)
         return false;
     if (text == cellText(index.row(), index.column()))
         return true;

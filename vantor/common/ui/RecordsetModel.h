@@ -63,10 +63,10 @@ public:
     void refresh();
     // The index of the data source's current row; -1 when no row is current.
     int currentRow() const { return m_currentRow; }
-    // Makes a row current through the set; the pending edit is written first and a failed
-    // write leaves the current row where it was.
     // True while rows are being taken out of the view (a deleted current row).
     bool removingRows() const { return m_removingRows; }
+    // Makes a row current through the set; the pending edit is written first and a failed
+    // write leaves the current row where it was.
     Status moveTo(int row);
     // A cell as shown: numbers with the decimal comma, dates short, Null empty; a cell edited
     // in the current row shows the edit until it is written or dropped.
@@ -82,7 +82,8 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // An edit of a cell of the current row in an editable column: kept as the data source's
-    // pending edit. An unchanged text makes no edit; other rows refuse.
+    // pending edit. An unchanged text makes no edit; other rows refuse, and so does the row
+    // being taken out of the view (its editor's text has no row left to go to).
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     // Keeps the text of a cell editor that is still open as the pending edit, as setData()
