@@ -58,7 +58,7 @@ TEST_F(ArticleMasterWindowTest, FirstOpeningOnAnEmptyTableWarnsOnceAndStoresANew
     EXPECT_TRUE(h.find<QPushButton>("OKE")->isDefault());
     EXPECT_FALSE(h.widget("DBGrid2")->isVisible());
 
-    // The defaults sit in the boxes and reach the row with its next move.
+    // The defaults are stored with the new article, not held as the user's typing.
     const std::pair<const char*, const char*> defaults[] = {
         {"Text4", "0"},  {"Text8", "0"},  {"Text9", "0"},  {"Text11", "0"},
         {"Text12", "0"}, {"Text14", "0"}, {"Text15", "0"}, {"Text16", "-"},
@@ -67,10 +67,11 @@ TEST_F(ArticleMasterWindowTest, FirstOpeningOnAnEmptyTableWarnsOnceAndStoresANew
         EXPECT_EQ(text(name), QString::fromUtf8(value)) << name;
     EXPECT_EQ(h.find<ui::BoundDatePicker>("DTPicker1")->value().toDisplayText(), today());
     EXPECT_EQ(h.find<ui::BoundDatePicker>("DTPicker2")->value().toDisplayText(), today());
-    EXPECT_TRUE(stored("ARUKOD").at(0).isEmpty()) << "not stored before the next move";
+    EXPECT_EQ(stored("ARUKOD"), QStringList({"-"}));
+    EXPECT_FALSE(master.articles().hasPendingEdit());
 
     h.click("Command2"); // a second new article leaves the first one
-    EXPECT_EQ(stored("ARUKOD"), QStringList({"-", ""}));
+    EXPECT_EQ(stored("ARUKOD"), QStringList({"-", "-"}));
     const std::pair<const char*, const char*> fields[] = {{"DarabszámCsomagban", "0"},
                                                           {"NETTO", "0"},
                                                           {"AFA", "0"},
@@ -448,6 +449,13 @@ TEST_F(ArticleMasterWindowTest, ANewArticleIsHeldAndAGoneOneTakesNothing) {
     const QString file = master.articles().database()->path();
     RowLock other;
     EXPECT_FALSE(other.acquire(file, "Cikkszám", made)) << "held from the moment it is made";
+    // A command that stores the typing first finds none: the defaults went in with the row.
+    h.registry().registerClass(QStringLiteral("PenznemModositoFormX"),
+                               [] { return std::make_unique<StandIn>(); });
+    h.whenShown("PenznemModositoFormX", [](ui::Window& window) { window.unload(); });
+    h.trigger("PenznemMod");
+    EXPECT_EQ(h.pendingWindowActions(), 0);
+    EXPECT_FALSE(other.acquire(file, "Cikkszám", made)) << "a command that stores first keeps it";
     h.type("Text1", "C1");
     h.type("Text2", "Citrom");
     h.type("Text3", "kg");

@@ -879,11 +879,22 @@ TEST_F(DataSourceTest, ADataSourceBeingDestroyedCallsNoListener) {
     EXPECT_EQ(notices, 0);
 }
 
-TEST_F(DataSourceTest, MissingTableLeavesNoSet) {
+// A record source that cannot be opened keeps the set shown before, read from the record source
+// it was read from; with none shown before, the data source holds no set.
+TEST_F(DataSourceTest, MissingTableKeepsTheSetShownBefore) {
+    Recordset* shown = m_source.recordset();
     m_source.setRecordSource("NincsIlyenTabla");
     EXPECT_FALSE(m_source.refresh().ok());
-    EXPECT_EQ(m_source.recordset(), nullptr);
-    EXPECT_FALSE(m_source.close().ok());
+    EXPECT_EQ(m_source.recordset(), shown);
+    EXPECT_EQ(m_source.recordSource(), "MegnevezesTorzs");
+    EXPECT_EQ(shown->recordCount(), 3);
+
+    DataSource fresh("Friss");
+    fresh.setDatabaseName("Vantor.nlb");
+    fresh.setRecordSource("NincsIlyenTabla");
+    EXPECT_FALSE(fresh.refresh().ok());
+    EXPECT_EQ(fresh.recordset(), nullptr);
+    EXPECT_FALSE(fresh.close().ok());
 }
 
 TEST_F(RecordsetTest, TwoFilesNamedAlikeAreBothRefused) {

@@ -3,10 +3,13 @@
 
 #include "core/Clock.h"
 
+#include "recordset/RowLock.h"
 #include "routines/HeaderClickSort.h"
 #include "routines/NewRows.h"
 
 #include <QThread>
+
+#include <functional>
 
 namespace vantor {
 namespace {
@@ -95,6 +98,66 @@ TEST_F(RoutinesNewRowTest, PendingEditIsStoredBeforeTheNewRow) {
     const NextRecordIdResult result = NextRecordId(m_customers, customersNewRow());
     EXPECT_EQ(result.key, 3);
     EXPECT_EQ(stored("kitarol.mdb", "Címzett", "CimNev"), QStringList({"Aladár", "Bence", ""}));
+}
+
+// The new row stays its maker's while the maker stands on it: stores that write nothing the user
+// typed (a command that stores first, a value the program worked out) and a move onto the row
+// itself keep it held; the user's typing stored, or a move to another row, let it go.
+TEST_F(RoutinesNewRowTest, TheNewRowStaysHeldWhileItsMakerStandsOnIt) {
+    seed("kitarol.mdb", "Címzett", {customer("Aladár", 1), customer("Béla", 2)});
+    struct Step {
+        const char* name;
+        std::function<Status(Recordset&)> run;
+        bool held;
+    };
+    const Step steps[] = {
+        {"a store with nothing typed", [&](Recordset&) { return m_customers.storePendingEdit(); },
+         true},
+        {"a store of a value the program worked out",
+         [&](Recordset&) {
+             m_customers.setComputedValue("Megjegyzés", Value::text("auto"));
+             return m_customers.storePendingEdit();
+         },
+         true},
+        {"a move onto the row itself", [](Recordset& set) { return set.moveTo(set.currentIndex()); },
+         true},
+        {"the user's typing stored",
+         [&](Recordset&) {
+             m_customers.setPendingValue("CimNev", Value::text("Cecil"));
+             return m_customers.storePendingEdit();
+         },
+         false},
+        {"a move to another row and back",
+         [](Recordset& set) {
+             const int made = set.currentIndex();
+             if (Status s = set.moveTo(made == 0 ? 1 : 0); !s)
+                 return s;
+             return set.moveTo(made);
+         },
+         false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        openCustomers();
+        const NextRecordIdResult result = NextRecordId(m_customers, customersNewRow());
+        ASSERT_TRUE(result.current);
+        Recordset& set = *m_customers.recordset();
+        const long long made = set.rowId();
+        // Every step runs on a fresh new row, the ones before it still held.
+        for (const Step& before : steps) {
+            if (&before == &step)
+                break;
+            if (before.held) {
+                ASSERT_TRUE(before.run(set).ok()) << before.name;
+            }
+        }
+        ASSERT_TRUE(step.run(set).ok());
+        EXPECT_EQ(set.rowId(), made);
+        RowLock other;
+        EXPECT_EQ(!other.acquire(set.database()->path(), "Címzett", made), step.held);
+        m_customers.dropPendingEdit();
+    }
+    EXPECT_TRUE(m_seam.notices().empty());
 }
 
 TEST_F(RoutinesNewRowTest, KeepingTheRecordSourceTheNewRowIsLast) {

@@ -361,7 +361,7 @@ TEST_F(FuelInvoiceTest, ANewLineIsHeldByItsMakerAndACopyIntoAHeldLineIsTold) {
     h.trigger("UjSzamla");
     ASSERT_EQ(h.rows("Vantor.nlb", kLines).size(), 2u);
     EXPECT_FALSE(copy2.canLockLastRow()) << "the new line is held";
-    h.find<ui::BoundTextBox>("Text2")->setText("Benzin");
+    h.type("Text2", "Benzin");
     h.click("Command3");
     EXPECT_EQ(line(1, "MEGNEVEZES"), "Benzin");
     EXPECT_TRUE(copy2.canLockLastRow()) << "a stored line is let go";

@@ -1,3 +1,4 @@
+#include "HeldFile.h"
 #include "LekerdezesFormX.h"
 #include "PageRecorder.h"
 #include "WindowHarness.h"
@@ -307,6 +308,33 @@ TEST_F(StatementTest, ClosingThePreviewResetsTheQueryView) {
     EXPECT_EQ(h.find<QComboBox>("Combo2")->currentText(), "");
     EXPECT_EQ(h.find<ui::BoundDatePicker>("DTPicker2")->date(), QDate(2024, 3, 1)) << "the first trip's day";
     EXPECT_EQ(statement("Hova").size(), 3u) << "the statement stays until the next one";
+    h.trigger("Kilepes");
+}
+
+// Another program holds the statement's file: the statement tells the failure once and the
+// window keeps showing the statement it showed; once the file is free it is made again.
+TEST_F(StatementTest, AHeldStatementFileIsToldOnceAndTheStatementStays) {
+    kissBelaStatement(QDate(2024, 2, 1));
+    ASSERT_EQ(statement("Hova").size(), 3u);
+    h.settle();
+    Recordset* shown = setOf(*m_window, "NapData");
+    ASSERT_NE(shown, nullptr);
+    const int rows = shown->recordCount();
+    const size_t before = h.seam().notices().size();
+    {
+        vantor::test::HeldFile held(h.folder().filePath("VantorLekerdez.nlb"));
+        h.seam().answer(ui::NoticeAnswer::Ok);
+        run("Kiss Béla", QDate(2024, 2, 1), QDate(2024, 3, 1));
+        h.settle();
+        EXPECT_EQ(h.seam().notices().size(), before + 1);
+        EXPECT_EQ(setOf(*m_window, "NapData"), shown);
+        EXPECT_EQ(shown->recordCount(), rows);
+        EXPECT_EQ(h.find<ui::DataGrid>("DBGrid3")->model()->rowCount(), rows);
+    }
+    EXPECT_EQ(h.seam().pendingAnswers(), 0);
+    run("Kiss Béla", QDate(2024, 2, 1), QDate(2024, 3, 1));
+    EXPECT_EQ(statement("Hova").size(), 3u);
+    EXPECT_EQ(h.seam().notices().size(), before + 1);
     h.trigger("Kilepes");
 }
 

@@ -1,4 +1,5 @@
 #include "CimzettForm.h"
+#include "HeldFile.h"
 #include "PartnersTestSupport.h"
 
 #include "core/Funcs.h"
@@ -289,6 +290,39 @@ TEST_F(CustomersMasterTest, FiltersOnEveryoneInactiveAndOnAnEmptyTable) {
     h.trigger("SzuresKi");
     EXPECT_EQ(h.column("kitarol.mdb", "Címzett", "recordID"), QStringList({"1"}))
         << "filter off on an empty table creates a customer";
+    exit();
+}
+
+// Another program holds the file: "Aktívak" tells its failure once and the window keeps the
+// list, its customer and the record source; once the file is free, typing is stored and the
+// filter works.
+TEST_F(CustomersMasterTest, AFilterOnAHeldFileKeepsTheListShown) {
+    add({{"B", 1}, {"A", 2, true}, {"C", 3}});
+    auto& window = open();
+    Recordset* shown = setOf(window, "Cimzett");
+    const int index = shown->currentIndex();
+    const QString name = current(window, "CimNev");
+    const QString source = window.dataControl("Cimzett")->recordSource();
+    {
+        vantor::test::HeldFile held(h.folder().filePath("kitarol.mdb"));
+        h.seam().answer(NoticeAnswer::Ok);
+        h.trigger("Aktivak");
+        EXPECT_EQ(h.seam().notices().size(), 1u);
+        EXPECT_EQ(setOf(window, "Cimzett"), shown);
+        EXPECT_EQ(shown->recordCount(), 3);
+        EXPECT_EQ(shown->currentIndex(), index);
+        EXPECT_EQ(window.dataControl("Cimzett")->recordSource(), source);
+        EXPECT_EQ(h.find<QLineEdit>("Text2")->text(), name);
+        EXPECT_EQ(h.find<ui::DataGrid>("DBGrid1")->model()->rowCount(), 3);
+    }
+    h.find<QLineEdit>("Text2")->end(false);
+    h.type("Text2", "X");
+    h.seam().answer(NoticeAnswer::Ok); // the required fields' warning
+    h.click("Command4");
+    EXPECT_TRUE(h.column("kitarol.mdb", "Címzett", "CimNev").contains(name + "X"));
+    h.trigger("Aktivak");
+    EXPECT_EQ(setOf(window, "Cimzett")->recordCount(), 2);
+    EXPECT_EQ(h.seam().pendingAnswers(), 0);
     exit();
 }
 

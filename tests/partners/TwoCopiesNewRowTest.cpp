@@ -3,6 +3,7 @@
 #include "OrszagokFormX.h"
 #include "PartnersTestSupport.h"
 
+#include "NoPainting.h"
 #include "OtherProcess.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@ namespace {
 using test::execRaw;
 using test::setOf;
 using ui::NoticeAnswer;
+using vantor::test::NoPainting;
 using vantor::test::OtherProcess;
 using vantor::test::WindowHarness;
 
@@ -50,19 +52,6 @@ struct NewRowCase {
 template <class W> std::function<ui::Window&(WindowHarness&)> opener() {
     return [](WindowHarness& h) -> ui::Window& { return h.open<W>(); };
 }
-
-// A forked copy paints nothing: the painter's helper threads of the test process are not in
-// the copy, and a paint would wait for them for ever. Windows work all the same unpainted.
-class NoPainting : public QObject {
-public:
-    NoPainting() { QCoreApplication::instance()->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        return event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest ||
-               event->type() == QEvent::UpdateLater;
-    }
-};
 
 // Copy 2's side: on 'c' it runs every check of the case, each in a fresh opening of the window,
 // and answers 'D' when each closed its window after the dialogs it expected, else 'F'.

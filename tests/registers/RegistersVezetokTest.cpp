@@ -1,4 +1,5 @@
 #include "GKTorzsFormX.h"
+#include "HeldFile.h"
 #include "RegistersTestSupport.h"
 #include "VezetokTorzsFormX.h"
 #include "WindowHarness.h"
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace vantor::registers {
 namespace {
@@ -217,6 +220,48 @@ TEST_F(RegistersVezetokTest, DeletingAVehicle) {
     h.click("Command3");
     h.click("Command3");
     EXPECT_EQ(h.seam().notices().back().text, "Nincs adat, vagy nem jelölt ki adatsort!");
+}
+
+// Another program holds the vehicle list's file: "Új jármű" and "Törlés" each tell their
+// failure once and stop there; the list goes on showing the driver's vehicles.
+TEST_F(RegistersVezetokTest, AVehicleCommandOnAHeldFileTellsOnceAndStops) {
+    drivers("('Kiss Béla', 5, 0)");
+    vehicles("(5, 'AAA-111')");
+    open();
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        size_t notices; // its question and the failure
+    };
+    const Case cases[] = {
+        {"Új jármű",
+         [&] {
+             pickVehicle("ABC-123");
+             h.seam().answer(ui::NoticeAnswer::Ok);
+             h.click("Command2");
+         },
+         1},
+        {"Törlés",
+         [&] {
+             h.seam().answer(ui::NoticeAnswer::Yes).answer(ui::NoticeAnswer::Ok);
+             h.click("Command3");
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = h.seam().notices().size();
+        {
+            vantor::test::HeldFile held(h.folder().filePath("Tarvel.nlb"));
+            c.command();
+            h.settle();
+            EXPECT_EQ(h.find<ui::DataGrid>("DBGrid2")->model()->rowCount(), 1);
+        }
+        EXPECT_EQ(h.seam().notices().size(), before + c.notices);
+        EXPECT_EQ(h.seam().pendingAnswers(), 0);
+        EXPECT_EQ(h.pendingWindowActions(), 0);
+        EXPECT_EQ(plates(5), QStringList({"AAA-111"}));
+    }
 }
 
 TEST_F(RegistersVezetokTest, DeletingTheLastDriverAsksAndNoCloses) {

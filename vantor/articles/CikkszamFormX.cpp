@@ -465,7 +465,7 @@ bool CikkszamFormX::storeTyping() {
 void CikkszamFormX::holdNewArticle() {
     // The new row is its maker's until the typing is stored into it or it is left: nobody
     // else can delete it or type into it meanwhile.
-    (void)articles().beginEdit();
+    (void)articles().holdNewRow();
 }
 
 bool CikkszamFormX::newArticle() {
@@ -482,7 +482,20 @@ bool CikkszamFormX::newArticle() {
             QStringLiteral("Az ADDNEW hibáról kérem értesítse a fejlesztőket!") + supportSuffix());
         return false;
     }
-    if (!set->update()) {
+    // The new article's starting values are stored with it: they are not the user's typing,
+    // which a later store would take them for.
+    Ui::CikkszamFormX& u = *m_ui;
+    const Value today = Value::date(todaySerial());
+    std::vector<std::pair<QWidget*, Value>> defaults = {
+        {u.DTPicker1, today}, {u.DTPicker2, today}, {u.Text16, Value::text(QStringLiteral("-"))}};
+    for (QWidget* box : {u.Text4, u.Text8, u.Text9, u.Text11, u.Text12, u.Text14, u.Text15,
+                         u.Text19, u.Text20, u.Text21, u.Text37})
+        defaults.emplace_back(box, Value::int32(0));
+    Status status;
+    for (const auto& [box, value] : defaults)
+        if (status)
+            status = set->setField(box->property("dataField").toString(), value);
+    if (!status || !set->update()) {
         set->cancelUpdate();
         ui::showArrow();
         seam().showNotice(QStringLiteral("A rekord még nem menthető! Próbálja újra!"),
@@ -494,18 +507,6 @@ bool CikkszamFormX::newArticle() {
     set->moveLast();
     holdNewArticle();
     refreshArticleGrid();
-
-    Ui::CikkszamFormX& u = *m_ui;
-    ui::changeForUser(u.Cikkszam, [&u] {
-        const Value today = Value::date(todaySerial());
-        u.DTPicker1->setValue(today);
-        u.DTPicker2->setValue(today);
-        QLineEdit* const zeroBoxes[] = {u.Text4,  u.Text8,  u.Text9,  u.Text11, u.Text12, u.Text14,
-                                        u.Text15, u.Text19, u.Text20, u.Text21, u.Text37};
-        for (QLineEdit* box : zeroBoxes)
-            box->setText(QStringLiteral("0"));
-        u.Text16->setText(QStringLiteral("-"));
-    });
     u.Text1->setFocus();
     u.AFAMod->setEnabled(true);
     return true;

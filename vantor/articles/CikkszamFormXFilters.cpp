@@ -418,7 +418,7 @@ void CikkszamFormX::newTariffNumber() {
         set->moveLast();
         // The row is the new-tariff window's own from now on: nobody else deletes it or
         // writes into it while that window is open.
-        (void)control->dataSource().beginEdit();
+        (void)control->dataSource().holdNewRow();
     }
     QByteArray bookmark;
     set->bookmark(&bookmark);

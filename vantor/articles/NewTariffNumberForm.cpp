@@ -136,7 +136,7 @@ void NewTariffNumberForm::newCommand() {
             status = set->moveLast();
         // Held before the row is there for anybody else to see.
         if (status)
-            status = m_ui->Vamtarifaszam->dataSource().beginEdit();
+            status = m_ui->Vamtarifaszam->dataSource().holdNewRow();
         if (status)
             status = transaction.commit();
         if (!status) {

@@ -499,31 +499,37 @@ void LekerdezesFormX::BuildDailyAllowanceStatement() {
     if (!statement)
         return;
     const std::shared_ptr<Database> statementFile = statement->database();
-    // The statement's rows are written in one transaction; a stop keeps the emptied table.
+    // The statement's rows are written in one transaction: a stop for want of data keeps the
+    // emptied table; a failure rolls back, and the statement shown before stays, told once.
     WriteTransaction transaction(statementFile);
-    auto finish = [&](bool showNapData) {
-        if (transaction.status())
-            if (Status s = transaction.commit(); !s)
-                showFailure(s);
-        if (showNapData)
-            reread("NapData", QStringLiteral("Napidij"));
+    if (Status s = transaction.status(); !s) {
+        showFailure(s);
+        return;
+    }
+    auto finish = [&] {
+        if (Status s = transaction.commit(); !s) {
+            showFailure(s);
+            return false;
+        }
+        return reread("NapData", QStringLiteral("Napidij"));
     };
     if (Status s = statementFile->execute(QStringLiteral("DELETE FROM Napidij")); !s) {
-        finish(true);
         showFailure(s);
         return;
     }
 
     const QDate from = ui().DTPicker2->date();
     const QDate to = ui().DTPicker3->date();
-    reread("UtakData", flaggedLegsSource(from, to));
-    reread("NevData", statementDriverSource(from, to, driverChoice));
+    if (!reread("UtakData", flaggedLegsSource(from, to)) ||
+        !reread("NevData", statementDriverSource(from, to, driverChoice)))
+        return;
     if (!hasRows(ui().NevData) || !hasRows(ui().UtakData)) {
-        finish(true);
-        stopStatement(kNoResult, QStringLiteral("FIGYELEM!"));
+        if (finish())
+            stopStatement(kNoResult, QStringLiteral("FIGYELEM!"));
         return;
     }
-    reread("NapData", QStringLiteral("Napidij"));
+    if (!reread("NapData", QStringLiteral("Napidij")))
+        return;
     statement = openSet(ui().NapData);
 
     auto addRow = [&](const std::vector<std::pair<QString, Value>>& fields) {
@@ -543,11 +549,12 @@ void LekerdezesFormX::BuildDailyAllowanceStatement() {
         const QString driver = NullToText(fieldValue(*drivers, driverRow, 0)).toDisplayText();
         int dayMinutes = 0;
         int periodMinutes = 0;
-        reread("UtakData", driverFlaggedLegsSource(from, to, driver));
+        if (!reread("UtakData", driverFlaggedLegsSource(from, to, driver)))
+            return;
         Recordset* legs = openSet(ui().UtakData);
         if (!legs || legs->recordCount() == 0) {
-            finish(true);
-            stopStatement(QStringLiteral("Nincs lekérdezendő adat a feltételnek!"), kNoRecords);
+            if (finish())
+                stopStatement(QStringLiteral("Nincs lekérdezendő adat a feltételnek!"), kNoRecords);
             return;
         }
         auto field = [legs](const char* name) { return legs->fieldIndex(QString::fromUtf8(name)); };
@@ -569,10 +576,8 @@ void LekerdezesFormX::BuildDailyAllowanceStatement() {
             currency = NullToText(fieldValue(*legs, row, currencyField)).toDisplayText();
             const Value legDay = fieldValue(*legs, row, date);
             if (!(legDay == currentDay)) {
-                if (!dayRow()) {
-                    finish(true);
+                if (!dayRow())
                     return;
-                }
                 currentDay = legDay;
                 periodMinutes += dayMinutes;
                 dayMinutes = 0;
@@ -585,28 +590,23 @@ void LekerdezesFormX::BuildDailyAllowanceStatement() {
                                                              {QStringLiteral("ÖsszesenIdö"), Value::text(shown)}};
             for (const auto& [name, position] : copied)
                 values.emplace_back(name, fieldValue(*legs, row, position));
-            if (!addRow(values)) {
-                finish(true);
+            if (!addRow(values))
                 return;
-            }
         }
         periodMinutes += dayMinutes;
         const long long hours = periodMinutes / 60;
-        if (!dayRow()) {
-            finish(true);
+        if (!dayRow())
             return;
-        }
         const double amount = trips::DailyAllowanceAmount(hours, rate);
         if (!addRow({{QStringLiteral("Honnan"), Value::text(QStringLiteral("NAPIDÍJ"))},
                      {QStringLiteral("Napidíj"), Value::real(amount)},
                      {QStringLiteral("NapidíjPénznem"), Value::text(currency)},
                      {QStringLiteral("Hova"), Value::text(formatNumber(amount) + QLatin1Char(' ') + currency)},
-                     {QStringLiteral("ÖsszesenIdö"), Value::text(trips::FormatHoursMinutes(periodMinutes))}})) {
-            finish(true);
+                     {QStringLiteral("ÖsszesenIdö"), Value::text(trips::FormatHoursMinutes(periodMinutes))}}))
             return;
-        }
     }
-    finish(true);
+    if (!finish())
+        return;
     if (!hasRows(ui().NapData)) {
         stopStatement(kNoResult, QStringLiteral("FIGYELEM!"));
         return;

@@ -155,7 +155,7 @@ void UzemanyagSzamlaFormX::newLineCommand() {
     }
     (void)lines->moveLast();
     // The new line is its maker's until it is stored or left.
-    (void)ui().SzamlaData->dataSource().beginEdit();
+    (void)ui().SzamlaData->dataSource().holdNewRow();
     ui().DBGrid3->refresh();
     ui().Frame1->setVisible(true);
 }

@@ -164,7 +164,6 @@ void BeraktarozokFormX::newPartnerCommand() {
     options.table = kTable;
     options.keyField = kKey;
     options.findAfterRequery = true;
-    options.keyInTransaction = true;
     options.refreshGrid = [this] { ui().DBGrid1->refresh(); };
     const NextRecordIdResult result = NextRecordId(partners(), options);
     ui().DBGrid1->refresh();

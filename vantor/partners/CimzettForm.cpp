@@ -76,7 +76,6 @@ NextRecordIdOptions newCustomerOptions() {
     options.nameField = kName;
     options.recordSourceAfter = kByName;
     options.findAfterRequery = true;
-    options.keyInTransaction = true;
     return options;
 }
 
@@ -187,7 +186,6 @@ void CimzettForm::onActivate() {
         // A filter may hide every row of a table that holds rows: the key is then the next one.
         EnsureFirstRowOptions options;
         options.keyField = kKey;
-        options.table = kTable;
         EnsureFirstRow(customers(), options);
     }
     ui().DBGrid1->refresh();

@@ -115,7 +115,7 @@ void MegnevezesTorzsFormX::newRowCommand() {
         (void)set->moveFirst();
     // The new row is its maker's until it is stored or left.
     if (set->hasCurrentRow() && set->rowId() == newRow)
-        (void)source.beginEdit();
+        (void)source.holdNewRow();
     ui().Text1->setFocus();
 }
 

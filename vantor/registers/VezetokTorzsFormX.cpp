@@ -80,7 +80,7 @@ void VezetokTorzsFormX::onLoad() {
         m_sort.click(ui().VezetoData->dataSource(), ui().DBGrid1->dataField(column),
                      [this] { ui().DBGrid1->refresh(); });
     });
-    connect(ui().Label7, &ui::BoundLabel::changed, this, &VezetokTorzsFormX::loadDriverVehicles);
+    connect(ui().Label7, &ui::BoundLabel::changed, this, [this] { loadDriverVehicles(); });
     connect(ui().Text13, &QLineEdit::textChanged, this, &VezetokTorzsFormX::search);
     form()->installEventFilter(this);
     fitDriversGrid();
@@ -89,12 +89,11 @@ void VezetokTorzsFormX::onLoad() {
 void VezetokTorzsFormX::onActivate() {
     EnsureFirstRowOptions options;
     options.keyField = QStringLiteral("PartnerID");
-    options.table = QStringLiteral("Vezetok");
     options.moveToFirstRow = true;
     if (EnsureFirstRow(ui().VezetoData->dataSource(), options) == FirstRowResult::Stored)
         ui().DTPicker1->setValue(Value::date(todaySerial()));
     ui().DBGrid1->refresh();
-    loadDriverVehicles();
+    loadDriverVehicles(ListFailure::TellWithoutList);
     ui().Text1->setFocus();
     ui::Seam::current().setBusyPointer(false);
 }
@@ -111,7 +110,7 @@ void VezetokTorzsFormX::fitDriversGrid() {
         ui().DBGrid1->setWidth(width);
 }
 
-void VezetokTorzsFormX::loadDriverVehicles() {
+void VezetokTorzsFormX::loadDriverVehicles(ListFailure failure) {
     if (!m_ui)
         return;
     ui::DataControl* vehicles = ui().JarmuData;
@@ -122,7 +121,8 @@ void VezetokTorzsFormX::loadDriverVehicles() {
         vehicles->setRecordSource(QStringLiteral("select * from VezetokJarmuvei"));
     }
     if (Status s = vehicles->refresh(); !s) {
-        showFailure(s);
+        if (failure == ListFailure::Tell || !vehicles->dataSource().recordset())
+            showFailure(s);
         return;
     }
     ui().DBGrid2->refresh();
@@ -329,10 +329,16 @@ void VezetokTorzsFormX::assignVehicleCommand() {
                                             NullToText(Value::text(values.HandedPlate)));
             if (status)
                 status = vehicles->update();
-            if (!status)
+            if (!status) {
+                // Told once; the list goes on showing what it showed.
+                if (vehicles->editMode() == Recordset::EditMode::Adding)
+                    (void)vehicles->cancelUpdate();
                 showFailure(status);
+                return;
+            }
         } else {
             showFailure(ui().JarmuData->dataSource().lastError());
+            return;
         }
     }
     loadDriverVehicles();
@@ -355,10 +361,12 @@ void VezetokTorzsFormX::deleteVehicleCommand() {
                         ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
                         QStringLiteral("FIGYELEM! Végleges törlés!")) == ui::NoticeAnswer::Yes) {
         Status failure;
-        if (DeleteShownRow(ui().JarmuData->dataSource(), &failure) != RowToDelete::Locked)
+        if (DeleteShownRow(ui().JarmuData->dataSource(), &failure) != RowToDelete::Locked) {
+            // Told once; the list goes on showing what it showed.
             showFailure(failure);
-        else
-            (void)vehicles->moveNext();
+            return;
+        }
+        (void)vehicles->moveNext();
     }
     loadDriverVehicles();
 }

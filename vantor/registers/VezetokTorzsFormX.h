@@ -52,7 +52,11 @@ public:
     // Segédlet: the help window on this window's topic.
     void helpCommand();
     // Lists the current driver's vehicles (every vehicle row when there is no driver).
-    void loadDriverVehicles();
+    // Reads the current driver's vehicles again. A failure is told, except at an activation
+    // while the list still shows what it showed: a command that opened a window has told its
+    // own failure already.
+    enum class ListFailure { Tell, TellWithoutList };
+    void loadDriverVehicles(ListFailure failure = ListFailure::Tell);
 
 protected:
     void setupForm(QMainWindow* form) override;

@@ -123,7 +123,7 @@ bool GkUtakTavolsagaTorzsFormX::addEmptyDistanceRow() {
         status = set->moveLast();
     // The new row is its maker's until it is stored or left.
     if (status)
-        (void)routes().beginEdit();
+        (void)routes().holdNewRow();
     ui().DBGrid1->refresh();
     if (!status)
         showFailure(status);

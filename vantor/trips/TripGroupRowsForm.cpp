@@ -131,7 +131,7 @@ bool TripGroupRowsForm::addGroupRow() {
         status = set->moveLast();
     // The new row is its maker's until it is stored or left.
     if (status)
-        (void)data()->dataSource().beginEdit();
+        (void)data()->dataSource().holdNewRow();
     grid()->refresh();
     if (!status)
         showFailure(status);

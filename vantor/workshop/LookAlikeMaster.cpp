@@ -107,8 +107,6 @@ void LookAlikeMaster::newCommand() {
         options.table = m_config.table;
         options.keyField = m_config.keyField;
         options.nameField = m_config.nameField;
-        // Two copies adding at once never take one key.
-        options.keyInTransaction = true;
         stored = NextRecordId(source, options).current;
     } else if (Recordset* set = openSet(dataControl(kData))) {
         Status status = set->addNew();

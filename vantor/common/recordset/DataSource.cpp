@@ -40,19 +40,30 @@ Status DataSource::storeBeforeReread() {
 Status DataSource::refresh() {
     if (Status s = storeBeforeReread(); !s)
         return s;
+    Status status;
+    std::unique_ptr<Recordset> set;
+    if (m_recordSource.trimmed().isEmpty()) {
+        status = Status(ErrNoRecordset, QStringLiteral("A rekordforrás üres."));
+    } else if (auto database = Database::open(m_databaseName, &status)) {
+        set = database->openRecordset(m_recordSource, &status);
+    }
+    m_lastError = status;
+    if (!set && m_set && m_set->isOpen()) {
+        // A file another program holds, say: the window goes on showing what it showed, from
+        // the record source it was read from.
+        m_recordSource = m_set->recordSource();
+        m_databaseName = m_shownDatabaseName;
+        return status;
+    }
     m_pending.clear();
     if (m_set) {
         m_set->attach(nullptr, nullptr);
         m_set->close();
         m_set.reset();
     }
-    Status status;
-    if (m_recordSource.trimmed().isEmpty()) {
-        status = Status(ErrNoRecordset, QStringLiteral("A rekordforrás üres."));
-    } else if (auto database = Database::open(m_databaseName, &status)) {
-        adopt(database->openRecordset(m_recordSource, &status));
-    }
-    m_lastError = status;
+    adopt(std::move(set));
+    if (m_set)
+        m_shownDatabaseName = m_databaseName;
     notify();
     return status;
 }
@@ -160,6 +171,13 @@ Status DataSource::beginEdit() {
         notify();
     }
     return status;
+}
+
+Status DataSource::holdNewRow() {
+    m_editRead = false;
+    if (!m_set || !m_set->isOpen() || m_set->readOnly() || !m_set->hasCurrentRow())
+        return {};
+    return m_set->holdNewRow();
 }
 
 bool DataSource::changedElsewhere(const QString& field) const {

@@ -35,7 +35,9 @@ public:
     // source, on its first row. When the pending edit cannot be stored nothing is re-read: the
     // set, its current row and the edit stay, and the user is told (setRefusalReporter()). A
     // current row another user deleted is told of, and the re-read goes on without the edit.
-    // When the new set cannot be opened the data source holds no set.
+    // When the new set cannot be opened the set shown before stays, with its rows, its current
+    // row and the file and record source it was read from (databaseName() and recordSource() are
+    // those again); without one the data source holds no set.
     Status refresh();
     // The set it holds now, or nullptr.
     Recordset* recordset() const { return m_set.get(); }
@@ -95,6 +97,11 @@ public:
     // (ErrRowLocked) or gone (ErrRecordDeleted), also when the current row is one found gone
     // before and not yet left: nothing typed goes into a row that is no more.
     Status beginEdit();
+    // Holds the current row, a new row just made for the user to fill, for its maker
+    // (Recordset::holdNewRow()): it is locked until the user's typing is stored into it or the
+    // maker leaves it; other stores of the row and moves onto it keep it held. A row that cannot
+    // be locked stays as any stored row.
+    Status holdNewRow();
     // Whether the read of the row by the last beginEdit() found that somebody else changed the
     // field since this copy had read it; false when that call read nothing.
     bool changedElsewhere(const QString& field) const;
@@ -141,6 +148,7 @@ private:
 
     QString m_name;
     QString m_databaseName;
+    QString m_shownDatabaseName; // the file the set was read from by refresh()
     QString m_recordSource;
     QString m_caption;
     std::unique_ptr<Recordset> m_set;

@@ -303,12 +303,28 @@ bool Recordset::hasCurrentRow() const {
     return m_open && !m_currentDeleted && !eof() && !bof();
 }
 
-void Recordset::notifyCurrentChanged() const {
+void Recordset::notifyCurrentChanged() {
+    // A new row stays held while its maker stands on it; any other row, or none, ends the hold.
+    if (m_heldNewRow >= 0 && !holdsCurrentNewRow())
+        dropEdit();
     if (m_currentChanged)
         m_currentChanged();
 }
 
+bool Recordset::holdsCurrentNewRow() const {
+    return m_heldNewRow >= 0 && m_editMode == EditMode::Editing && hasCurrentRow() &&
+           m_keys[m_pos] == m_heldNewRow;
+}
+
+Status Recordset::holdNewRow() {
+    if (Status s = edit(); !s)
+        return s;
+    m_heldNewRow = m_keys[m_pos];
+    return {};
+}
+
 void Recordset::dropEdit() {
+    m_heldNewRow = -1;
     m_editMode = EditMode::None;
     m_returnToEof = false;
     m_editValues.clear();
@@ -364,7 +380,9 @@ Status Recordset::writePending() {
 Status Recordset::leaveRow() {
     if (Status s = writePending(); !s)
         return s;
-    dropEdit();
+    // The move that follows ends the hold of a new row unless it lands on that row again.
+    if (!holdsCurrentNewRow())
+        dropEdit();
     return {};
 }
 
@@ -644,6 +662,7 @@ Status Recordset::addNew() {
         return Status(ErrReadOnly, QStringLiteral("Az objektum nem frissíthető."));
     if (Status s = leaveRow(); !s)
         return s;
+    dropEdit();
     m_newRow.clear();
     for (const sql::OutputColumn& column : m_plan.columns)
         m_newRow.push_back(column.type == FieldType::Bool ? Value::boolean(false) : Value::null());
@@ -679,6 +698,8 @@ Status Recordset::edit() {
             m_lock.release();
             if (s.number() == ErrRecordDeleted)
                 forgetCurrentRow();
+            else if (before)
+                keepRow(m_pos, *before);
             return s;
         }
         m_editMode = EditMode::Editing;
@@ -809,7 +830,12 @@ Status Recordset::update() {
         if (Status s = storeRow(changes); !s)
             return s;
         forgetRow(m_pos);
-        dropEdit();
+        // A new row stays its maker's through stores of what the program put into it; the
+        // user's typing, once stored, makes it a row like any other.
+        if (holdsCurrentNewRow() && !(m_pending && m_pending->hasUserEdit()))
+            m_editValues.clear();
+        else
+            dropEdit();
     } else {
         std::vector<Value> row(m_plan.columns.size(), Value::null());
         for (const auto& change : changes)
@@ -1189,6 +1215,22 @@ void Recordset::forgetRow(int row) const {
     for (CachedBlock& block : m_blocks)
         if (row >= block.start && row < block.end())
             block.rowIds[static_cast<size_t>(row - block.start)] = -1;
+}
+
+void Recordset::keepRow(int row, const std::vector<Value>& values) const {
+    // The read that failed filled no slot: the newest block holding the row takes the values
+    // back, as heldRow() finds them.
+    for (auto it = m_blocks.rbegin(); it != m_blocks.rend(); ++it) {
+        if (row < it->start || row >= it->end())
+            continue;
+        const size_t slot = static_cast<size_t>(row - it->start);
+        if (values.size() != m_readColumns.size())
+            return;
+        std::copy(values.begin(), values.end(),
+                  it->values.begin() + static_cast<std::ptrdiff_t>(slot * values.size()));
+        it->rowIds[slot] = m_keys[row];
+        return;
+    }
 }
 
 void Recordset::rowDeleted(int row) const {

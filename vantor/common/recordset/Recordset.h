@@ -127,6 +127,16 @@ public:
     // had read it (the base of a field with a pending edit, else the row as held) are listed
     // by changedElsewhere() until the next edit().
     Status edit();
+    // Begins the edit of the current row, a new row just made for its maker to fill (edit()),
+    // and holds it while the maker stands on it: a store of the row that writes none of the
+    // user's typing (update(), the store of a move or of a command that stores first; values
+    // set through fields or computed by the program) keeps the edit and its lock, and so does a
+    // move onto the row itself. The hold ends when the user's typing is stored into the row,
+    // another row (or none) becomes current, the edit is cancelled, the row is deleted, or the
+    // set is read again or closed.
+    Status holdNewRow();
+    // Whether the current row is a new row held so (holdNewRow()).
+    bool holdsCurrentNewRow() const;
     // Whether the read of the row by the last edit() found the field changed by somebody else.
     bool changedElsewhere(const QString& field) const;
     // Whether it found any field so.
@@ -232,6 +242,8 @@ public:
     std::unique_ptr<Recordset> openRecordset(Status* status) const;
 
     bool readOnly() const { return m_plan.readOnly(); }
+    // The table an updatable set stores into; empty for a read-only set.
+    QString tableName() const { return m_plan.table ? m_plan.table->name : QString(); }
     // Changes each time the set is loaded (opened or requeried); bookmarks carry it.
     uint64_t generation() const { return m_generation; }
     // How many changed rows this set has stored (each one UPDATE of one row), and the table's
@@ -257,7 +269,7 @@ private:
     Status leaveRowForMove();
     void dropEdit();
     void forgetCurrentRow();
-    void notifyCurrentChanged() const;
+    void notifyCurrentChanged();
     Status find(const QString& criteria, int start, int step);
     int positionOf(long long key) const; // the key's place in m_keys; -1 when absent
     void keysReplaced();
@@ -268,6 +280,9 @@ private:
     Status loadBlock(int row) const;
     // The row at an index is read again at its next read (it was locked or stored).
     void forgetRow(int row) const;
+    // The row at an index, forgotten for a read that failed, is held again with the values read
+    // before (one per column read), so that the controls and the grid go on showing them.
+    void keepRow(int row, const std::vector<Value>& values) const;
     // The row at an index left the set: the rows held after it move up one place.
     void rowDeleted(int row) const;
     void dropCache() const;
@@ -317,6 +332,7 @@ private:
     uint64_t m_rowStores = 0;
     long long m_lastStoredRowId = -1;
     EditMode m_editMode = EditMode::None;
+    long long m_heldNewRow = -1; // the row id of the new row holdNewRow() holds, or -1
     std::vector<int> m_changedElsewhere; // positions the last edit()'s read found changed
     std::vector<std::pair<int, Value>> m_editValues; // (output position, stored value)
     std::vector<Value> m_newRow;                      // while adding, one per output column

@@ -32,20 +32,14 @@ Status storeNewRow(Recordset& set, const QString& keyField, const Value& key,
     return set.moveLast();
 }
 
-} // namespace
-
-Status nextRecordKey(const DataSource& source, const QString& table, const QString& keyField,
-                     int32_t* key) {
-    Status status;
-    std::shared_ptr<Database> database = source.database();
-    if (!database)
-        database = Database::open(source.databaseName(), &status);
-    if (!database)
-        return status;
+// The highest whole-number key of a table + 1, as nextRecordKey() reads it.
+Status readNextKey(Database& database, const QString& table, const QString& keyField,
+                   int32_t* key) {
     // Descending order puts Null keys last, so the first row holds the highest key.
     const QString query =
         QStringLiteral("select top 1 [%1] from [%2] order by [%1] desc").arg(keyField, table);
-    std::unique_ptr<Recordset> set = database->openRecordset(query, &status);
+    Status status;
+    std::unique_ptr<Recordset> set = database.openRecordset(query, &status);
     if (!set)
         return status;
     if (set->recordCount() == 0) {
@@ -60,9 +54,63 @@ Status nextRecordKey(const DataSource& source, const QString& table, const QStri
     return {};
 }
 
+std::function<void()>& newKeyListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
+void keyTaken() {
+    if (newKeyListener())
+        newKeyListener()();
+}
+
+// A commit that failed took the new row with it: the set forgets it and shows the rows stored.
+void forgetRolledBackRow(DataSource& source, const std::function<void()>& refreshGrid) {
+    source.endEdit();
+    if (Recordset* reread = source.recordset())
+        reread->requery();
+    if (refreshGrid)
+        refreshGrid();
+}
+
+// Begins the write transaction in which a new row's key is read and the row stored, and reads
+// the table's next key in it: another program adding to the file waits for the transaction and
+// then finds the key taken.
+Status takeKeyInTransaction(const DataSource& source, const QString& table, const QString& keyField,
+                            std::optional<WriteTransaction>* transaction, int32_t* key) {
+    std::shared_ptr<Database> database = source.database();
+    if (!database)
+        return Status(ErrNoRecordset, QStringLiteral("Nincs rekordhalmaz."));
+    transaction->emplace(database);
+    if (Status s = (*transaction)->status(); !s)
+        return s;
+    if (Status s = readNextKey(*database, table, keyField, key); !s)
+        return s;
+    keyTaken();
+    return {};
+}
+
+} // namespace
+
+Status nextRecordKey(const DataSource& source, const QString& table, const QString& keyField,
+                     int32_t* key) {
+    Status status;
+    std::shared_ptr<Database> database = source.database();
+    if (!database)
+        database = Database::open(source.databaseName(), &status);
+    if (!database)
+        return status;
+    return readNextKey(*database, table, keyField, key);
+}
+
+std::function<void()> setNewKeyListener(std::function<void()> listener) {
+    std::swap(newKeyListener(), listener);
+    return listener;
+}
+
 void holdNewRow(DataSource& source) {
     // A lock that cannot be had leaves the row as any stored row: nothing to tell.
-    (void)source.beginEdit();
+    (void)source.holdNewRow();
 }
 
 NextRecordIdResult NextRecordId(DataSource& source, const NextRecordIdOptions& options) {
@@ -85,15 +133,9 @@ NextRecordIdResult NextRecordId(DataSource& source, const NextRecordIdOptions& o
                 return fail(s);
     }
     std::optional<WriteTransaction> transaction;
-    if (options.keyInTransaction) {
-        std::shared_ptr<Database> database = source.database();
-        if (!database)
-            return fail(Status(ErrNoRecordset, QStringLiteral("Nincs rekordhalmaz.")));
-        transaction.emplace(database);
-        if (!transaction->status())
-            return fail(transaction->status());
-    }
-    if (Status s = nextRecordKey(source, options.table, options.keyField, &result.key); !s)
+    if (Status s = takeKeyInTransaction(source, options.table, options.keyField, &transaction,
+                                        &result.key);
+        !s)
         return fail(s);
     // When the set is read again after the store anyway, the new record source waits for that
     // one read: a large list is not read twice.
@@ -135,17 +177,10 @@ NextRecordIdResult NextRecordId(DataSource& source, const NextRecordIdOptions& o
     }
     if (result.current)
         holdNewRow(source);
-    if (transaction) {
-        if (Status s = transaction->commit(); !s) {
-            // The row went with the rolled-back transaction; the set must forget it.
-            result.current = false;
-            source.endEdit();
-            if (Recordset* reread = source.recordset())
-                reread->requery();
-            if (options.refreshGrid)
-                options.refreshGrid();
-            return fail(s);
-        }
+    if (Status s = transaction->commit(); !s) {
+        result.current = false;
+        forgetRolledBackRow(source, options.refreshGrid);
+        return fail(s);
     }
     result.stored = true;
     if (!findStatus && options.reportFailure)
@@ -187,14 +222,27 @@ FirstRowResult EnsureFirstRow(DataSource& source, const EnsureFirstRowOptions& o
         if (Status s = set->requery(); !s)
             return fail(s);
     }
-    int32_t key = 1;
-    if (!options.keyField.isEmpty() && !options.table.isEmpty()) {
-        if (Status s = nextRecordKey(source, options.table, options.keyField, &key); !s)
+    if (options.keyField.isEmpty()) {
+        if (Status s = storeNewRow(*set, QString(), Value(), options.nameField); !s)
             return fail(s);
+        holdNewRow(source);
+        return FirstRowResult::Stored;
     }
+    // The key is read and the row stored and held in one write transaction, as NextRecordId
+    // does: another program making its first row at the same moment gets the next key.
+    std::optional<WriteTransaction> transaction;
+    int32_t key = 1;
+    if (Status s = takeKeyInTransaction(source, set->tableName(), options.keyField, &transaction,
+                                        &key);
+        !s)
+        return fail(s);
     if (Status s = storeNewRow(*set, options.keyField, Value::int32(key), options.nameField); !s)
         return fail(s);
     holdNewRow(source);
+    if (Status s = transaction->commit(); !s) {
+        forgetRolledBackRow(source, {});
+        return fail(s);
+    }
     return FirstRowResult::Stored;
 }
 
@@ -206,6 +254,7 @@ Status StoreWithNewTripGroupId(const std::shared_ptr<Database>& database, const 
     if (Status s = transaction.status(); !s)
         return s;
     *key = NewTripGroupId(*database, table, keyField);
+    keyTaken();
     if (Status s = store(*key); !s)
         return s;
     return transaction.commit();

@@ -37,9 +37,6 @@ struct NextRecordIdOptions {
     std::function<void()> refreshGrid{};
     // Show a failure with showFailure; false: drop it silently (the vehicle register).
     bool reportFailure = true;
-    // Read the highest key and store the new row inside one write transaction, so that two
-    // programs adding to the same file at once never take the same key.
-    bool keyInTransaction = false;
 };
 
 // What NextRecordId did.
@@ -52,22 +49,25 @@ struct NextRecordIdResult {
 
 // Holds the current row, just made for the user to fill, for its maker: the layer's edit of the
 // row begins (the row is locked and read again), so that no other user's check deletes it nor
-// another user's edit changes it while it stands empty. The hold ends as any edit ends: when the
-// maker moves off the row, stores it, re-reads the data source or closes it.
+// another user's edit changes it while it stands empty. The hold lasts while the maker stands on
+// the row, through stores that write none of the user's typing (a command that stores first) and
+// moves onto the row itself; it ends when the user's typing is stored into the row or the maker
+// moves off it, re-reads the data source or closes it (DataSource::holdNewRow()).
 void holdNewRow(DataSource& source);
 
 // Stores a new row at once with the next key (see nextRecordKey), makes it current and holds
-// it for its maker (holdNewRow; inside the write transaction with keyInTransaction, so that no
-// other user sees the row before it is held). A pending edit of the current row is written
+// it for its maker (holdNewRow). The key is read, the row stored and held inside one write
+// transaction: two programs adding to the same file at once never take the same key, and no
+// other user sees the row before it is held. A pending edit of the current row is written
 // first. A failure leaves the window as it was.
 NextRecordIdResult NextRecordId(DataSource& source, const NextRecordIdOptions& options);
 
 // A window's first-row rule, run when it is created or becomes active.
 struct EnsureFirstRowOptions {
-    QString keyField{}; // set to 1 in the first row; empty: no key is set
-    // When given, the key is the table's next key (1 when empty) rather than 1, for a filtered
-    // list that shows no row of a table that holds rows.
-    QString table{};
+    // Set in the first row to the next key of the set's table (1 when the table is empty, and
+    // the next one under a filter that hides rows), read and stored in one write transaction as
+    // NextRecordId does; empty: no key is set.
+    QString keyField{};
     QString nameField{};         // set to the empty text; empty: the name stays Null
     bool requeryFirst = false;   // requery the set before adding (the partners' creation rule)
     bool moveToFirstRow = false; // with rows: the first row becomes current (activation)
@@ -84,10 +84,15 @@ struct EnsureFirstRowOptions {
 // What EnsureFirstRow did.
 enum class FirstRowResult { HadRows, Stored, NewRowCommand, Declined, Failed };
 
-// When the data source has no row, stores one (key 1, as the options say), makes it current and
+// When the data source has no row, stores one (keyed as the options say), makes it current and
 // holds it for its maker (holdNewRow); otherwise nothing changes, or the first row becomes
 // current (a row already current stays held).
 FirstRowResult EnsureFirstRow(DataSource& source, const EnsureFirstRowOptions& options);
+
+// Told after a new row's key has been read inside its write transaction and before the row is
+// stored (NextRecordId, EnsureFirstRow, StoreWithNewTripGroupId): a test plays another user
+// there. Returns the listener it replaces.
+std::function<void()> setNewKeyListener(std::function<void()> listener);
 
 // Takes a new trip-group key (NewTripGroupId over the table's key field) and has store() store
 // the row that carries it, both inside one write transaction of the database: another copy
