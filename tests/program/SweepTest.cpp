@@ -920,7 +920,12 @@ public:
             }
             found.push_back({Command::Kind::CloseBox, QString(), QStringLiteral("close box")});
         });
-        for (const QString& label : clickableLabels(typing))
+        // The labels are probed once a window, with its first typing.
+        if (!m_labelsProbed) {
+            m_labels = clickableLabels(typing);
+            m_labelsProbed = true;
+        }
+        for (const QString& label : m_labels)
             found.push_back({Command::Kind::Label, label, {}});
         return found;
     }
@@ -1579,6 +1584,8 @@ private:
     bool m_warehouse = false;
     bool m_reached = false;
     bool m_handedBack = false; // a window the command opened has handed back
+    bool m_labelsProbed = false;
+    QStringList m_labels; // the labels that answer a click
     std::set<QString> m_exits;
 };
 
