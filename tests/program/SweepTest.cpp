@@ -238,7 +238,10 @@ struct TypedRowDelete {
     // Rows put into Vantor.nlb first where the demo folder holds none: with two of them the
     // delete leaves the window a row to stand on.
     const char* seedSql = "";
+    // The data source typed into (its data control); empty for the window's main one.
+    const char* source = "";
 };
+
 const TypedRowDelete kDeletesTypedRow[] = {
     {"AlkatreszekFormX", "Command2", "Alkatrésztörzsből töröl", "", false,
      "deletes the own part the user stands on, after its question",
@@ -279,6 +282,11 @@ const TypedRowDelete kDeletesTypedRow[] = {
      "'KB'), ('Nagy Ödön', 'NO')"},
     {"SzervizmodulFormX", "AdatSorTorol", "", "SzervizModulAlkatreszek", false,
      "deletes the service event the user stands on with its part lines, after its question"},
+    {"SzervizmodulFormX", "AdatSorTorol", "", "SzervizModul", false,
+     "deletes the service event with its part lines, the typed one too, after its question", "",
+     "AlkatreszData"},
+    {"SzervizmodulFormX", "AlkatreszTorol", "", "", false,
+     "deletes the part line the user stands on, after its question", "", "AlkatreszData"},
     {"UtNyilvantartasFormX", "Torol", "", "", false,
      "deletes the trip the user stands on, after its question"},
     {"KivetFormX", "KivetTorol", "", "", false,
@@ -316,8 +324,6 @@ const std::vector<Skip> kWindowsWithoutTyping = {
 
 // Data sources of a window that show boxes but hold no row in the sweep's folder.
 const std::vector<Skip> kSourcesWithoutRow = {
-    {"SzervizmodulFormX.AlkatreszData",
-     "the event the window opens on is new: its part lines are made by its own commands"},
     {"VezetokTorzsFormX.JarmuData", "the first driver of the demo rows has no vehicle"},
 };
 
@@ -637,6 +643,8 @@ struct Route {
     // The sibling warehouse product's file put into the data folder first, the folder then
     // given as its path: the sweep compares it with the folder's own files.
     const char* warehouseFile = "";
+    // An action of the window run as it opens, before the sweep types.
+    const char* prepare = "";
 };
 const Route kRoutes[] = {
     // The passengers and documents of the trip chosen by a double click in the trip register.
@@ -652,12 +660,24 @@ const Route kRoutes[] = {
      "'Kovács Kft.'), ('Fékbetét', '87083010', 1, 'garn', 12000, 27, 46085, "
      "'Kovács Kft.')",
      "Dokmar.nlb"},
+    // The event the workshop opens on gets a part line, so that the part grid is typed into.
+    {"SzervizmodulFormX", "", "", "", "", "", "", "UjAlkatresz"},
 };
 
 const Route* routeOf(const QString& window) {
     for (const Route& route : kRoutes)
         if (QString::fromUtf8(route.window) == window)
             return &route;
+    return nullptr;
+}
+
+// The delete of the typed row that a command of the window is, for typing in that data source.
+const TypedRowDelete* typedRowDelete(const QString& window, const QString& command,
+                                     const Typing& typing) {
+    for (const TypedRowDelete& row : kDeletesTypedRow)
+        if (QString::fromUtf8(row.window) == window && QString::fromUtf8(row.command) == command &&
+            (*row.source ? QString::fromUtf8(row.source) == typing.mainControl : typing.main))
+            return &row;
     return nullptr;
 }
 
@@ -704,6 +724,11 @@ public:
         bool reached = false;
         if (!route || !*route->caller) {
             ui::Window* window = m_harness.open(m_window);
+            if (window && route && *route->prepare) {
+                perform(*window,
+                        {Command::Kind::Action, QString::fromUtf8(route->prepare), {}});
+                m_harness.settle();
+            }
             if (window && window->isLoaded() && window->isVisible()) {
                 reached = true;
                 body(*window);
@@ -1631,8 +1656,7 @@ TEST_P(EveryCommand, StopsAtTheTypingItCannotStore) {
             keys << command.key();
             QStringList faults;
             if (const TypedRowDelete* typedDelete =
-                    findRow(kDeletesTypedRow, GetParam(), command.key());
-                typedDelete && typing.main)
+                    typedRowDelete(GetParam(), command.key(), typing))
                 faults = sweep.run(typing, command, typedDelete, ui::NoticeAnswer::No) +
                          sweep.run(typing, command, typedDelete, ui::NoticeAnswer::Yes);
             else
