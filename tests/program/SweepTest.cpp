@@ -184,14 +184,14 @@ const Answer kAnswers[] = {
      ui::NoticeAnswer::Yes, "the duplicate is confirmed before its new row is made"},
 };
 
-// With valid typing every exit stores it. Where the exit's Part leaves without saving, it asks
-// whether to leave without the typing, and the sweep answers "Igen".
+// With valid typing every exit stores it. Where the exit is meant to leave without saving, it
+// asks whether to leave without the typing, and the sweep answers "Igen".
 const Exception kLeavesWithoutSaving[] = {
     {"CimzettForm", "Kilepes", "\"Nem\" to the full check is the exit without saving"},
     {"CimzettForm", "closeBox", "\"Nem\" to the full check is the exit without saving"},
 };
 
-// The questions an exit with valid typing asks, as its Part has it (answered "Igen" unless
+// The questions an exit with valid typing rightly asks (answered "Igen" unless
 // the answers above say otherwise).
 const Answer kExitQuestions[] = {
     {"CimzettForm", "*", "Kéri az adatok teljes ellenőrzését?", ui::NoticeAnswer::Yes,
@@ -1144,16 +1144,16 @@ public:
         return std::nullopt;
     }
 
-    // An exit with valid typing: the window goes with the typing stored, or (where its Part
-    // leaves without saving) after "Igen" to leaving without it; no message says the typing
-    // cannot be stored, and only the Part's questions are asked.
+    // An exit with valid typing: the window goes with the typing stored, or (where it is meant
+    // to leave without saving) after "Igen" to leaving without it; no message says the typing
+    // cannot be stored, and only the exit's own questions are asked.
     QStringList runValid(const Typing& valid, const Command& command) {
         QStringList faults;
         const bool reached = inWindow([&](ui::Window& window) {
             type(valid);
             m_seam.answers.clear();
             static const Answer leave = {"*", "*", "A beírt adat nem lesz mentve!",
-                                         ui::NoticeAnswer::Yes, "leaves as the Part does"};
+                                         ui::NoticeAnswer::Yes, "leaves without saving, as asked"};
             m_seam.answers.push_back(&leave);
             for (const Answer& answer : kExitQuestions)
                 if (QString::fromUtf8(answer.window) == m_window)
