@@ -351,5 +351,110 @@ TEST_F(ArticleOpsWindowTest, ATypedBoxKeepsItsTextWhileTheSaveAfterAChangeWindow
     h.trigger(QStringLiteral("Kilepes"));
 }
 
+// The change windows work on the stored article: typing the article cannot take is told once
+// and no window opens; valid typing is stored before the window, which starts from the
+// stored value.
+TEST_F(ArticleOpsWindowTest, ChangeWindowsOpenOnlyOnceTheTypingIsStored) {
+    struct Case {
+        const char* command;
+        const char* window;
+        const char* priceBox;
+        QString key;
+    };
+    const Case cases[] = {
+        {"NettoMod", "NettoArModositoFormX", "Text8", "A1"},
+        {"KVTDModosit", "TermekdijModositoFormX", "Text38", "GY"},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        bool storedWhenShown = false;
+        standIn(QString::fromUtf8(c.window), [&] {
+            EXPECT_EQ(programValues().ArticleModifyKey, c.key);
+            EXPECT_EQ(programValues().PickedArticleNetPrice, 150.0);
+            storedWhenShown = stored("MENNYISEG").first() == QStringLiteral("7");
+        });
+        h.find<QLineEdit>(QStringLiteral("Text14"))->setText(QStringLiteral("1,5,5"));
+        h.find<QLineEdit>(QStringLiteral("Text8"))->setText(QStringLiteral("150"));
+        h.find<QLineEdit>(QStringLiteral("Text38"))->setText(QStringLiteral("150"));
+        const size_t before = h.seam().notices().size();
+        h.seam().answer(NoticeAnswer::Ok);
+        h.trigger(QString::fromUtf8(c.command));
+        ASSERT_EQ(h.seam().notices().size(), before + 1);
+        EXPECT_EQ(h.seam().notices().back().text,
+                  QStringLiteral("Adattípus-eltérés: a(z) MENNYISEG mezőbe nem írható: 1,5,5 (3421)"));
+        EXPECT_EQ(h.pendingWindowActions(), 1) << "no window opened";
+        EXPECT_EQ(stored("NETTO").first(), QStringLiteral("200"));
+
+        h.find<QLineEdit>(QStringLiteral("Text14"))->setText(QStringLiteral("7"));
+        h.trigger(QString::fromUtf8(c.command));
+        EXPECT_EQ(h.pendingWindowActions(), 0);
+        EXPECT_TRUE(storedWhenShown);
+        EXPECT_EQ(h.seam().notices().size(), before + 1) << "the save after the window asks nothing";
+        execRaw(QStringLiteral("betarol.mdb"),
+                QStringLiteral("UPDATE \"Cikkszám\" SET NETTO = 200, MENNYISEG = 0, "
+                               "\"TermékdíjTétel\" = 0 WHERE \"cikkszám\" = 'A1'"));
+        h.trigger(QStringLiteral("Frissit"));
+        h.settle();
+    }
+    h.trigger(QStringLiteral("Kilepes"));
+}
+
+// A price box refuses the key that would make a number it could only show with an exponent,
+// with a beep, as the calculator and the import refuse such a number.
+TEST_F(ArticleOpsWindowTest, PriceBoxesRefuseNumbersTheyCouldNotShow) {
+    struct Case {
+        const char* name;
+        const char* box;
+        QString typed;
+        QString kept;
+    };
+    const Case cases[] = {
+        {"sixteen digits", "Text8", QStringLiteral("2000000000000000"), QStringLiteral("200000000000000")},
+        {"a tiny fraction", "Text12", QStringLiteral("0,00000001"), QStringLiteral("0,0000000")},
+        {"fifteen digits fit", "Text11", QStringLiteral("999999999999999"), QStringLiteral("999999999999999")},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* box = h.find<QLineEdit>(QString::fromUtf8(c.box));
+        box->selectAll();
+        const int beeps = h.seam().beeps();
+        h.type(QString::fromUtf8(c.box), c.typed);
+        EXPECT_EQ(box->text(), c.kept);
+        EXPECT_EQ(h.seam().beeps(), beeps + (c.kept == c.typed ? 0 : 1));
+    }
+    m_window->articles().dropPendingEdit();
+    h.trigger(QStringLiteral("Kilepes"));
+}
+
+// A gross price worked out from a valid net price that its box could not show stops the step
+// that works it out: the save, and the VAT rewrite, which then changes no rate.
+TEST_F(ArticleOpsWindowTest, AWorkedOutGrossItsBoxCouldNotShowStopsTheStep) {
+    const QString refusal = QStringLiteral(
+        "Az eredmény (1,27e+15) nem írható a bruttó egységár mezőbe: legfeljebb 15 értékes jegyű, "
+        "nem negatív szám lehet, tizedesvesszővel.");
+    open();
+    h.find<QLineEdit>(QStringLiteral("Text8"))->selectAll();
+    h.type(QStringLiteral("Text8"), QStringLiteral("999999999999999"));
+    h.seam().answer(NoticeAnswer::Ok);
+    h.click(QStringLiteral("OKE"));
+    EXPECT_EQ(h.seam().notices().back().text, refusal);
+    EXPECT_EQ(h.find<QLineEdit>(QStringLiteral("Text11"))->text(), QStringLiteral("254"));
+    EXPECT_EQ(stored("BRUTTO").first(), QStringLiteral("254"));
+
+    execRaw(QStringLiteral("betarol.mdb"),
+            QStringLiteral("UPDATE \"Cikkszám\" SET NETTO = 999999999999999, AFA = 25 WHERE "
+                           "\"cikkszám\" = 'A1'"));
+    h.trigger(QStringLiteral("Frissit"));
+    h.seam().answer(NoticeAnswer::Yes).answer(NoticeAnswer::Yes).answer(NoticeAnswer::Ok);
+    h.trigger(QStringLiteral("AFAMod"));
+    EXPECT_EQ(h.seam().notices().back().text,
+              QStringLiteral("Az ÁFA % átírása nem sikerült, egyetlen ÁFA kulcs sem változott! (") +
+                  refusal + QLatin1Char(')'));
+    EXPECT_EQ(stored("AFA"), QStringList({"25", "5", "25", "27", "25"}));
+    h.trigger(QStringLiteral("Kilepes"));
+}
+
 } // namespace
 } // namespace vantor::articles

@@ -89,6 +89,9 @@ TEST_F(ArticleOutsideChangesTest, RefusalsChangeNothing) {
         {"key without articles", "ZZ", "10", false, "Nincs ilyen"},
         {"no number typed", "A1", "", false, "Adja meg"},
         {"two commas", "A1", "1,2,3", false, "Adja meg"},
+        {"a net its box could not show", "A1", "0,00000001", false, "Az eredmény (1e-08)"},
+        {"a gross the net would work out that its box could not show", "A1", "999999999999999",
+         false, "Az eredmény (1,27e+15) nem írható a bruttó egységár mezőbe"},
         {"question answered No", "A1", "10", true, ""},
     };
     const QStringList before = column("NETTO");

@@ -616,7 +616,8 @@ TEST_F(CustomersMasterTest, CommandsStopAtAValueTheFieldCannotHold) {
     h.closeBox(window);
     EXPECT_TRUE(window.isLoaded()) << "\"Nem\" keeps the window with the typing";
     EXPECT_EQ(h.seam().notices().back().text,
-              "A beírt adat nem menthető! Bezárja az ablakot mentés nélkül?");
+              "A beírt adat nem lesz mentve! Bezárja az ablakot mentés nélkül?")
+        << "without the check nothing was tried to store";
     h.seam().answer(NoticeAnswer::No).answer(NoticeAnswer::Yes);
     h.closeBox(window);
     EXPECT_FALSE(window.isLoaded());
@@ -631,7 +632,7 @@ TEST_F(CustomersMasterTest, PendingEditAtTheExit) {
     h.click("Kilepes");
     ASSERT_EQ(h.seam().notices().size(), 2u);
     EXPECT_EQ(h.seam().notices()[1].text,
-              "A beírt adat nem menthető! Bezárja az ablakot mentés nélkül?");
+              "A beírt adat nem lesz mentve! Bezárja az ablakot mentés nélkül?");
     EXPECT_EQ(h.seam().notices()[1].defaultButton, NoticeAnswer::No);
     EXPECT_TRUE(window.isLoaded()) << "no typing is dropped unasked";
     EXPECT_EQ(h.find<QLineEdit>("Text4")->text(), "Pécs");

@@ -1,6 +1,7 @@
 #include "BeraktarozokFormX.h"
 #include "PartnersTestSupport.h"
 
+#include "db/Connection.h"
 #include "recordset/RowLock.h"
 #include "ui/BoundControls.h"
 #include "ui/DataControl.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 namespace vantor::partners {
@@ -236,6 +238,55 @@ TEST_F(PartnersMasterTest, CreationRowHasEmptyTextActivationRowHasNullName) {
     h.click("megse");
     EXPECT_TRUE(keys().isEmpty()) << "Mégse removes the Null-named row";
     EXPECT_FALSE(window.isLoaded());
+}
+
+// "Mégse" stores the partner's typing before it offers the check: a refused store is told
+// once, nothing is asked, and the window stays usable with the typing in its box. Once the
+// typing can be stored, "Mégse" stores it and closes.
+TEST_F(PartnersMasterTest, MegseStopsAtTypingItCannotStoreBeforeItAsks) {
+    struct Case {
+        const char* name;
+        QString typed;
+        bool fileHeld;
+    };
+    const Case cases[] = {
+        {"a value its field cannot hold", QString(41, QLatin1Char('x')), false},
+        {"the file held by another program", QStringLiteral("Fő utca 1."), true},
+    };
+    const int timeout = db::busyTimeout();
+    db::setBusyTimeout(100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vantor::test::WindowHarness local;
+        execRaw("Vantor.nlb", "INSERT INTO beraktar (BerNev, recordID) VALUES ('A', 1), ('', 2);");
+        auto& window = local.open<BeraktarozokFormX>();
+        local.find<ui::BoundTextBox>("Text5")->setText(c.typed);
+        std::unique_ptr<db::Connection> holder;
+        if (c.fileHeld) {
+            db::DbError error;
+            holder = db::Connection::open(local.folder().filePath("Vantor.nlb"), &error);
+            ASSERT_TRUE(holder && holder->exec(QStringLiteral("BEGIN IMMEDIATE"), &error));
+        }
+        local.seam().answer(NoticeAnswer::Ok);
+        local.click("megse");
+        ASSERT_EQ(local.seam().notices().size(), 1u) << "no question after the refusal";
+        EXPECT_NE(local.seam().notices()[0].title, "Ellenőrzés");
+        EXPECT_TRUE(window.isLoaded());
+        EXPECT_TRUE(local.widget("DBGrid1")->isEnabled());
+        EXPECT_FALSE(local.widget("ProgressBar1")->isVisible());
+        EXPECT_EQ(local.find<QLineEdit>("Text5")->text(), c.typed);
+        EXPECT_EQ(local.column("Vantor.nlb", "beraktar", "BerCim"), QStringList({"", ""}));
+        holder.reset();
+
+        local.find<ui::BoundTextBox>("Text5")->setText("Fő utca 1.");
+        local.seam().answer(NoticeAnswer::Yes);
+        local.click("megse");
+        EXPECT_FALSE(window.isLoaded());
+        EXPECT_EQ(local.column("Vantor.nlb", "beraktar", "BerCim"), QStringList({"Fő utca 1."}))
+            << "the typing stored, the nameless partner gone";
+        execRaw("Vantor.nlb", "DELETE FROM beraktar;");
+    }
+    db::setBusyTimeout(timeout);
 }
 
 TEST_F(PartnersMasterTest, EmptyTableExitsAskNothing) {

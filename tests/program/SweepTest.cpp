@@ -3,8 +3,11 @@
 #include "RawSql.h"
 #include "WindowHarness.h"
 
+#include "SweepTables.h"
+
 #include "ProgramWindows.h"
 
+#include "core/ProgramValues.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "ui/BoundControls.h"
@@ -15,15 +18,23 @@
 #include "ui/WindowRegistry.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +46,8 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
+#include <vector>
 
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << text.toStdString();
@@ -42,6 +55,8 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace vantor::test {
 namespace {
+
+using namespace sweep;
 
 // Every command a window offers, run once each from the same state: a value its field cannot
 // hold typed into one box of the window's main data source (or, where no box admits such a
@@ -53,10 +68,27 @@ namespace {
 
 const QString kDropQuestion =
     QStringLiteral("A beírt adat nem menthető! Bezárja az ablakot mentés nélkül?");
+// Where an exit leaves without saving: whether to leave without the typing.
+const QString kLeaveQuestion =
+    QStringLiteral("A beírt adat nem lesz mentve! Bezárja az ablakot mentés nélkül?");
+// Either of the frame's questions before the typing is left behind.
+bool leaveQuestion(const QString& text) {
+    return text.contains(kDropQuestion) || text.contains(kLeaveQuestion);
+}
 
 // A command of a window: what the user does, by the object it is done to.
 struct Command {
-    enum class Kind { Action, Button, GridRow, GridHeader, Label, SearchBox, CloseBox };
+    enum class Kind {
+        Action,
+        Button,
+        GridRow,
+        GridHeader,
+        GridDoubleClick,
+        Pick,
+        Label,
+        SearchBox,
+        CloseBox
+    };
     Kind kind;
     QString object; // the action's, button's or grid's object name; empty for the close box
     QString label;  // what the user sees
@@ -68,6 +100,8 @@ struct Command {
             return object + QStringLiteral(":sor");
         case Kind::GridHeader:
             return object + QStringLiteral(":fejléc");
+        case Kind::GridDoubleClick:
+            return object + QStringLiteral(":dupla");
         case Kind::CloseBox:
             return QStringLiteral("closeBox");
         default:
@@ -76,187 +110,11 @@ struct Command {
     }
 };
 
-// Commands that are no button: a label the user clicks, a search box of the typing's data
-// source that the user types a letter into.
-struct Extra {
-    const char* window;
-    const char* widget;
-    bool searchBox;
-    const char* label;
-};
-const Extra kOtherCommands[] = {
-    {"UzemanyagSzamlaFormX", "Label1", false, "< Számlaszám >"},
-    {"CimzettForm", "Text21", true, "name search"},
-    {"GKTorzsFormX", "Text21", true, "plate search"},
-    {"VezetokTorzsFormX", "Text13", true, "name search"},
-    {"SzerelokFormX", "Text1", true, "name search"},
-    {"MunkakFormX", "Text1", true, "search"},
-    {"AlkatreszekFormX", "Text1", true, "search"},
-    {"UtNyilvantartasFormX", "Text25", true, "plate search"},
-    {"UtNyilvantartasFormX", "Text26", true, "type search"},
-    {"UtNyilvantartasFormX", "Text27", true, "driver search"},
-    {"cikkszamform", "Text32", true, "article number find"},
-    {"cikkszamform", "Text33", true, "name find"},
-    {"cikkszamform", "Text34", true, "goods code find"},
-    {"cikkszamform", "Text53", true, "name filter"},
-    {"cikkszamform", "Text54", true, "article number filter"},
-    {"cikkszamform", "Text55", true, "service number filter"},
-    {"cikkszamform", "Text56", true, "customer filter"},
-};
-
-// Commands whose Part rightly acts without the typing: the failure need not be told (once at
-// most), but the typing stays and nothing is written.
-struct Exception {
-    const char* window;
-    const char* command; // Command::key()
-    const char* reason;
-};
-const Exception kActsWithoutTyping[] = {
-    {"*", "opens HelpFormX", "the help opens over the typing, which waits in its box"},
-    {"KilometerNytFormX", "Segedlet", "the help opens over the typing, which waits in its box"},
-    {"KilometerNytFormX", "Check1",
-     "shows or hides the query's plate list beside the typing, which stays pending"},
-    {"KilometerNytFormX", "Check2",
-     "shows or hides the query's driver list beside the typing, which stays pending"},
-    {"UzemanyagSzamlaFormX", "Command1",
-     "searches the suppliers' list beside the invoice line, which keeps its typing"},
-    {"UzemanyagSzamlaFormX", "Command2",
-     "searches the vehicles' list beside the invoice line, which keeps its typing"},
-    {"UzemanyagSzamlaFormX", "SzNyom", "the printout is not built: it only says so"},
-    {"cikkszamform", "Vonalkod", "moves the focus to the barcode box, beside the typing"},
-    {"cikkszamform", "Command5",
-     "searches the tariff list beside the article, which keeps its typing for the pick"},
-    {"cikkszamform", "UjVamC",
-     "adds a tariff number in its own window for the article being typed, which keeps its typing"},
-    {"cikkszamform", "CikkFaktor",
-     "the calculator's result is typed into the purchase-price box beside the typing"},
-    {"cikkszamform", "Command6", "copies the article number box into the name box, as typing"},
-    {"SzervizmodulFormX", "MindTorol", "has no command: choosing it does nothing"},
-    {"CimzettForm", "Command1",
-     "searches the countries' list beside the customer, which keeps its typing"},
-    {"BeraktarozokFormX", "Command1",
-     "searches the countries' list beside the partner, which keeps its typing"},
-    {"GkUtakTavolsagaTorzsFormX", "Command2",
-     "the country pick puts its code into the row beside the typing, which waits in its box"},
-    {"GkUtakTavolsagaTorzsFormX", "Command3",
-     "the country pick puts its code into the row beside the typing, which waits in its box"},
-    {"UtNyilvantartasFormX", "Command1",
-     "\"+\" moves the leg's date box a day on, an edit beside the typing, which stays pending"},
-    {"CimzettForm", "Kilepes",
-     "\"Nem\" to the full check leaves without storing: the frame's question tells the rest"},
-    {"CimzettForm", "closeBox",
-     "\"Nem\" to the full check leaves without storing: the frame's question tells the rest"},
-};
-
-// Questions a command rightly asks before it finds out that the typing cannot be stored, with
-// the answer the sweep gives (the other answers are the harmless ones).
-struct Answer {
-    const char* window;
-    const char* command;
-    const char* question; // a part of the question's text
-    ui::NoticeAnswer answer;
-    const char* reason;
-};
-const Answer kAnswers[] = {
-    // The customers' and the suppliers' exits ask for the full check first; "Nem" leaves
-    // without it, and even so the typing is not dropped unasked.
-    {"CimzettForm", "Kilep", "Kéri az adatok teljes ellenőrzését?", ui::NoticeAnswer::Yes,
-     "the exit asks for the full check before it stores"},
-    {"CimzettForm", "Kilepes", "Kéri az adatok teljes ellenőrzését?", ui::NoticeAnswer::No,
-     "the exit asks for the full check before it stores"},
-    {"CimzettForm", "closeBox", "Kéri az adatok teljes ellenőrzését?", ui::NoticeAnswer::No,
-     "the exit asks for the full check before it stores"},
-    {"BeraktarozokFormX", "megse", "Kéri az adatok teljes ellenőrzését?", ui::NoticeAnswer::No,
-     "the exit asks for the full check before it stores"},
-    {"CimzettForm", "RekordDupla", "Kér új adatot a név és az adószám másolatával",
-     ui::NoticeAnswer::Yes, "the duplicate is confirmed before its new row is made"},
-};
-
-// Deletes of the row being typed into. The user who confirms such a delete means the row and
-// its typing to go, and storing the typing first would leave a row with a value its field cannot
-// hold beyond deleting: so the delete may ask its question before any store. The sweep answers
-// the question once "Nem" (nothing is written, the typing stays) and once "Igen" (the row the
-// user stands on goes from its table with its typing, and nothing else is written but the
-// activity-log row named here and the rows of the tables named here that go with it; the window
-// stands on a row that exists after it).
-struct TypedRowDelete {
-    const char* window;
-    const char* command;
-    const char* logAction;  // the activity-log row the delete writes; empty when none
-    const char* withTables; // tables whose rows go with the deleted row ("|" between them)
-    bool allRows;           // every row of the table goes
-    const char* reason;
-    // Rows put into Vantor.nlb first where the demo folder holds none: with two of them the
-    // delete leaves the window a row to stand on.
-    const char* seedSql = "";
-};
-const TypedRowDelete kDeletesTypedRow[] = {
-    {"AlkatreszekFormX", "Command2", "Alkatrésztörzsből töröl", "", false,
-     "deletes the own part the user stands on, after its question",
-     "INSERT INTO SzervizModulAlkatreszek (cikkszám, megnevezés) VALUES ('A-1', 'Olajszűrő'), "
-     "('A-2', 'Légszűrő')"},
-    {"BeraktarozokFormX", "BeszallTorol", "", "", false,
-     "deletes the supplier the user stands on, after its question"},
-    {"MunkakFormX", "Command2", "Szerelőt töröl", "", false,
-     "deletes the job the user stands on, after its question",
-     "INSERT INTO SzervizModulMunkak (MunkaKód, MunkaMegnevezés) VALUES (1, 'Olajcsere'), "
-     "(2, 'Fékjavítás')"},
-    {"UtakCsatoltOkmanyokFormX", "Torlés", "", "", false,
-     "deletes the trip's document the user stands on, after its question"},
-    {"UtakSzallitottSzemelyekFormX", "Torlés", "", "", false,
-     "deletes the trip's passenger the user stands on, after its question"},
-    {"UzemanyagSzamlaFormX", "Torles", "", "", false,
-     "deletes the invoice line the user stands on, after its question",
-     "INSERT INTO SZAMLA (BerNev, GkFrsz) VALUES ('Mol Nyrt.', 'RTZ-905')"},
-    {"CimzettForm", "CimzettTorol", "Törlés vevő törzsből", "", false,
-     "deletes the customer the user stands on, after its question"},
-    {"CimzettForm", "OsszTorol", "Törlés teljes vevőtörzs (Del All)", "", true,
-     "deletes every customer the window shows, the typed one too, after its question"},
-    {"GkUtakTavolsagaTorzsFormX", "UtTorzsTorol", "", "", false,
-     "deletes the route the user stands on, after its question"},
-    {"GkUtakTavolsagaTorzsFormX", "Command8", "", "", false,
-     "deletes the route the user stands on, after its question"},
-    {"KilometerNytFormX", "Torol", "", "", false,
-     "deletes the register line the user stands on, after its question"},
-    {"MegnevezesTorzsFormX", "Torlés", "", "", false,
-     "deletes the name the user stands on, after its question"},
-    {"OrszagokFormX", "OTorol", "", "", false,
-     "deletes the country the user stands on, after its question"},
-    {"OrszagokFormX", "Command3", "", "", false,
-     "deletes the country the user stands on, after its question"},
-    {"SzerelokFormX", "Command2", "Szerelőt töröl", "", false,
-     "deletes the mechanic the user stands on, after its question",
-     "INSERT INTO SzervizModulSzerelok (SzerelöNeve, SzerelöKódja) VALUES ('Kovács Béla', "
-     "'KB'), ('Nagy Ödön', 'NO')"},
-    {"SzervizmodulFormX", "AdatSorTorol", "", "SzervizModulAlkatreszek", false,
-     "deletes the service event the user stands on with its part lines, after its question"},
-    {"UtNyilvantartasFormX", "Torol", "", "", false,
-     "deletes the trip the user stands on, after its question"},
-    {"cikkszamform", "CikkTorlC", "Cikkszám törlése (saját törzs)", "", false,
-     "deletes the article the user stands on, after its question"},
-    {"cikkszamform", "Command4", "Cikkszám törlése (saját törzs)", "", false,
-     "deletes the article the user stands on, after its question"},
-};
-
-// The rows of the activity log that a Part writes when a window is entered or opened: the
-// only change a command may make to the data folder.
-const char* const kEntryLogActions[] = {
-    "Belépés KM nyt-ba",  // the kilometre register, at every activation
-    "Járművekbe belépés", // the mechanics, jobs and own-parts masters, at every activation
-};
-
-template <class Row, std::size_t N>
-const Row* findRow(const Row (&rows)[N], const QString& window, const QString& command) {
-    for (const Row& row : rows)
-        if ((QString::fromUtf8(row.window) == window || QString::fromUtf8(row.window) == "*") &&
-            QString::fromUtf8(row.command) == command)
-            return &row;
-    return nullptr;
-}
 
 // Everything the program showed during one command, in order.
 struct Shown {
-    enum class Kind { Notice, Input, File, Window, PrintPage };
+    // A refusal is no dialog: the held file refused one attempt to write it.
+    enum class Kind { Notice, Input, File, Window, PrintPage, Refusal };
     Shown(Kind kind, QString text, QString title = {},
           ui::NoticeButtons buttons = ui::NoticeButtons::Ok)
         : kind(kind), text(std::move(text)), title(std::move(title)), buttons(buttons) {}
@@ -292,13 +150,39 @@ public:
         shown.back().inFollowed = following;
         return std::nullopt;
     }
+    int beeps = 0; // during the command
+    void beep() override {
+        ++beeps;
+        ScriptedSeam::beep();
+    }
+    bool printText(const QString& text, ui::PageOrientation orientation) override {
+        printed(QStringLiteral("text: ") + text.left(60));
+        return ScriptedSeam::printText(text, orientation);
+    }
+    bool printReport(const ui::Report& report, ui::PageOrientation orientation) override {
+        printed(QStringLiteral("report"));
+        return ScriptedSeam::printReport(report, orientation);
+    }
+    bool printImage(const QImage& image, ui::PageOrientation orientation) override {
+        printed(QStringLiteral("image"));
+        return ScriptedSeam::printImage(image, orientation);
+    }
+    bool openUrl(const QUrl& url) override {
+        shown.push_back({Shown::Kind::Window, QStringLiteral("browser ") + url.toString()});
+        shown.back().inFollowed = following;
+        return true;
+    }
+    void printed(const QString& what) {
+        shown.push_back({Shown::Kind::PrintPage, what});
+        shown.back().inFollowed = following;
+    }
 
 protected:
     ui::NoticeAnswer presentNotice(const ui::Notice& notice) override {
         Shown entry(Shown::Kind::Notice, notice.text, notice.title, notice.buttons);
         entry.answer = choose(notice);
         const bool asks = notice.buttons != ui::NoticeButtons::Ok && !following &&
-                          !notice.text.contains(kDropQuestion);
+                          !leaveQuestion(notice.text);
         if (deleteAnswer && asks) {
             const bool first = deleteQuestion.isEmpty();
             if (first)
@@ -324,7 +208,7 @@ private:
         case ui::NoticeButtons::OkCancel:
             return ui::NoticeAnswer::Ok;
         default:
-            return notice.text.contains(kDropQuestion) && !following ? ui::NoticeAnswer::No
+            return leaveQuestion(notice.text) && !following ? ui::NoticeAnswer::No
                                                                      : ui::NoticeAnswer::Yes;
         }
     }
@@ -374,8 +258,10 @@ struct TableChange {
 };
 
 // What changed between two reads of the data folder, apart from the entry log rows.
+// The entry log rows are allowed as often as the window was entered again (after a window the
+// command opened).
 std::vector<TableChange> changedTables(const std::map<QString, QStringList>& before,
-                                       const std::map<QString, QStringList>& after) {
+                                       const std::map<QString, QStringList>& after, int entries) {
     std::vector<TableChange> changes;
     for (const auto& [table, rows] : after) {
         const auto old = before.find(table);
@@ -390,11 +276,12 @@ std::vector<TableChange> changedTables(const std::map<QString, QStringList>& bef
             removed.removeOne(row);
         if (removed.isEmpty() && table.endsWith(QStringLiteral("/Regisztrálás"))) {
             QStringList unexpected;
+            int entered = 0;
             for (const QString& row : added) {
                 bool entry = false;
                 for (const char* action : kEntryLogActions)
                     entry = entry || row.contains(QString::fromUtf8(action));
-                if (!entry)
+                if (!entry || ++entered > entries)
                     unexpected << row;
             }
             if (unexpected.isEmpty())
@@ -403,14 +290,6 @@ std::vector<TableChange> changedTables(const std::map<QString, QStringList>& bef
         }
         changes.push_back({table, added, removed});
     }
-    return changes;
-}
-
-QStringList tableChanges(const std::map<QString, QStringList>& before,
-                         const std::map<QString, QStringList>& after) {
-    QStringList changes;
-    for (const TableChange& change : changedTables(before, after))
-        changes << change.text();
     return changes;
 }
 
@@ -442,6 +321,62 @@ bool emptyTable(const QString& path, const QString& table) {
            statement.columnInt64(0) == 0;
 }
 
+// What the user sees of a window's controls: the text of each bound box and whether each
+// control and action is enabled (and each progress bar shown).
+struct ControlState {
+    std::map<QString, QString> values;
+    // What differs in the other state, a line each.
+    QStringList differences(const ControlState& after) const {
+        QStringList found;
+        for (const auto& [name, value] : values) {
+            const auto now = after.values.find(name);
+            const QString shown =
+                now == after.values.end() ? QStringLiteral("<gone>") : now->second;
+            if (shown != value)
+                found << QStringLiteral("%1 was \"%2\", is \"%3\"").arg(name, value, shown);
+        }
+        if (found.isEmpty())
+            return {};
+        return {QStringLiteral("the window is not as before the command: ") +
+                found.join(QStringLiteral("; "))};
+    }
+};
+
+ControlState controlState(ui::Window& window) {
+    ControlState state;
+    QMainWindow* form = window.form();
+    for (QWidget* widget : form->findChildren<QWidget*>()) {
+        const QString name = widget->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        state.values[name + QStringLiteral(" enabled")] =
+            widget->isEnabled() ? QStringLiteral("yes") : QStringLiteral("no");
+        if (auto* bar = qobject_cast<QProgressBar*>(widget))
+            state.values[name + QStringLiteral(" shown")] =
+                bar->isVisibleTo(form) ? QStringLiteral("yes") : QStringLiteral("no");
+        if (!dynamic_cast<ui::DataBindable*>(widget))
+            continue;
+        QString text;
+        if (auto* line = qobject_cast<QLineEdit*>(widget))
+            text = line->text();
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            text = label->text();
+        else if (auto* check = qobject_cast<QCheckBox*>(widget))
+            text = QString::number(check->checkState());
+        else if (auto* combo = qobject_cast<QComboBox*>(widget))
+            text = combo->currentText();
+        else if (auto* date = qobject_cast<QDateTimeEdit*>(widget))
+            text = date->text();
+        state.values[name] = text;
+    }
+    for (QAction* action : form->findChildren<QAction*>())
+        if (!action->objectName().isEmpty() &&
+            !action->objectName().startsWith(QLatin1String("qt_")))
+            state.values[action->objectName() + QStringLiteral(" enabled")] =
+                action->isEnabled() ? QStringLiteral("yes") : QStringLiteral("no");
+    return state;
+}
+
 // The value typed and where: the box, its field, and whether the store is refused by another
 // program's write transaction rather than by the value.
 struct Typing {
@@ -454,31 +389,17 @@ struct Typing {
     int column = -1;     // a grid's cell of the current row when >= 0 (box names the grid)
     // The grid cell's keys let the value past the characters its column holds.
     bool pastKeyLimit = false;
+    bool main = true; // typed into the window's main data source (the one with the most boxes)
 };
 
-// Windows the program opens only from another window, or only over rows the demo folder lacks:
-// the caller and its command that open the window, or the rows put in first.
-struct Route {
-    const char* window;
-    const char* caller;  // empty: opened as the first window
-    const char* pick;    // a grid of the caller whose first row is double-clicked first
-    const char* command; // the caller's action
-    const char* seedDatabase;
-    const char* seedSql;
-};
-const Route kRoutes[] = {
-    // The passengers and documents of the trip chosen by a double click in the trip register.
-    {"UtakSzallitottSzemelyekFormX", "UtNyilvantartasFormX", "DBGrid1", "SzallSzem", "", ""},
-    {"UtakCsatoltOkmanyokFormX", "UtNyilvantartasFormX", "DBGrid1", "CsatoltOkm", "", ""},
-    // The invoice boxes show only while the register holds an invoice line.
-    {"UzemanyagSzamlaFormX", "", "", "", "Vantor.nlb",
-     "INSERT INTO SZAMLA (BerNev, GkFrsz) VALUES ('Mol Nyrt.', 'PKL-412')"},
-};
 
-const Route* routeOf(const QString& window) {
-    for (const Route& route : kRoutes)
-        if (QString::fromUtf8(route.window) == window)
-            return &route;
+// The delete of the typed row that a command of the window is, for typing in that data source.
+const TypedRowDelete* typedRowDelete(const QString& window, const QString& command,
+                                     const Typing& typing) {
+    for (const TypedRowDelete& row : kDeletesTypedRow)
+        if (QString::fromUtf8(row.window) == window && QString::fromUtf8(row.command) == command &&
+            (*row.source ? QString::fromUtf8(row.source) == typing.mainControl : typing.main))
+            return &row;
     return nullptr;
 }
 
@@ -489,12 +410,20 @@ public:
         // A held file refuses a store at once, not after the user's five seconds.
         db::setBusyTimeout(100);
         loadDemoRows();
-        if (const Route* route = routeOf(window); route && *route->seedSql)
+        const Route* route = routeOf(window);
+        if (route && *route->warehouseFile) {
+            m_harness.folder().copyFixture(QString::fromUtf8(route->warehouseFile));
+            m_warehouse = true;
+        }
+        if (route && *route->seedSql)
             execRaw(QString::fromUtf8(route->seedDatabase), QString::fromUtf8(route->seedSql));
         for (const QString& name : QDir::current().entryList(QDir::Files))
             QFile::copy(name, m_snapshot.filePath(name));
     }
-    ~Sweep() { db::setBusyTimeout(m_busyTimeout); }
+    ~Sweep() {
+        db::setBusyTimeout(m_busyTimeout);
+        programValues().DokmarPath.clear();
+    }
 
     // Opens the window afresh on the snapshot of the folder, as the program reaches it, and
     // runs the body in it while it is open; false when the window could not be reached.
@@ -511,10 +440,17 @@ public:
         m_harness.registry().setModalShownHook([this](ui::Window& shown) { follow(shown); });
         m_ended = false;
         m_seam.shown.clear();
+        if (m_warehouse)
+            programValues().DokmarPath = QDir::currentPath();
         const Route* route = routeOf(m_window);
         bool reached = false;
         if (!route || !*route->caller) {
             ui::Window* window = m_harness.open(m_window);
+            if (window && route && *route->prepare) {
+                perform(*window,
+                        {Command::Kind::Action, QString::fromUtf8(route->prepare), {}});
+                m_harness.settle();
+            }
             if (window && window->isLoaded() && window->isVisible()) {
                 reached = true;
                 body(*window);
@@ -538,8 +474,10 @@ public:
         return reached;
     }
 
-    // Finds a box of the main data source that refuses a typed value; nullopt when none does.
-    std::optional<Typing> findTyping() {
+    // For each data source the user can type into (its bound boxes, its editable grids), the
+    // one with the most boxes first: a box that refuses a typed value, or else a valid value
+    // refused because the file is held. Empty when the window shows no box to type into.
+    std::vector<Typing> findTypings() {
         struct Box {
             QString name;
             QString field;
@@ -547,45 +485,35 @@ public:
             int maxLength; // the characters the box or the grid column lets in
             int column;    // the grid column, -1 for a box
         };
-        std::vector<Box> mainBoxes;
-        QString databaseName;
-        QString mainName;
-        inWindow([&](ui::Window& window) {
+        struct Source {
+            QString name;
+            QString databaseName;
+            std::vector<Box> boxes;
+        };
+        std::vector<Source> sources;
+        m_reached = inWindow([&](ui::Window& window) {
             QMainWindow* form = window.form();
-            std::map<ui::DataControl*, int> boxesOf;
-            QList<ui::BoundTextBox*> boxes;
+            std::map<ui::DataControl*, Source> found;
             for (auto* box : form->findChildren<ui::BoundTextBox*>()) {
-                if (!box->isVisibleTo(form) || !box->isEnabled() || box->isReadOnly() ||
-                    !box->binding().isBound() || box->objectName().isEmpty())
+                ui::DataControl* control = box->binding().control();
+                Recordset* set = control ? control->dataSource().recordset() : nullptr;
+                if (!box->isVisibleTo(form) || !box->isEnabled() || box->isReadOnly() || !set ||
+                    box->objectName().isEmpty())
                     continue;
-                boxes << box;
-                ++boxesOf[box->binding().control()];
-            }
-            // A window without boxes is typed into through its editable grid.
-            QList<ui::DataGrid*> grids;
-            for (auto* grid : form->findChildren<ui::DataGrid*>())
-                if (grid->isVisibleTo(form) && grid->isEnabled() &&
-                    grid->editTriggers() != QAbstractItemView::NoEditTriggers)
-                    grids << grid;
-            ui::DataControl* main = nullptr;
-            if (!boxesOf.empty())
-                main = std::max_element(
-                           boxesOf.begin(), boxesOf.end(),
-                           [](const auto& a, const auto& b) { return a.second < b.second; })
-                           ->first;
-            else if (!grids.isEmpty())
-                main = window.dataControl(grids.front()->property("dataSource").toString());
-            Recordset* set = main ? main->dataSource().recordset() : nullptr;
-            if (!set)
-                return;
-            for (auto* box : boxes) {
                 const int position = set->fieldIndex(box->binding().field());
-                if (box->binding().control() == main && position >= 0)
-                    mainBoxes.push_back({box->objectName(), box->binding().field(),
-                                         set->fieldType(position), box->maxLength(), -1});
+                if (position >= 0)
+                    found[control].boxes.push_back({box->objectName(), box->binding().field(),
+                                                    set->fieldType(position), box->maxLength(),
+                                                    -1});
             }
-            for (auto* grid : grids) {
-                if (grid->property("dataSource").toString() != main->objectName())
+            for (auto* grid : form->findChildren<ui::DataGrid*>()) {
+                if (!grid->isVisibleTo(form) || !grid->isEnabled() ||
+                    grid->editTriggers() == QAbstractItemView::NoEditTriggers)
+                    continue;
+                ui::DataControl* control =
+                    window.dataControl(grid->property("dataSource").toString());
+                Recordset* set = control ? control->dataSource().recordset() : nullptr;
+                if (!set)
                     continue;
                 const QStringList specs = grid->columnSpecs();
                 for (int column = 0; column < specs.size(); ++column) {
@@ -595,24 +523,59 @@ public:
                     if (parts.value(3) != QLatin1String("1") || position < 0)
                         continue;
                     const int limit = parts.value(4).toInt();
-                    mainBoxes.push_back({grid->objectName(), grid->dataField(column),
-                                         set->fieldType(position), limit > 0 ? limit : 256,
-                                         column});
+                    found[control].boxes.push_back({grid->objectName(), grid->dataField(column),
+                                                    set->fieldType(position),
+                                                    limit > 0 ? limit : 256, column});
                 }
             }
-            databaseName = main->databaseName();
-            mainName = main->objectName();
+            for (auto& [control, source] : found) {
+                source.name = control->objectName();
+                // The file's name in the data folder (a sibling product's file is given with
+                // its folder).
+                source.databaseName = QFileInfo(QString(control->databaseName())
+                                                    .replace(QLatin1Char('\\'), QLatin1Char('/')))
+                                          .fileName();
+                sources.push_back(std::move(source));
+            }
         });
+        // The main source is the one with the most boxes (grid columns count after them).
+        const auto weight = [](const Source& source) {
+            const auto boxes = std::count_if(source.boxes.begin(), source.boxes.end(),
+                                             [](const Box& box) { return box.column < 0; });
+            return std::make_pair(boxes, source.boxes.size());
+        };
+        std::stable_sort(sources.begin(), sources.end(),
+                         [&](const Source& a, const Source& b) { return weight(a) > weight(b); });
+        std::vector<Typing> typings;
+        for (const Source& source : sources)
+            if (!source.boxes.empty()) {
+                typings.push_back(findTyping(source.name, source.databaseName, source.boxes));
+                // The main typing: the first that found a row to type into.
+                typings.back().main =
+                    !typings.back().value.isEmpty() &&
+                    std::none_of(typings.begin(), typings.end() - 1,
+                                 [](const Typing& typing) { return typing.main; });
+            }
+        return typings;
+    }
+
+    bool reached() const { return m_reached; }
+
+    // A box of the data source that refuses a typed value; else a valid value in its first box,
+    // refused because the file is held.
+    template <class Box>
+    Typing findTyping(const QString& sourceName, const QString& databaseName,
+                      const std::vector<Box>& boxes) {
         // A number beyond a whole-number column, a malformed decimal or date, a text longer
         // than its column (a comma past a grid column's limit), in that order.
         std::vector<std::pair<const Box*, QString>> candidates;
-        for (const Box& box : mainBoxes) {
+        for (const Box& box : boxes) {
             if (isWholeNumberType(box.type))
                 candidates.push_back({&box, QStringLiteral("99999999999999")});
             else if (isNumericType(box.type) || box.type == FieldType::Date)
                 candidates.push_back({&box, QStringLiteral("1,5,5")});
         }
-        for (const Box& box : mainBoxes) {
+        for (const Box& box : boxes) {
             if (isTextType(box.type) && box.column >= 0)
                 candidates.push_back({&box, QString(box.maxLength, 'x') + QLatin1Char(',')});
             else if (isTextType(box.type) && box.maxLength > 1)
@@ -624,7 +587,7 @@ public:
                 const Typing typing{
                     box->name,    box->field,
                     value,        false,
-                    databaseName, mainName,
+                    databaseName, sourceName,
                     box->column,  box->column >= 0 && value.size() > box->maxLength};
                 type(typing);
                 if (shownTyping(window, typing) != value)
@@ -632,24 +595,25 @@ public:
                 if (auto* grid = window.child<ui::DataGrid>(box->name); grid && box->column >= 0)
                     grid->setFocus(); // the cell's editor hands its text to the row
                 m_harness.settle();
-                const Status stored = window.dataControl(mainName)->dataSource().storePendingEdit();
+                const Status stored =
+                    window.dataControl(sourceName)->dataSource().storePendingEdit();
                 if (!stored &&
                     (stored.number() == ErrConversion || stored.number() == ErrTextTooLong))
                     refused = typing;
             });
             if (refused)
-                return refused;
+                return *refused;
         }
-        // No box refuses a value: a valid one, refused because the file is held.
-        if (!mainBoxes.empty())
-            return Typing{mainBoxes.front().name,
-                          mainBoxes.front().field,
-                          QStringLiteral("7"),
-                          true,
-                          databaseName,
-                          mainName,
-                          mainBoxes.front().column};
-        return std::nullopt;
+        const Typing held{boxes.front().name, boxes.front().field, QStringLiteral("7"), true,
+                          databaseName,       sourceName,          boxes.front().column};
+        bool shows = false;
+        inWindow([&](ui::Window& window) {
+            type(held);
+            shows = shownTyping(window, held) == held.value;
+        });
+        if (!shows)
+            return Typing{held.box, held.field, {}, false, databaseName, sourceName};
+        return held;
     }
 
     // The commands the window offers with the typing in its box.
@@ -687,14 +651,78 @@ public:
                 if (grid->horizontalHeader()->isVisible())
                     found.push_back({Command::Kind::GridHeader, grid->objectName(), {}, other});
             }
-            for (const Extra& extra : kOtherCommands)
-                if (QString::fromUtf8(extra.window) == m_window)
+            for (ui::DataGrid* grid : form->findChildren<ui::DataGrid*>())
+                if (grid->isVisibleTo(form) && grid->isEnabled() && grid->model() &&
+                    grid->model()->rowCount() > 0)
                     found.push_back(
-                        {extra.searchBox ? Command::Kind::SearchBox : Command::Kind::Label,
-                         QString::fromUtf8(extra.widget), QString::fromUtf8(extra.label)});
+                        {Command::Kind::GridDoubleClick, grid->objectName(), {}, false});
+            // Search boxes and pick lists: the plain boxes and lists the window fills itself.
+            for (QWidget* widget : form->findChildren<QWidget*>()) {
+                if (!isPlainInput(form, widget))
+                    continue;
+                if (auto* list = qobject_cast<QComboBox*>(widget); list && list->count() > 1)
+                    found.push_back({Command::Kind::Pick, list->objectName(), {}});
+                else if (auto* box = qobject_cast<QLineEdit*>(widget); box && !box->isReadOnly())
+                    found.push_back({Command::Kind::SearchBox, box->objectName(), {}});
+            }
             found.push_back({Command::Kind::CloseBox, QString(), QStringLiteral("close box")});
         });
+        // The labels are probed once a window, with its first typing.
+        if (!m_labelsProbed) {
+            m_labels = clickableLabels(typing);
+            m_labelsProbed = true;
+        }
+        for (const QString& label : m_labels)
+            found.push_back({Command::Kind::Label, label, {}});
         return found;
+    }
+
+    // A box or list the user can type into or pick from that no field is bound to.
+    static bool isPlainInput(QMainWindow* form, QWidget* widget) {
+        if (widget->objectName().isEmpty() ||
+            widget->objectName().startsWith(QLatin1String("qt_")) ||
+            dynamic_cast<ui::DataBindable*>(widget) || !widget->isVisibleTo(form) ||
+            !widget->isEnabled())
+            return false;
+        for (QWidget* parent = widget->parentWidget(); parent && parent != form;
+             parent = parent->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(parent) || qobject_cast<QComboBox*>(parent) ||
+                qobject_cast<QAbstractSpinBox*>(parent))
+                return false;
+        return qobject_cast<QComboBox*>(widget) || qobject_cast<QLineEdit*>(widget);
+    }
+
+    // The labels that answer a click: each label is clicked in turn with the typing in its box,
+    // and one that shows anything, changes the window or closes it is a command.
+    QStringList clickableLabels(const Typing& typing) {
+        QStringList clickable;
+        QStringList labels;
+        inWindow([&](ui::Window& window) {
+            for (QLabel* label : window.form()->findChildren<QLabel*>())
+                if (!label->objectName().isEmpty() && label->isVisibleTo(window.form()) &&
+                    label->isEnabled() && !label->objectName().startsWith(QLatin1String("qt_")))
+                    labels << label->objectName();
+        });
+        for (int next = 0; next < labels.size();) {
+            inWindow([&](ui::Window& window) {
+                type(typing);
+                for (; next < labels.size(); ++next) {
+                    auto* label = window.child<QLabel>(labels[next]);
+                    if (!label)
+                        continue;
+                    const ControlState before = controlState(window);
+                    m_seam.shown.clear();
+                    QTest::mouseClick(label, Qt::LeftButton);
+                    m_harness.settle();
+                    if (!m_seam.shown.empty() || !window.isLoaded() ||
+                        !before.differences(controlState(window)).isEmpty()) {
+                        clickable << labels[next++];
+                        return;
+                    }
+                }
+            });
+        }
+        return clickable;
     }
 
     // Runs one command from the starting state; the faults seen, empty when it behaved. A
@@ -715,8 +743,24 @@ public:
                 self.send('r');
                 self.receive();
                 connection->exec(QStringLiteral("ROLLBACK"), &error);
+                self.send('d');
             });
         }
+        // The file is let go at its first refused write: what the command writes after that
+        // lands, and the comparison of the folder sees it.
+        const auto release = [&holder] {
+            if (holder) {
+                holder->send('e');
+                holder->receive();
+                holder.reset();
+            }
+        };
+        const auto refusals = db::setBusyRefusalListener([&](const QString& path) {
+            if (QFileInfo(path).fileName().compare(typing.databaseName, Qt::CaseInsensitive))
+                return;
+            m_seam.shown.push_back({Shown::Kind::Refusal, QFileInfo(path).fileName()});
+            release();
+        });
         QStringList faults;
         m_seedSql = typedDelete ? QString::fromUtf8(typedDelete->seedSql) : QString();
         const bool reached = inWindow([&](ui::Window& window) {
@@ -746,23 +790,32 @@ public:
                             typedTables << table;
             }
             const auto before = folderTables();
+            const ControlState state = controlState(window);
             m_seam.shown.clear();
+            m_seam.beeps = 0;
+            m_handedBack = false;
             if (!perform(window, command)) {
                 faults << QStringLiteral("not found again");
                 return;
             }
             m_harness.settle();
-            if (holder) {
-                holder->send('e');
-                holder.reset();
-            }
+            release();
+            if (!window.isLoaded() ||
+                std::any_of(m_seam.shown.begin(), m_seam.shown.end(), [](const Shown& entry) {
+                    return !entry.inFollowed && leaveQuestion(entry.text);
+                }))
+                m_exits.insert(command.key());
+            const int entries = static_cast<int>(
+                std::count_if(m_seam.shown.begin(), m_seam.shown.end(), [](const Shown& entry) {
+                    return entry.kind == Shown::Kind::Window && !entry.inFollowed;
+                }));
             if (typedDelete) {
                 judgeDelete(window, typing, *typedDelete, deleteAnswer, typedRowId, typedTables,
-                            changedTables(before, folderTables()), &faults);
+                            changedTables(before, folderTables(), entries), &faults);
                 m_seam.deleteAnswer.reset();
             } else {
-                faults << tableChanges(before, folderTables());
-                judge(window, typing, command, &faults);
+                judge(window, typing, command, state,
+                      changedTables(before, folderTables(), entries), &faults);
             }
             // The window is left as found: the typing dropped, so that leaving it writes nothing.
             if (window.isLoaded())
@@ -770,6 +823,7 @@ public:
                     control->dataSource().dropPendingEdit();
         });
         m_seedSql.clear();
+        db::setBusyRefusalListener(refusals);
         if (!reached)
             faults << QStringLiteral("window not reached");
         resetWindows();
@@ -777,6 +831,115 @@ public:
     }
 
     const QString& window() const { return m_window; }
+
+    // The commands of the runs so far that left the window or asked whether to drop the typing.
+    bool isExit(const Command& command) const {
+        static const QRegularExpression leaves(
+            QStringLiteral("kil[eé]p|vissza|mégse|megse|exit|bezár"),
+            QRegularExpression::CaseInsensitiveOption);
+        return m_exits.count(command.key()) > 0 || command.kind == Command::Kind::CloseBox ||
+               leaves.match(command.object + QLatin1Char(' ') + command.label).hasMatch();
+    }
+
+    // The typing's box with a valid value that its store takes; nullopt when none is found.
+    std::optional<Typing> validTyping(const Typing& typing) {
+        for (const QString& value :
+             {QStringLiteral("7531"), QStringLiteral("75"), QStringLiteral("2026.03.02.")}) {
+            Typing valid = typing;
+            valid.value = value;
+            valid.heldFile = false;
+            valid.pastKeyLimit = false;
+            bool stored = false;
+            inWindow([&](ui::Window& window) {
+                type(valid);
+                if (shownTyping(window, valid) != value)
+                    return;
+                if (auto* grid = window.child<ui::DataGrid>(valid.box); grid && valid.column >= 0)
+                    grid->setFocus();
+                m_harness.settle();
+                stored = static_cast<bool>(
+                    window.dataControl(valid.mainControl)->dataSource().storePendingEdit());
+            });
+            if (stored)
+                return valid;
+        }
+        return std::nullopt;
+    }
+
+    // An exit with valid typing: the window goes with the typing stored, or (where it is meant
+    // to leave without saving) after "Igen" to leaving without it; no message says the typing
+    // cannot be stored, and only the exit's own questions are asked.
+    QStringList runValid(const Typing& valid, const Command& command) {
+        QStringList faults;
+        const bool reached = inWindow([&](ui::Window& window) {
+            type(valid);
+            m_seam.answers.clear();
+            static const Answer leave = {"*", "*", "A beírt adat nem lesz mentve!",
+                                         ui::NoticeAnswer::Yes, "leaves without saving, as asked"};
+            m_seam.answers.push_back(&leave);
+            for (const Answer& answer : kExitQuestions)
+                if (QString::fromUtf8(answer.window) == m_window)
+                    m_seam.answers.push_back(&answer);
+            for (const Answer& answer : kAnswers)
+                if (QString::fromUtf8(answer.window) == m_window &&
+                    QString::fromUtf8(answer.command) == command.key())
+                    m_seam.answers.insert(m_seam.answers.begin(), &answer);
+            const auto before = folderTables();
+            m_seam.shown.clear();
+            if (!perform(window, command)) {
+                faults << QStringLiteral("not found again");
+                return;
+            }
+            m_harness.settle();
+            const bool leaves = findRow(kLeavesWithoutSaving, m_window, command.key());
+            bool leftWithout = false;
+            for (const Shown& entry : m_seam.shown) {
+                if (entry.inFollowed || entry.kind != Shown::Kind::Notice)
+                    continue;
+                if (entry.text.contains(kDropQuestion) ||
+                    entry.text.contains(QStringLiteral("nem menthető")))
+                    faults << QStringLiteral("says the typing cannot be stored: ") + entry.text;
+                else if (entry.text.contains(kLeaveQuestion)) {
+                    leftWithout = entry.answer == ui::NoticeAnswer::Yes;
+                    if (!leaves)
+                        faults << QStringLiteral("asks to leave without the typing");
+                } else if (entry.buttons != ui::NoticeButtons::Ok) {
+                    bool known = false;
+                    for (const Answer* answer : m_seam.answers)
+                        known = known || entry.text.contains(QString::fromUtf8(answer->question));
+                    if (!known)
+                        faults << QStringLiteral("asks: ") + entry.title + QStringLiteral(": ") +
+                                      entry.text;
+                }
+            }
+            if (!window.isLoaded() && !leftWithout) {
+                // The typed value in a row of its file, as a text or a number (a date as its
+                // day number).
+                QStringList storedAs = {valid.value, valid.value + QStringLiteral(".0")};
+                if (valid.value == QStringLiteral("2026.03.02."))
+                    storedAs << QStringLiteral("46083") << QStringLiteral("46083.0");
+                bool stored = false;
+                for (const TableChange& change :
+                     changedTables(before, folderTables(), static_cast<int>(m_seam.shown.size())))
+                    for (const QString& row : change.added)
+                        for (const QString& field : row.split(QLatin1Char('|')))
+                            stored = stored || (!change.fileName().compare(valid.databaseName,
+                                                                           Qt::CaseInsensitive) &&
+                                                storedAs.contains(field));
+                if (!stored)
+                    faults << QStringLiteral("left without storing the typing");
+            }
+            if (leaves && !leftWithout && window.isLoaded() &&
+                command.kind == Command::Kind::CloseBox)
+                faults << QStringLiteral("stays without asking to leave without the typing");
+            if (!faults.isEmpty())
+                faults << shownSummary();
+        });
+        if (!reached)
+            faults << QStringLiteral("window not reached");
+        resetWindows();
+        return faults;
+    }
 
 private:
     // Types the value over the box's text, as a user who selects it all first.
@@ -833,7 +996,19 @@ private:
             return;
         const bool wasFollowing = m_seam.following;
         m_seam.following = true;
-        m_harness.closeBox(shown);
+        // The window a command opened hands back once, as the user who picks in it; then it
+        // is left by its close box.
+        for (const HandBack& back : kHandBacks)
+            if (QString::fromUtf8(back.window) == shown.name() && !m_handedBack &&
+                shown.name() != m_window) {
+                m_handedBack = true;
+                perform(shown, {back.button ? Command::Kind::Button : Command::Kind::Action,
+                                QString::fromUtf8(back.command),
+                                {}});
+                m_harness.settle();
+            }
+        if (shown.isLoaded())
+            m_harness.closeBox(shown);
         m_seam.following = wasFollowing;
         if (shown.isLoaded()) {
             m_seam.shown.push_back({Shown::Kind::Window, shown.name() + " stays open", {}});
@@ -865,15 +1040,22 @@ private:
             button->click();
             break;
         }
-        case Command::Kind::GridRow: {
+        case Command::Kind::GridRow:
+        case Command::Kind::GridDoubleClick: {
             auto* grid = window.child<ui::DataGrid>(command.object);
             if (!grid)
                 return false;
-            const int row = grid->currentIndex().row() == 0 ? 1 : 0;
+            // A click moves to another row; a double click is on the current one.
+            const bool twice = command.kind == Command::Kind::GridDoubleClick;
+            const int current = grid->currentIndex().row();
+            const int row = twice ? std::max(current, 0) : (current == 0 ? 1 : 0);
             const QModelIndex index = grid->model()->index(row, 0);
             grid->scrollTo(index);
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                              grid->visualRect(index).center());
+            const QPoint at = grid->visualRect(index).center();
+            if (twice)
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+            else
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
             break;
         }
         case Command::Kind::GridHeader: {
@@ -883,6 +1065,15 @@ private:
             QHeaderView* header = grid->horizontalHeader();
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                               QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+            break;
+        }
+        case Command::Kind::Pick: {
+            auto* list = window.child<QComboBox>(command.object);
+            if (!list)
+                return false;
+            list->setFocus();
+            QTest::keyClick(list,
+                            list->currentIndex() + 1 < list->count() ? Qt::Key_Down : Qt::Key_Up);
             break;
         }
         case Command::Kind::Label: {
@@ -908,18 +1099,60 @@ private:
         return true;
     }
 
+    // Whether the command is a row of the exceptions, or only opens help beside the typing.
+    bool actsWithoutTyping(const Command& command) const {
+        const std::vector<Shown>& shown = m_seam.shown;
+        bool excepted = command.movesOtherSource;
+        for (const Shown& entry : shown)
+            excepted = excepted || (entry.kind == Shown::Kind::Window &&
+                                    findRow(kActsWithoutTyping, QStringLiteral("*"),
+                                            QStringLiteral("opens ") + entry.text));
+        return excepted || findRow(kActsWithoutTyping, m_window, command.key());
+    }
+
     void judge(ui::Window& window, const Typing& typing, const Command& command,
+               const ControlState& before, const std::vector<TableChange>& changes,
                QStringList* faults) {
         const std::vector<Shown>& shown = m_seam.shown;
+        // Typing in another data source than the window's main one: a command that does not
+        // try to store it acts beside it and may write other tables; it only has to keep it.
+        const auto* control = window.dataControl(typing.mainControl);
+        const QString source = control ? control->recordSource() : QString();
         int told = 0;
+        for (const Shown& entry : shown)
+            told +=
+                entry.kind == Shown::Kind::Refusal ||
+                (entry.kind == Shown::Kind::Notice && !leaveQuestion(entry.text) &&
+                 entry.text.contains(typing.heldFile ? QStringLiteral("zárolt") : typing.field));
+        const bool beside = !typing.main && told == 0;
+        for (const TableChange& change : changes)
+            if (!beside ||
+                source.contains(QRegularExpression(
+                    QStringLiteral("\\b") + QRegularExpression::escape(change.tableName()) +
+                        QStringLiteral("\\b"),
+                    QRegularExpression::CaseInsensitiveOption)))
+                *faults << change.text();
+        // A click or a pick that shows nothing, writes nothing and leaves the window as it was
+        // has no command.
+        if (faults->isEmpty() && shown.empty() && m_seam.beeps == 0 && window.isLoaded() &&
+            shownTyping(window, typing) == typing.value &&
+            before.differences(controlState(window)).isEmpty() &&
+            command.kind != Command::Kind::Action && command.kind != Command::Kind::Button &&
+            command.kind != Command::Kind::CloseBox)
+            return;
+        told = 0;
         int firstTold = -1;
+        int refusals = 0;
+        int firstRefusal = -1;
         bool dropAnswered = false;
         for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
             const Shown& entry = shown[i];
             const QString line = entry.title + QStringLiteral(": ") + entry.text;
+            if (entry.kind == Shown::Kind::Refusal && ++refusals == 1)
+                firstRefusal = i;
             if (entry.kind != Shown::Kind::Notice)
                 continue;
-            if (entry.text.contains(kDropQuestion)) {
+            if (leaveQuestion(entry.text)) {
                 dropAnswered =
                     dropAnswered || (!entry.inFollowed && entry.answer == ui::NoticeAnswer::Yes);
                 continue;
@@ -934,34 +1167,45 @@ private:
             if (!typing.heldFile && blamesWrongly(entry))
                 *faults << QStringLiteral("wrong reason: ") + line;
         }
-        // A header click that shows nothing and changes nothing: the grid has no sort.
-        bool excepted = command.movesOtherSource ||
-                        (command.kind == Command::Kind::GridHeader && shown.empty());
-        for (const Shown& entry : shown)
-            excepted = excepted || (entry.kind == Shown::Kind::Window &&
-                                    findRow(kActsWithoutTyping, QStringLiteral("*"),
-                                            QStringLiteral("opens ") + entry.text));
-        excepted = excepted || findRow(kActsWithoutTyping, m_window, command.key());
+        // Typing in another data source than the window's main one: a command that does not
+        // try to store it acts beside it, and only has to keep it.
+        const bool excepted = actsWithoutTyping(command) || (beside && faults->isEmpty());
         if (told > 1 || (told == 0 && !excepted))
             *faults << QStringLiteral("failure told %1 times").arg(told);
-        const int askedUntil = firstTold < 0 ? static_cast<int>(shown.size()) : firstTold;
-        for (int i = 0; i < askedUntil && firstTold >= 0; ++i) {
+        // The held file: the typing's store is its one refused write, and nothing came first.
+        if (typing.heldFile && (refusals > 1 || (refusals == 0 && !excepted)))
+            *faults << QStringLiteral("%1 refused writes of the held file").arg(refusals);
+        // Before the refusal nothing is asked, opened or printed; the exceptions may open and
+        // print beside the typing, and no command opens or prints after its refusal.
+        const int refusedAt = firstRefusal >= 0 ? firstRefusal : firstTold;
+        for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
             const Shown& entry = shown[i];
-            const bool asks =
-                !entry.inFollowed &&
-                (entry.kind == Shown::Kind::Input || entry.kind == Shown::Kind::File ||
-                 (entry.kind == Shown::Kind::Notice && entry.buttons != ui::NoticeButtons::Ok &&
-                  !entry.text.contains(kDropQuestion)));
-            bool allowed = false;
+            if (entry.inFollowed || entry.kind == Shown::Kind::Refusal)
+                continue;
+            const bool early = refusedAt < 0 || i < refusedAt;
+            const bool opens =
+                entry.kind == Shown::Kind::Window || entry.kind == Shown::Kind::PrintPage;
+            bool asks =
+                entry.kind == Shown::Kind::Input || entry.kind == Shown::Kind::File ||
+                (entry.kind == Shown::Kind::Notice && entry.buttons != ui::NoticeButtons::Ok &&
+                 !leaveQuestion(entry.text));
             for (const Answer* answer : m_seam.answers)
-                allowed = allowed || entry.text.contains(QString::fromUtf8(answer->question));
-            if (asks && !allowed)
+                asks = asks && !entry.text.contains(QString::fromUtf8(answer->question));
+            if (opens && !excepted)
+                *faults << (early ? QStringLiteral("opened before refusing: ")
+                                  : QStringLiteral("opened after refusing: ")) +
+                               entry.text;
+            else if (asks && early && refusedAt >= 0 && typing.main)
                 *faults << QStringLiteral("asked before refusing: ") + entry.title +
                                QStringLiteral(": ") + entry.text;
+            else if (typing.heldFile && typing.main && firstRefusal >= 0 && i < firstRefusal &&
+                     !excepted && entry.kind == Shown::Kind::Notice &&
+                     !leaveQuestion(entry.text))
+                *faults << QStringLiteral("shown before the refused write: ") + entry.text;
         }
         // A close of the frame that cannot store the typing asks whether to drop it.
         const bool dropAsked = std::any_of(shown.begin(), shown.end(), [](const Shown& entry) {
-            return !entry.inFollowed && entry.text.contains(kDropQuestion);
+            return !entry.inFollowed && leaveQuestion(entry.text);
         });
         if (command.kind == Command::Kind::CloseBox && window.isLoaded() && !dropAsked)
             *faults << QStringLiteral("the close box stayed without asking to drop the typing");
@@ -971,6 +1215,8 @@ private:
                 *faults << QStringLiteral("window gone without asking");
             else if (kept != typing.value)
                 *faults << QStringLiteral("typing gone: box shows \"%1\"").arg(kept);
+            else if (!excepted)
+                *faults << before.differences(controlState(window));
         }
         if (!faults->isEmpty()) {
             *faults << shownSummary();
@@ -979,7 +1225,8 @@ private:
 
     // Everything shown during the command, for the log of a fault.
     QString shownSummary() const {
-        const char* const kinds[] = {"message", "input box", "file dialog", "window", "print page"};
+        const char* const kinds[] = {"message", "input box",  "file dialog",
+                                     "window",  "print page", "refused write"};
         QStringList seen;
         for (const Shown& entry : m_seam.shown)
             seen << QStringLiteral("[%1] %2 | %3")
@@ -1081,6 +1328,12 @@ private:
     QTemporaryDir m_snapshot;
     bool m_ended = false;
     QString m_seedSql; // rows put in before the window opens (a delete's run only)
+    bool m_warehouse = false;
+    bool m_reached = false;
+    bool m_handedBack = false; // a window the command opened has handed back
+    bool m_labelsProbed = false;
+    QStringList m_labels; // the labels that answer a click
+    std::set<QString> m_exits;
 };
 
 QStringList programWindowNames() {
@@ -1092,33 +1345,69 @@ class EveryCommand : public ::testing::TestWithParam<QString> {};
 
 TEST_P(EveryCommand, StopsAtTheTypingItCannotStore) {
     Sweep sweep(GetParam());
-    const std::optional<Typing> typing = sweep.findTyping();
-    if (!typing)
-        GTEST_SKIP() << "no bound box";
-    std::cout << "typing " << typing->value.left(20).toStdString() << " into "
-              << typing->box.toStdString() << " (" << typing->field.toStdString() << ")"
-              << (typing->heldFile ? " with the file held" : "") << "\n";
-    // A grid's keys stop every character at its column's length, a comma and a point too.
-    QStringList keys;
-    if (typing->pastKeyLimit) {
-        keys << QStringLiteral("keys");
-        ADD_FAILURE() << typing->box.toStdString()
-                      << ": the cell takes more characters than its column holds";
+    const std::vector<Typing> typings = sweep.findTypings();
+    const Skip* skip = findSkip(kWindowsWithoutTyping, GetParam());
+    if (skip) {
+        ASSERT_TRUE(typings.empty()) << typings.front().box.toStdString()
+                                     << ": the window is listed as having no box to type into";
+        ASSERT_TRUE(sweep.reached() || !skip->opens) << "the window is not reached";
+        GTEST_SKIP() << skip->reason;
     }
-    for (const Command& command : sweep.commands(*typing)) {
-        keys << command.key();
-        QStringList faults;
-        if (const TypedRowDelete* typedDelete =
-                findRow(kDeletesTypedRow, GetParam(), command.key()))
-            faults = sweep.run(*typing, command, typedDelete, ui::NoticeAnswer::No) +
-                     sweep.run(*typing, command, typedDelete, ui::NoticeAnswer::Yes);
-        else
-            faults = sweep.run(*typing, command);
-        const QString name =
-            command.key() + QStringLiteral(" \"") + command.label + QStringLiteral("\"");
-        std::cout << (faults.isEmpty() ? "  ok   " : "  FAIL ") << name.toStdString() << "\n";
-        EXPECT_TRUE(faults.isEmpty())
-            << name.toStdString() << "\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+    ASSERT_TRUE(sweep.reached()) << "the window is not reached";
+    ASSERT_FALSE(typings.empty()) << "the window shows no box to type into";
+    QStringList keys;
+    for (const Typing& typing : typings) {
+        if (typing.value.isEmpty()) {
+            const Skip* source =
+                findSkip(kSourcesWithoutRow, GetParam() + QLatin1Char('.') + typing.mainControl);
+            EXPECT_TRUE(source) << typing.mainControl.toStdString() << " ("
+                                << typing.box.toStdString() << "): no row to type into";
+            continue;
+        }
+        std::cout << "typing " << typing.value.left(20).toStdString() << " into "
+                  << typing.box.toStdString() << " (" << typing.field.toStdString() << " of "
+                  << typing.mainControl.toStdString() << ")"
+                  << (typing.heldFile ? " with the file held" : "") << "\n";
+        // A grid's keys stop every character at its column's length, a comma and a point too.
+        if (typing.pastKeyLimit) {
+            keys << QStringLiteral("keys");
+            ADD_FAILURE() << typing.box.toStdString()
+                          << ": the cell takes more characters than its column holds";
+        }
+        for (const Command& command : sweep.commands(typing)) {
+            keys << command.key();
+            QStringList faults;
+            if (const TypedRowDelete* typedDelete =
+                    typedRowDelete(GetParam(), command.key(), typing))
+                faults = sweep.run(typing, command, typedDelete, ui::NoticeAnswer::No) +
+                         sweep.run(typing, command, typedDelete, ui::NoticeAnswer::Yes);
+            else
+                faults = sweep.run(typing, command);
+            const QString name =
+                command.key() + QStringLiteral(" \"") + command.label + QStringLiteral("\"");
+            std::cout << (faults.isEmpty() ? "  ok   " : "  FAIL ") << name.toStdString() << "\n";
+            EXPECT_TRUE(faults.isEmpty())
+                << typing.mainControl.toStdString() << ": " << name.toStdString() << "\n  "
+                << faults.join(QStringLiteral("\n  ")).toStdString();
+        }
+    }
+    // The exits once more with valid typing in the main data source's box (a delete of the
+    // typed row leaves without it, as the user asked).
+    const auto main = std::find_if(typings.begin(), typings.end(),
+                                   [](const Typing& typing) { return typing.main; });
+    if (main != typings.end()) {
+        const Typing& first = *main;
+        const std::optional<Typing> valid = sweep.validTyping(first);
+        EXPECT_TRUE(valid) << first.box.toStdString() << ": no valid value is stored";
+        for (const Command& command : valid ? sweep.commands(*valid) : std::vector<Command>()) {
+            if (!sweep.isExit(command) || findRow(kDeletesTypedRow, GetParam(), command.key()))
+                continue;
+            const QStringList faults = sweep.runValid(*valid, command);
+            const QString name = QStringLiteral("valid typing, ") + command.key();
+            std::cout << (faults.isEmpty() ? "  ok   " : "  FAIL ") << name.toStdString() << "\n";
+            EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << "\n  "
+                                          << faults.join(QStringLiteral("\n  ")).toStdString();
+        }
     }
     // Every row of the tables names a command the window offers.
     auto offered = [&](const char* window, const char* command) {
@@ -1130,6 +1419,8 @@ TEST_P(EveryCommand, StopsAtTheTypingItCannotStore) {
     for (const Answer& row : kAnswers)
         offered(row.window, row.command);
     for (const TypedRowDelete& row : kDeletesTypedRow)
+        offered(row.window, row.command);
+    for (const Exception& row : kLeavesWithoutSaving)
         offered(row.window, row.command);
 }
 

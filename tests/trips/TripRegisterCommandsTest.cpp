@@ -12,6 +12,10 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
 namespace vantor::trips::test {
 namespace {
 
@@ -136,6 +140,45 @@ TEST_F(TripRegisterTest, RecalculateGivesTheWorkedExampleAndTheExitStoresIt) {
     EXPECT_EQ(stored("NapidíjPénznem", where), QStringList{"HUF"});
     EXPECT_EQ(stored("KezdöZáró", where), QStringList{"120"});
     EXPECT_EQ(stored("Üzemanyagköltség", where), QStringList{"3600"});
+}
+
+// A fuel price the field cannot take: both commands store the leg's typing first, say why
+// once and work nothing out, so no box shows a cost of 0 that a later store would keep. With
+// the price put right the cost is worked out from it.
+TEST_F(TripRegisterTest, RecalculateStopsAtTypingTheLegCannotHold) {
+    execRaw("INSERT INTO Jarmuvek (GkFrsz, GkTipus, FogyasztásLiter100) VALUES ('ABC-123', 'Ford', 7.5);");
+    leg("CsoportAzonositó, Dátum, IndulásIdeje, ÉrkezésIdeje, FRSZ, TávolságKm, FogyasztottLiter, "
+        "Üzemanyagár, Üzemanyagköltség",
+        "'G1', 45358, 8, 9, 'ABC-123', 120, 9, 400, 3600");
+    open();
+    const char* boxes[] = {"Text16", "Text18", "MaskEdBox3", "Text23"};
+    QStringList shown;
+    for (const char* box : boxes)
+        shown << h.find<QLineEdit>(box)->text();
+    for (const auto& [name, run] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
+             {"OK és Összesít", [&] { h.click("Command2"); }},
+             {"OK-Mentés", [&] { h.trigger("OKMent"); }}}) {
+        SCOPED_TRACE(name);
+        h.find<QLineEdit>("Text17")->selectAll();
+        h.type("Text17", "1,5,5");
+        const size_t before = h.seam().notices().size();
+        h.seam().answer(NoticeAnswer::Ok);
+        run();
+        ASSERT_EQ(h.seam().notices().size(), before + 1);
+        EXPECT_EQ(h.seam().notices().back().text,
+                  "Adattípus-eltérés: a(z) Üzemanyagár mezőbe nem írható: 1,5,5 (3421)");
+        QStringList now;
+        for (const char* box : boxes)
+            now << h.find<QLineEdit>(box)->text();
+        EXPECT_EQ(now, shown);
+        EXPECT_EQ(h.find<QLineEdit>("Text17")->text(), "1,5,5");
+        EXPECT_EQ(stored("Üzemanyagköltség"), QStringList{"3600"});
+    }
+    h.find<QLineEdit>("Text17")->selectAll();
+    h.type("Text17", "598");
+    h.click("Command2");
+    EXPECT_EQ(h.find<QLineEdit>("Text18")->text(), "5382");
+    EXPECT_EQ(stored("Üzemanyagköltség"), QStringList{"5382"});
 }
 
 TEST_F(TripRegisterTest, RecalculateWithAnEarlierPreviousArrivalAndBackwardTimes) {

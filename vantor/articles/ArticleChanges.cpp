@@ -1,5 +1,7 @@
 #include "ArticleChanges.h"
 
+#include "ArticleFieldRules.h"
+
 #include "db/Schema.h"
 #include "recordset/Database.h"
 
@@ -90,6 +92,29 @@ Status changeNetPrice(Database& database, const QString& articleNumber, double n
                        "ELSE \"BRUTTO\" END"),
         QStringLiteral("\"cikkszám\" = ?2 COLLATE HU"),
         {Value::real(net), Value::text(articleNumber)}, changed);
+}
+
+std::optional<double> unshownGrossOfNetChange(Database& database, const QString& articleNumber,
+                                              double net, Status* status) {
+    *status = {};
+    db::DbError error;
+    db::Statement gross = database.connection().prepare(
+        QStringLiteral("SELECT CAST(printf('%.15g', ?1 * (\"AFA\" / 100.0 + 1)) AS REAL) FROM "
+                       "\"Cikkszám\" WHERE \"AFA\" > 0 AND \"cikkszám\" = ?2 COLLATE HU"),
+        &error);
+    if (!gross.valid()) {
+        *status = engineFailure(error);
+        return std::nullopt;
+    }
+    gross.bind(1, Value::real(net));
+    gross.bind(2, Value::text(articleNumber));
+    db::Statement::Step step;
+    while ((step = gross.step()) == db::Statement::Step::Row)
+        if (const double value = gross.columnDouble(0); !articleBoxShows(QStringLiteral("BRUTTO"), value))
+            return value;
+    if (step == db::Statement::Step::Error)
+        *status = engineFailure(gross.error());
+    return std::nullopt;
 }
 
 QString textLiteral(const QString& text) {

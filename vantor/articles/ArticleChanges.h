@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vantor {
@@ -38,6 +39,12 @@ Status changeProductFee(Database& database, const QString& goodsGroup, double ra
 // above 0, the gross price the save derives from it: net × (VAT / 100 + 1) to 15 significant
 // digits, as the save writes it.
 Status changeNetPrice(Database& database, const QString& articleNumber, double net, int* changed);
+
+// The first gross price that changeNetPrice() would work out for an article of the number and
+// that the article window's gross box could not show; nullopt when each fits, or with *status
+// when the articles cannot be read.
+std::optional<double> unshownGrossOfNetChange(Database& database, const QString& articleNumber,
+                                              double net, Status* status);
 
 // A text as one literal of a record source; the translator hands it to the engine as a
 // parameter, so quotes in it never change the statement.

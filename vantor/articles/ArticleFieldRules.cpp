@@ -42,6 +42,19 @@ const DigitBox* digitBox(const QString& field) {
     return nullptr;
 }
 
+// Whether the box shows the number as the window writes it: the regional text with 15
+// significant digits, within the box's characters and length.
+bool showsIn(const DigitBox& box, double value) {
+    const QString text = formatNumber(value);
+    return !text.isEmpty() && digitsAndComma(text, box.comma) &&
+           (box.maxLength <= 0 || text.size() <= box.maxLength);
+}
+
+bool isNumber(const Value& value) {
+    return value.kind() == Value::Kind::Double || value.kind() == Value::Kind::Int32 ||
+           value.kind() == Value::Kind::Int16;
+}
+
 Status refused(const db::ColumnInfo& column, const Value& value) {
     return Status(ErrConversion, QStringLiteral("Adattípus-eltérés: a(z) %1 mezőbe nem írható: %2")
                                      .arg(column.name, value.toDisplayText()));
@@ -51,30 +64,49 @@ Status refused(const db::ColumnInfo& column, const Value& value) {
 
 Status articleWindowTakes(const db::ColumnInfo& column, const Value& value, Value* stored) {
     Value typed = value;
-    if (const DigitBox* box = digitBox(column.name); box && !value.isNull()) {
+    const DigitBox* box = digitBox(column.name);
+    if (box && !value.isNull()) {
         // A number reaches the box as the window shows it, and the field from the box's text.
-        const bool number = value.kind() == Value::Kind::Double ||
-                            value.kind() == Value::Kind::Int32 || value.kind() == Value::Kind::Int16;
         const QString text =
-            number ? formatNumber(*value.toNumber()) : value.toDisplayText().trimmed();
+            isNumber(value) ? formatNumber(*value.toNumber()) : value.toDisplayText().trimmed();
         if (text.isEmpty() || !digitsAndComma(text, box->comma) || (box->maxLength > 0 && text.size() > box->maxLength))
             return refused(column, value);
         typed = Value::text(text);
     }
     if (Status s = convertForField(column, typed, true, stored); !s)
         return s.number() == ErrConversion ? refused(column, value) : s;
+    // Digits the box takes may still make a number it could not show again ("2e+15").
+    if (box && isNumber(*stored) && !showsIn(*box, *stored->toNumber()))
+        return refused(column, value);
     return {};
 }
 
+bool articleDigitBox(const QString& field) {
+    return digitBox(field) != nullptr;
+}
+
+bool articleBoxShows(const QString& field, double value) {
+    const DigitBox* box = digitBox(field);
+    return !box || showsIn(*box, value);
+}
+
+bool articleBoxAdmits(const QString& field, const QString& text) {
+    const std::optional<double> number = parseNumber(text);
+    return !number || articleBoxShows(field, *number);
+}
+
 bool fitsPriceBox(double value) {
-    const QString text = formatNumber(value);
-    return !text.isEmpty() && digitsAndComma(text, true);
+    return articleBoxShows(QStringLiteral("BESZNETTO"), value);
+}
+
+QString priceBoxRefusal(const QString& box, double value) {
+    return QStringLiteral("Az eredmény (%1) nem írható %2 mezőbe: legfeljebb 15 értékes jegyű, "
+                          "nem negatív szám lehet, tizedesvesszővel.")
+        .arg(formatNumber(value), box);
 }
 
 QString purchasePriceRefusal(double value) {
-    return QStringLiteral("Az eredmény (%1) nem írható a beszerzési ár mezőbe: legfeljebb 15 "
-                          "értékes jegyű, nem negatív szám lehet, tizedesvesszővel.")
-        .arg(formatNumber(value));
+    return priceBoxRefusal(QStringLiteral("a beszerzési ár"), value);
 }
 
 } // namespace vantor::articles

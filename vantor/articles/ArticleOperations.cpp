@@ -1,5 +1,7 @@
 #include "ArticleOperations.h"
 
+#include "ArticleFieldRules.h"
+
 #include "core/Funcs.h"
 #include "core/HungarianFormat.h"
 #include "core/ProgramValues.h"
@@ -15,6 +17,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace vantor::articles {
@@ -46,6 +50,24 @@ QString sqlNumber(double value) {
     if (value == std::floor(value) && std::fabs(value) < 1e15)
         return QString::number(static_cast<long long>(value));
     return QString::number(value, 'g', 17);
+}
+
+// The gross prices the VAT rewrite is about to work out must show in the article window's
+// gross box; the first that would not is the refusal.
+Status rewrittenGrossPricesShow(Database& betarol) {
+    RowVisit check;
+    check.fields = {QStringLiteral("b")};
+    check.visit = [](int, std::span<const Value> values) -> Status {
+        const std::optional<double> gross = values[0].toNumber();
+        if (gross && !articleBoxShows(QStringLiteral("BRUTTO"), *gross))
+            return Status(ErrConversion, priceBoxRefusal(QStringLiteral("a bruttó egységár"), *gross));
+        return {};
+    };
+    Status status;
+    betarol.openRecordset(
+        QStringLiteral("select NETTO * (1 + (AFA / 100)) as b from cikkszám where AFA = 27"), check,
+        &status);
+    return status;
 }
 
 } // namespace
@@ -118,6 +140,8 @@ Status rewriteVatRates(Database& betarol) {
     if (Status s = betarol.beginTransaction(); !s)
         return s;
     Status s = betarol.execute(QStringLiteral("update cikkszám set AFA = 27 where AFA = 25"));
+    if (s)
+        s = rewrittenGrossPricesShow(betarol);
     if (s)
         s = betarol.execute(QStringLiteral("update cikkszám set BRUTTO = NETTO * (1 + (AFA / 100)) where AFA = 27"));
     if (s)

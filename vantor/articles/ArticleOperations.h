@@ -46,7 +46,8 @@ FaultMarkOutcome toggleFaultMark(Recordset* articles, DataSource& audit);
 
 // The VAT rewrite's two statements over the whole article table, in one write transaction:
 // 25 % becomes 27 %, then every 27 % article's gross price is computed from its net price.
-// When either fails nothing changes and the failure is returned.
+// When either fails, or a gross price would not show in the article window's gross box,
+// nothing changes and the failure is returned.
 Status rewriteVatRates(Database& betarol);
 
 // The KT-to-CSK move over the rows of the list, in its order: each article's KT code goes into

@@ -29,10 +29,12 @@ PriceDerivation derivePricesOnSave(PriceBoxes& boxes,
             if (ask(PriceQuestion::Markup)) {
                 boxes.multiplier = QStringLiteral("0");
                 boxes.net = priceText(net);
+                done.net = net;
                 done.netFocus = true;
             }
         } else {
             boxes.net = priceText(net);
+            done.net = net;
         }
     }
 
@@ -43,18 +45,24 @@ PriceDerivation derivePricesOnSave(PriceBoxes& boxes,
             if (ask(PriceQuestion::Multiplier)) {
                 boxes.markup = QStringLiteral("0");
                 boxes.net = priceText(net);
+                done.net = net;
                 done.netFocus = true;
             }
         } else {
             boxes.net = priceText(net);
+            done.net = net;
         }
     }
 
-    if (const double net = boxNumber(boxes.net), vat = boxNumber(boxes.vat); net > 0 && vat > 0)
-        boxes.gross = priceText(net * (vat / 100.0 + 1.0));
+    if (const double net = boxNumber(boxes.net), vat = boxNumber(boxes.vat); net > 0 && vat > 0) {
+        done.gross = net * (vat / 100.0 + 1.0);
+        boxes.gross = priceText(*done.gross);
+    }
     if (const double net = boxNumber(boxes.organisingNet), vat = boxNumber(boxes.organisingVat);
-        net > 0 && vat > 0)
-        boxes.organisingGross = priceText(net * (vat / 100.0 + 1.0));
+        net > 0 && vat > 0) {
+        done.organisingGross = net * (vat / 100.0 + 1.0);
+        boxes.organisingGross = priceText(*done.organisingGross);
+    }
     return done;
 }
 

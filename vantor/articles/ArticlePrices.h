@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace vantor::articles {
 
@@ -35,6 +36,10 @@ struct PriceDerivation {
     bool askedMarkup = false;
     bool askedMultiplier = false;
     bool netFocus = false; // a Yes moved the focus to the net price box
+    // The prices worked out and written into the boxes' texts, each where it was.
+    std::optional<double> net;
+    std::optional<double> gross;
+    std::optional<double> organisingGross;
 };
 
 // The save's price rules on the boxes: the net price from the purchase price with the markup

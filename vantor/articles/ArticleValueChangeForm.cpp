@@ -1,6 +1,7 @@
 #include "ArticleValueChangeForm.h"
 
 #include "ArticleChanges.h"
+#include "ArticleFieldRules.h"
 #include "OutsideWindowSupport.h"
 
 #include "core/HungarianFormat.h"
@@ -70,6 +71,14 @@ void ArticleValueChangeForm::okCommand() {
         box->setFocus();
         return;
     }
+    // The value and what the change works out from it must show in the article window's boxes.
+    QString refusal = articleBoxShows(valueField(), *value) ? derivedRefusal(*database, m_key, *value)
+                                                            : priceBoxRefusal(valueName(), *value);
+    if (!refusal.isEmpty()) {
+        refuse(refusal);
+        box->setFocus();
+        return;
+    }
     if (!askYesNo(questionText(m_count, m_key, *value), QStringLiteral("FIGYELEM! Ármódosítás!")))
         return;
     int changed = 0;
@@ -78,6 +87,10 @@ void ArticleValueChangeForm::okCommand() {
         return;
     }
     exitCommand();
+}
+
+QString ArticleValueChangeForm::derivedRefusal(Database&, const QString&, double) const {
+    return {};
 }
 
 void ArticleValueChangeForm::exitCommand() {

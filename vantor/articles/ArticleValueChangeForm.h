@@ -36,6 +36,12 @@ protected:
     virtual QString missingValueText() const = 0;
     // The question before the change.
     virtual QString questionText(long long count, const QString& key, double value) const = 0;
+    // The field the new value goes into, and its box as a refusal names it ("a nettó egységár").
+    virtual QString valueField() const = 0;
+    virtual QString valueName() const = 0;
+    // Why the change would work out a value that the article window could not show; empty
+    // when it would not.
+    virtual QString derivedRefusal(Database& database, const QString& key, double value) const;
     // Stores the new value into every article of the key.
     virtual Status change(Database& database, const QString& key, double value,
                           int* changed) const = 0;

@@ -2,6 +2,7 @@
 
 #include "ui_CikkszamFormX.h"
 
+#include "ArticleFieldRules.h"
 #include "ArticlePrices.h"
 #include "InstallationSettings.h"
 
@@ -27,10 +28,14 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMainWindow>
+#include <QValidator>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 namespace vantor::articles {
 
@@ -63,6 +68,21 @@ int32_t wholeNumber(const QString& text) {
         return 0;
     return static_cast<int32_t>(value);
 }
+
+// Refuses typing that reads as a number its box could not show again (with an exponent):
+// the box keeps what it showed, and the refusal beeps like a refused key.
+class ShownNumberValidator : public QValidator {
+public:
+    ShownNumberValidator(QString field, QLineEdit* box) : QValidator(box), m_field(std::move(field)) {
+        connect(box, &QLineEdit::inputRejected, this, [] { seam().beep(); });
+    }
+    State validate(QString& text, int&) const override {
+        return articleBoxAdmits(m_field, text) ? Acceptable : Invalid;
+    }
+
+private:
+    QString m_field;
+};
 
 } // namespace
 
@@ -141,6 +161,12 @@ bool CikkszamFormX::checkArticleTable() {
 void CikkszamFormX::onLoad() {
     m_ui->DBGrid2->hide();
     m_ui->ProgressBar1->hide();
+    for (QLineEdit* box : form()->findChildren<QLineEdit*>()) {
+        const QString field = box->property("dataField").toString();
+        if (box->property("dataSource").toString() == QLatin1String("Cikkszam") &&
+            articleDigitBox(field) && !box->validator())
+            box->setValidator(new ShownNumberValidator(field, box));
+    }
     connectCoreCommands();
     connectFilterCommands();
     connectOperationCommands();
@@ -535,6 +561,20 @@ void CikkszamFormX::save(bool keepNet) {
     }, keepNet);
     if (!isLoaded())
         return;
+    // A price worked out that its box could not show again stops the save before any box
+    // changes.
+    const std::tuple<const char*, const char*, std::optional<double>> worked[] = {
+        {"NETTO", "a nettó egységár", derived.net},
+        {"BRUTTO", "a bruttó egységár", derived.gross},
+        {"BruttóSzervezésiDíj", "a bruttó szervezési díj", derived.organisingGross}};
+    for (const auto& [field, name, value] : worked)
+        if (value && !articleBoxShows(QString::fromUtf8(field), *value)) {
+            ui::showArrow();
+            seam().showNotice(priceBoxRefusal(QString::fromUtf8(name), *value),
+                              ui::NoticeIcon::Exclamation, ui::NoticeButtons::Ok,
+                              QStringLiteral("FIGYELEM! HIBA!"));
+            return;
+        }
     const std::pair<QLineEdit*, QString> written[] = {{u.Text8, boxes.net},
                                                       {u.Text11, boxes.gross},
                                                       {u.Text15, boxes.markup},
@@ -544,6 +584,7 @@ void CikkszamFormX::save(bool keepNet) {
     const bool derivedChange =
         std::any_of(std::begin(written), std::end(written),
                     [](const auto& entry) { return entry.first->text() != entry.second; });
+    const PendingEdit shown = articles().pendingEdit();
     if (derivedChange && !ui::changeForUser(u.Cikkszam, [&] {
             for (const auto& [box, text] : written)
                 if (box->text() != text)
@@ -558,7 +599,9 @@ void CikkszamFormX::save(bool keepNet) {
     CommitBoundEditOptions options;
     options.firstThenLast = true;
     options.afterMoves = [this] { refreshArticleGrid(); };
-    CommitBoundEdit(articles(), m_remembered, options);
+    // Nothing was stored: the boxes show again what they showed before the save.
+    if (CommitBoundEdit(articles(), m_remembered, options) == CommitResult::StoreFailed)
+        ui::takeBackSince(articles(), shown);
     refreshArticleGrid();
     ui::showArrow();
 }

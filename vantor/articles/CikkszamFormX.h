@@ -142,9 +142,10 @@ private:
     // Shows a window outside the article master modally; when it cannot be shown, says so
     // naming it and returns false. False also when this window was closed meanwhile.
     bool callOutside(const QString& className);
-    // The change windows' common steps: the window, then the fields it stored win over the
-    // pending edits of the same fields, the boxes show the stored article, and the save runs.
-    void changeWindowThenSave(const QString& className);
+    // The change windows' common steps: the typing stored, the article's key and price handed
+    // over as stored, the window, the article read again, and the save.
+    void changeWindowThenSave(const QString& className, const QString& keyField,
+                              const QString& priceField);
     // The data source of the audit rows, opened on first use.
     DataSource& auditRows();
 

@@ -44,20 +44,12 @@ bool askYes(const QString& text, const QString& title) {
            ui::NoticeAnswer::Yes;
 }
 
-// The stored fields of one article, read afresh from the file.
-std::vector<std::pair<QString, Value>> storedArticle(Database& betarol, long long rowId) {
-    std::vector<std::pair<QString, Value>> fields;
-    Status status;
-    auto row = betarol.openRecordset(
-        QStringLiteral("select * from Cikkszám where Azonosító = ") + QString::number(rowId), &status);
-    if (!row || row->recordCount() == 0)
-        return fields;
-    for (int i = 0; i < row->fieldCount(); ++i) {
-        Value value;
-        row->field(i, &value);
-        fields.emplace_back(row->fieldName(i), value);
-    }
-    return fields;
+// A field of the current article as the set holds it (Null when it cannot be read).
+Value storedField(const Recordset& set, const QString& field) {
+    Value value;
+    if (!set.field(field, &value))
+        return Value();
+    return value;
 }
 
 } // namespace
@@ -294,60 +286,47 @@ void CikkszamFormX::packagingCommand() {
 }
 
 void CikkszamFormX::productFeeChange() {
-    ProgramValues& values = programValues();
-    values.ArticleModifyKey = m_ui->Text7->text();
-    values.PickedArticleNetPrice = boxNumber(m_ui->Text38->text());
-    changeWindowThenSave(QStringLiteral("TermekdijModositoFormX"));
+    changeWindowThenSave(QStringLiteral("TermekdijModositoFormX"), QStringLiteral("ARUCSOPORT"),
+                         QStringLiteral("TermékdíjTétel"));
 }
 
 void CikkszamFormX::netPriceChange() {
-    ProgramValues& values = programValues();
-    values.ArticleModifyKey = m_ui->Text1->text();
-    values.PickedArticleNetPrice = boxNumber(m_ui->Text8->text());
-    changeWindowThenSave(QStringLiteral("NettoArModositoFormX"));
+    changeWindowThenSave(QStringLiteral("NettoArModositoFormX"), QStringLiteral("cikkszám"),
+                         QStringLiteral("NETTO"));
 }
 
-void CikkszamFormX::changeWindowThenSave(const QString& className) {
+void CikkszamFormX::changeWindowThenSave(const QString& className, const QString& keyField,
+                                         const QString& priceField) {
+    // The change window works on the stored articles and starts from the stored value: the
+    // typing is stored first, without the save's questions; when it cannot be, the user is
+    // told why and no window opens.
+    if (!storeTyping())
+        return;
     Recordset* set = articleSet();
     const long long rowId = set && set->hasCurrentRow() ? set->rowId() : -1;
-    const auto database = set ? set->database() : nullptr;
-    std::vector<std::pair<QString, Value>> before;
-    if (rowId >= 0)
-        before = storedArticle(*database, rowId);
-    const std::vector<std::pair<QString, Value>> pending = articles().pendingEdit().values();
+    Value key;
+    Value price;
+    if (rowId >= 0) {
+        set->field(keyField, &key);
+        set->field(priceField, &price);
+    }
+    ProgramValues& values = programValues();
+    values.ArticleModifyKey = NullToText(key).toDisplayText();
+    values.PickedArticleNetPrice = NullToZero(price).toNumber().value_or(0);
+    const Value netBefore = rowId >= 0 ? storedField(*set, QStringLiteral("NETTO")) : Value();
     if (!callOutside(className))
         return;
     set = articleSet();
     bool netChanged = false;
     if (set && rowId >= 0) {
-        const auto after = storedArticle(*database, rowId);
-        const auto changedByWindow = [&](const QString& field) {
-            for (size_t i = 0; i < after.size() && i < before.size(); ++i)
-                if (foldName(after[i].first) == foldName(field))
-                    return !(after[i].second == before[i].second);
-            return false;
-        };
-        // The list is read again for the stored article; the edits the window did not
-        // overrule are typed back, under the article's lock, and every bound control shows
-        // them. The edit is not stored by the re-read: it would overwrite the window's values.
-        articles().dropPendingEdit();
+        // The window may have changed this article too: it is read again and shown as stored.
         set->requery();
         if (const int index = set->indexOfRowId(rowId); index >= 0)
             set->moveTo(index);
+        refreshArticleGrid();
         // A net price the user has just confirmed in the window is not derived away by the
         // save that follows.
-        netChanged = changedByWindow(QStringLiteral("NETTO"));
-        const auto typeBack = [&] {
-            DataSource& source = articles();
-            for (const auto& [field, value] : pending)
-                if (!changedByWindow(field))
-                    source.setPendingValue(field, value);
-            source.showPendingEdit();
-        };
-        const bool typedBack = pending.empty() || ui::changeForUser(m_ui->Cikkszam, typeBack);
-        refreshArticleGrid();
-        if (!typedBack)
-            return;
+        netChanged = set->hasCurrentRow() && !(storedField(*set, QStringLiteral("NETTO")) == netBefore);
     }
     save(netChanged);
 }

@@ -3,6 +3,7 @@
 #include "ui_NettoArModositoFormX.h"
 
 #include "ArticleChanges.h"
+#include "ArticleFieldRules.h"
 
 #include "core/HungarianFormat.h"
 
@@ -43,6 +44,21 @@ QString NettoArModositoFormX::questionText(long long count, const QString& key,
                           "bruttó ár az ÁFA-val együtt változik.")
         .arg(count)
         .arg(key, formatNumber(value));
+}
+
+QString NettoArModositoFormX::valueField() const {
+    return QStringLiteral("NETTO");
+}
+
+QString NettoArModositoFormX::valueName() const {
+    return QStringLiteral("a nettó egységár");
+}
+
+QString NettoArModositoFormX::derivedRefusal(Database& database, const QString& key, double value) const {
+    Status status;
+    if (const std::optional<double> gross = unshownGrossOfNetChange(database, key, value, &status))
+        return priceBoxRefusal(QStringLiteral("a bruttó egységár"), *gross);
+    return status.text();
 }
 
 Status NettoArModositoFormX::change(Database& database, const QString& key, double value,

@@ -44,6 +44,14 @@ QString TermekdijModositoFormX::questionText(long long count, const QString& key
         .arg(key, formatNumber(value));
 }
 
+QString TermekdijModositoFormX::valueField() const {
+    return QStringLiteral("TermékdíjTétel");
+}
+
+QString TermekdijModositoFormX::valueName() const {
+    return QStringLiteral("a termékdíjtétel");
+}
+
 Status TermekdijModositoFormX::change(Database& database, const QString& key, double value,
                                       int* changed) const {
     return changeProductFee(database, key, value, changed);

@@ -26,6 +26,8 @@ protected:
     QString noArticleText() const override;
     QString missingValueText() const override;
     QString questionText(long long count, const QString& key, double value) const override;
+    QString valueField() const override;
+    QString valueName() const override;
     Status change(Database& database, const QString& key, double value,
                   int* changed) const override;
 

@@ -289,7 +289,10 @@ void BeraktarozokFormX::exitCommand() {
 }
 
 void BeraktarozokFormX::cancelCommand() {
-    ui::Seam& seam = ui::Seam::current();
+    // The partner's typing is stored before the check is offered: when it cannot be, the user
+    // is told why, nothing is asked and the window stays with the typing.
+    if (!registers::storeTypingOrTell(partners()))
+        return;
     if (hasPartners()) {
         PurgeEmptyRowsOptions options;
         options.nameFields = {kName};
@@ -303,15 +306,14 @@ void BeraktarozokFormX::cancelCommand() {
             showProgress(examined, total);
         };
         const PurgeOutcome outcome = PurgeEmptyRows(partners(), options);
-        if (outcome.result == PurgeResult::FirstRowFailed) {
-            seam.showNotice(
-                QStringLiteral("Az adatok ellenőrzése nem végezhető el mezőhiba miatt!"),
-                ui::NoticeIcon::Critical, ui::NoticeButtons::Ok,
-                QStringLiteral("FIGYELEM! Később javítsa vagy törölje a hibás tétel sorát!"));
-        }
+        // Whatever the check came to, the list is usable again should the window stay.
+        ui().DBGrid1->setEnabled(true);
+        ui().ProgressBar1->hide();
+        if (outcome.result == PurgeResult::FirstRowFailed)
+            showFailure(outcome.status);
     }
     clearExitOnClose();
-    seam.setBusyPointer(false);
+    ui::Seam::current().setBusyPointer(false);
     finishExit({"Beraktarozok", "Regisztrálás"});
 }
 

@@ -510,10 +510,11 @@ void CimzettForm::exitCommand() {
         if (!fullCheck() && !dropTypingOrStay(customers()))
             return;
     } else {
-        // "Mentés nélkül kilépés" stores nothing, but drops no typing unasked.
+        // "Mentés nélkül kilépés" stores nothing, but drops no typing unasked. Nothing was
+        // tried and refused, so the question says only that the typing goes unsaved.
         if (customers().pendingEdit().hasUserEdit() &&
             seam.showNotice(
-                QStringLiteral("A beírt adat nem menthető! Bezárja az ablakot mentés nélkül?"),
+                QStringLiteral("A beírt adat nem lesz mentve! Bezárja az ablakot mentés nélkül?"),
                 ui::NoticeIcon::Question, ui::NoticeButtons::YesNo,
                 QStringLiteral("FIGYELEM! Adatvesztés!"),
                 ui::NoticeAnswer::No) != ui::NoticeAnswer::Yes) {

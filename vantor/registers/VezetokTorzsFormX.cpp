@@ -215,13 +215,13 @@ void VezetokTorzsFormX::activeOnlyCommand() {
     ui().CsakAktiv->setChecked(true);
 }
 
-void VezetokTorzsFormX::allDriversCommand() {
+bool VezetokTorzsFormX::allDriversCommand() {
     ui::Seam& seam = ui::Seam::current();
     ui().SzuresSKI->setChecked(true);
     ui().CsakAktiv->setChecked(false);
     if (Status s = reread(kByName); !s) {
         showFailure(s);
-        return;
+        return false;
     }
     if (!hasRows(ui().VezetoData)) {
         seam.setBusyPointer(false);
@@ -231,12 +231,13 @@ void VezetokTorzsFormX::allDriversCommand() {
             newDriverCommand();
         else
             exitCommand();
-        return;
+        return false;
     }
     Recordset* set = openSet(ui().VezetoData);
     (void)set->moveLast();
     (void)set->moveFirst();
     seam.setBusyPointer(false);
+    return true;
 }
 
 void VezetokTorzsFormX::refreshCommand() {
@@ -248,8 +249,8 @@ void VezetokTorzsFormX::refreshCommand() {
     Value serial;
     const bool noted = set->hasCurrentRow() && set->field(QStringLiteral("Sorszám"), &serial) &&
                        !serial.isNull();
-    allDriversCommand();
-    if (!isLoaded())
+    // A list that could not be read again is left as it was: the driver is not sought in it.
+    if (!allDriversCommand() || !isLoaded())
         return;
     set = openSet(ui().VezetoData);
     if (noted && set && set->recordCount() > 0) {

@@ -35,8 +35,9 @@ public:
     void newDriverCommand();
     // Csak aktívak: only the drivers whose "NEM aktív" box is clear.
     void activeOnlyCommand();
-    // Szűrés KI: all drivers by name.
-    void allDriversCommand();
+    // Szűrés KI: all drivers by name; false when they could not be read (after its message)
+    // or there are none.
+    bool allDriversCommand();
     // Frissítés: all drivers by name, the current driver kept.
     void refreshCommand();
     // Törlés: deletes the current driver after a question (his vehicle rows stay).

@@ -632,6 +632,11 @@ void UtNyilvantartasFormX::recalculateTrip() {
     if (!set || set->recordCount() == 0 || !set->hasCurrentRow())
         return;
 
+    // The leg's typing is stored before anything is worked out from it: a value its field
+    // cannot take is told once and every box keeps what it showed.
+    if (!storeTypingFirst())
+        return;
+    const PendingEdit shown = trips().pendingEdit();
     // The computed values go into the leg under its lock, worked out from the leg as stored
     // now.
     TripComputation trip;
@@ -665,7 +670,8 @@ void UtNyilvantartasFormX::recalculateTrip() {
     options.afterMoves = [this] { ui().DBGrid1->refresh(); };
     const CommitResult saved = CommitBoundEdit(trips(), m_position, options);
     if (saved == CommitResult::StoreFailed || saved == CommitResult::NoRow) {
-        groupTotal();
+        // Nothing was stored: the boxes show again what they showed before the command.
+        ui::takeBackSince(trips(), shown);
         return;
     }
     // The group total goes into the leg under its lock and is stored with the values below.

@@ -176,6 +176,12 @@ bool KivetFormX::onCreatedWithdrawal() const {
 void KivetFormX::okCommand() {
     ProgramValues& values = programValues();
     Ui::KivetFormX& u = ui();
+    // The typing is stored before anything is computed into the boxes: a refused store leaves
+    // every box as it was.
+    if (Status s = storeTypingOfRow(u.KivetData->dataSource()); !s) {
+        showFailure(s);
+        return;
+    }
     u.Frame1->setVisible(true);
     // A withdrawal this opening did not create keeps every field: only its gross price shows.
     if (onCreatedWithdrawal()) {

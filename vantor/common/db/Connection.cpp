@@ -19,6 +19,7 @@ namespace {
 
 int g_busyTimeoutMs = 5000;
 std::function<void(bool)> g_busyWaitListener;
+std::function<void(const QString&)> g_busyRefusalListener;
 
 // The wait of the running command: what it has waited so far. On the user-interface thread it
 // lasts until the thread returns to its event loop; elsewhere, for one statement.
@@ -41,13 +42,16 @@ void endCommandWait() {
         g_busyWaitListener(false);
 }
 
-int busyHandler(void*, int count) {
+int busyHandler(void* connection, int count) {
     const bool eventThread = onEventThread();
     if (!eventThread && count == 0)
         t_wait = CommandWait{};
     const std::chrono::milliseconds budget(g_busyTimeoutMs);
-    if (t_wait.waited >= budget)
+    if (t_wait.waited >= budget) {
+        if (g_busyRefusalListener)
+            g_busyRefusalListener(static_cast<const Connection*>(connection)->path());
         return 0;
+    }
     if (!t_wait.begun) {
         t_wait.begun = true;
         if (eventThread && !t_wait.endPosted) {
@@ -257,8 +261,8 @@ std::unique_ptr<Connection> Connection::open(const QString& path, DbError* error
         return nullptr;
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_handler(db, &busyHandler, nullptr);
     std::unique_ptr<Connection> connection(new Connection(db, path));
+    sqlite3_busy_handler(db, &busyHandler, connection.get());
     // A file that is not a database fails here, not at the first read.
     DbError probe;
     if (!connection->exec(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
@@ -282,6 +286,12 @@ int busyTimeout() {
 
 std::function<void(bool waiting)> setBusyWaitListener(std::function<void(bool waiting)> listener) {
     std::swap(g_busyWaitListener, listener);
+    return listener;
+}
+
+std::function<void(const QString& path)>
+setBusyRefusalListener(std::function<void(const QString& path)> listener) {
+    std::swap(g_busyRefusalListener, listener);
     return listener;
 }
 

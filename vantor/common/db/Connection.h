@@ -76,6 +76,10 @@ int busyTimeout();
 // Told true when a command begins to wait for a held file, and false when that command has
 // ended (the busy pointer). Returns the listener it replaces.
 std::function<void(bool waiting)> setBusyWaitListener(std::function<void(bool waiting)> listener);
+// Told the file's path each time a statement gives up on a file another program holds (one
+// refused attempt to write it). Returns the listener it replaces.
+std::function<void(const QString& path)>
+setBusyRefusalListener(std::function<void(const QString& path)> listener);
 
 // An open SQLite database file, with the Hungarian collation and the dialect's functions
 // registered, the busy wait above so that another writer's momentary lock makes us wait, and

@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace vantor::ui {
 
@@ -48,6 +49,26 @@ void takenBack(DataSource& source) {
 }
 
 } // namespace
+
+void takeBackSince(DataSource& source, const PendingEdit& before) {
+    const std::vector<std::pair<QString, Value>> now = source.pendingEdit().values();
+    bool changed = false;
+    for (const auto& [field, value] : now) {
+        const Value* earlier = before.find(field);
+        if (earlier && *earlier == value)
+            continue;
+        if (earlier)
+            source.setPendingValue(field, *earlier);
+        else
+            source.erasePendingValue(field);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    if (!source.hasPendingEdit())
+        source.endEdit();
+    source.showPendingEdit();
+}
 
 bool changeForUser(DataControl* control, const std::function<void()>& apply) {
     if (!control) {

@@ -15,6 +15,7 @@
 
 namespace vantor {
 class DataSource;
+class PendingEdit;
 }
 
 namespace vantor::ui {
@@ -36,6 +37,12 @@ bool beginUserEdit(DataSource& source, const std::function<void()>& undo);
 // stored, the user is told with the layer's text, and with nothing of the user's left pending
 // the edit ends and the row's lock goes. The fields apply() changed count as the user's edits.
 bool changeForUser(DataControl* control, const std::function<void()>& apply);
+
+// Takes back what a command wrote into the bound controls since `before` was taken, after the
+// store that was to follow failed: each field edited since gets its earlier edit again, or
+// none, and the controls show it. An edit the failed store dropped stays dropped; with nothing
+// left pending the row's edit ends and its lock goes.
+void takeBackSince(DataSource& source, const PendingEdit& before);
 
 // Shows in a pick list that the window fills (a plain combo box) the item of the value stored in
 // the field it fills, or no item: a pick that was refused or taken back is not left showing.
