@@ -163,9 +163,9 @@ public:
         printed(QStringLiteral("report"));
         return ScriptedSeam::printReport(report, orientation);
     }
-    bool printImage(const QImage& image, ui::PageOrientation orientation) override {
-        printed(QStringLiteral("image"));
-        return ScriptedSeam::printImage(image, orientation);
+    bool printPage(const QPicture& page, ui::PageOrientation orientation) override {
+        printed(QStringLiteral("page"));
+        return ScriptedSeam::printPage(page, orientation);
     }
     bool openUrl(const QUrl& url) override {
         shown.push_back({Shown::Kind::Window, QStringLiteral("browser ") + url.toString()});
