@@ -281,7 +281,7 @@ void UtNyilvantartasFormX::onActivate() {
         if (!status)
             showFailure(status);
         else
-            (void)trips().beginEdit(); // the new leg is its maker's until stored or left
+            (void)trips().holdNewRow(); // the new leg is its maker's until stored or left
         ui().DBGrid1->refresh();
     } else {
         Recordset* set = tripSet();
@@ -507,7 +507,7 @@ bool UtNyilvantartasFormX::showNewLeg(long long rowId) {
         return false;
     }
     // The new leg is its maker's until it is stored or left.
-    (void)trips().beginEdit();
+    (void)trips().holdNewRow();
     return true;
 }
 

@@ -150,7 +150,7 @@ bool RaktarKivetFormX::copyIntoPartLines() {
     }
     // The new line is its maker's: the workshop module keeps it current and held.
     if (parts->moveLast())
-        (void)partLines->dataSource().beginEdit();
+        (void)partLines->dataSource().holdNewRow();
     return true;
 }
 

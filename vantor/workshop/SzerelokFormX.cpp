@@ -108,7 +108,7 @@ void SzerelokFormX::newCommand() {
     // The new mechanic is its maker's until the maker moves off it, stores typing into it or
     // closes the window.
     if (status)
-        (void)ui().NyelvData->dataSource().beginEdit();
+        (void)ui().NyelvData->dataSource().holdNewRow();
     ui().DBGrid1->refresh();
     showRunning(ui().Command1, false);
     if (!status) {

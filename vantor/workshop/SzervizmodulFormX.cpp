@@ -75,7 +75,7 @@ void holdAgain(DataSource& source, long long rowId) {
     if (rowId < 0 || !set || set->indexOfRowId(rowId) < 0)
         return;
     if (set->moveToRowId(rowId))
-        (void)source.beginEdit();
+        (void)source.holdNewRow();
 }
 
 PartClass partClass(const QString& field) {
@@ -420,7 +420,7 @@ void SzervizmodulFormX::newEventCommand() {
     // The new event is its maker's until the maker moves off it, types into it and stores
     // that, or closes the window.
     if (currentEventKey() == newKey)
-        (void)ui().SzervizData->dataSource().beginEdit();
+        (void)ui().SzervizData->dataSource().holdNewRow();
     ui().Text1->setFocus();
 }
 
@@ -654,7 +654,7 @@ void SzervizmodulFormX::holdNewLine() {
     // The stored line is the set's last row; its maker holds it until moving off it, storing
     // typing into it or closing the window.
     if (parts && parts->moveLast())
-        (void)ui().AlkatreszData->dataSource().beginEdit();
+        (void)ui().AlkatreszData->dataSource().holdNewRow();
     ui().DBGrid2->refresh();
 }
 
