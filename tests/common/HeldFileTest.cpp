@@ -48,7 +48,7 @@ protected:
             layout->addWidget(widget);
         ASSERT_TRUE(m_data->refresh().ok());
         m_box->bindDataSource(m_data, "Hova");
-        m_grid->setDataSource(&source());
+        m_grid->bindDataSource(m_data, {});
         m_window.resize(420, 300);
         m_window.show();
         m_window.activateWindow();
