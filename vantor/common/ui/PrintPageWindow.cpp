@@ -203,7 +203,10 @@ void PrintPageWindow::fitLabels() {
         const QVariant natural = label->property(kNaturalFont);
         if (!natural.isValid())
             continue;
-        label->setStyleSheet(label->property(kNaturalStyle).toString());
+        // A sheet set anew polishes the label again: only one that fitting changed goes back.
+        const QString style = label->property(kNaturalStyle).toString();
+        if (label->styleSheet() != style)
+            label->setStyleSheet(style);
         label->setFont(natural.value<QFont>());
         const bool wraps = label->property(kNaturalWrap).toBool();
         label->setWordWrap(wraps);
