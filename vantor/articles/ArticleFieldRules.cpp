@@ -42,12 +42,16 @@ const DigitBox* digitBox(const QString& field) {
     return nullptr;
 }
 
-// Whether the box shows the number as the window writes it: the regional text with 15
-// significant digits, within the box's characters and length.
-bool showsIn(const DigitBox& box, double value) {
-    const QString text = formatNumber(value);
+// Whether the box takes the text: its characters only, within its length.
+bool takesText(const DigitBox& box, const QString& text) {
     return !text.isEmpty() && digitsAndComma(text, box.comma) &&
            (box.maxLength <= 0 || text.size() <= box.maxLength);
+}
+
+// Whether the box shows the number as the window writes it: the regional text with 15
+// significant digits.
+bool showsIn(const DigitBox& box, double value) {
+    return takesText(box, formatNumber(value));
 }
 
 bool isNumber(const Value& value) {
@@ -69,7 +73,7 @@ Status articleWindowTakes(const db::ColumnInfo& column, const Value& value, Valu
         // A number reaches the box as the window shows it, and the field from the box's text.
         const QString text =
             isNumber(value) ? formatNumber(*value.toNumber()) : value.toDisplayText().trimmed();
-        if (text.isEmpty() || !digitsAndComma(text, box->comma) || (box->maxLength > 0 && text.size() > box->maxLength))
+        if (!takesText(*box, text))
             return refused(column, value);
         typed = Value::text(text);
     }

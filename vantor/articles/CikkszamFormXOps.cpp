@@ -304,12 +304,8 @@ void CikkszamFormX::changeWindowThenSave(const QString& className, const QString
         return;
     Recordset* set = articleSet();
     const long long rowId = set && set->hasCurrentRow() ? set->rowId() : -1;
-    Value key;
-    Value price;
-    if (rowId >= 0) {
-        set->field(keyField, &key);
-        set->field(priceField, &price);
-    }
+    const Value key = rowId >= 0 ? storedField(*set, keyField) : Value();
+    const Value price = rowId >= 0 ? storedField(*set, priceField) : Value();
     ProgramValues& values = programValues();
     values.ArticleModifyKey = NullToText(key).toDisplayText();
     values.PickedArticleNetPrice = NullToZero(price).toNumber().value_or(0);

@@ -107,6 +107,7 @@ void LookAlikeMaster::newCommand() {
         options.table = m_config.table;
         options.keyField = m_config.keyField;
         options.nameField = m_config.nameField;
+        // NextRecordId holds the row it makes current for its maker.
         stored = NextRecordId(source, options).current;
     } else if (Recordset* set = openSet(dataControl(kData))) {
         Status status = set->addNew();
@@ -123,13 +124,13 @@ void LookAlikeMaster::newCommand() {
             (void)dataControl(kData)->refresh();
         }
         stored = status.ok();
+        // The new row is its maker's until the maker moves off it, stores typing into it or
+        // closes the window.
+        if (stored)
+            holdNewRow(source);
     } else {
         showFailure(source.lastError());
     }
-    // The new row is its maker's until the maker moves off it, stores typing into it or closes
-    // the window.
-    if (stored)
-        (void)source.holdNewRow();
     child<ui::DataGrid>(QStringLiteral("DBGrid1"))->refresh();
     showRunning(button, false);
     if (!stored)
