@@ -24,8 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QDateTime kStart(QDate(2013, 4, 10), QTime(9, 55, 10));
-const QString kBackup = QStringLiteral("SAVE-20130410-095510");
 
 // Today's trip table has a remark column and an index the user's older file lacks.
 const char* const kTemplate = R"(

@@ -28,8 +28,6 @@ using namespace std::chrono_literals;
 using vantor::test::ScriptedSeam;
 using vantor::ui::NoticeAnswer;
 
-const QDateTime kStart(QDate(2013, 4, 10), QTime(9, 55, 10));
-const QString kBackup = QStringLiteral("SAVE-20130410-095510");
 const QString kTrips = QStringLiteral("SELECT count(*), sum(Kulcs) FROM Utak");
 
 const char* const kTemplate =

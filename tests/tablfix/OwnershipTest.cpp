@@ -17,13 +17,9 @@
 namespace tablfix::test {
 namespace {
 
-const QDateTime kStart(QDate(2013, 4, 10), QTime(9, 55, 10));
-const QString kBackup = QStringLiteral("SAVE-20130410-095510");
 constexpr uid_t kUser = 12345;
 constexpr gid_t kUsersGroup = 12345;
 constexpr gid_t kOtherGroup = 23456;
-// Whom runAsOrdinaryUser runs as.
-constexpr uid_t kNobody = 65534;
 
 struct Ownership {
     uid_t owner = 0;

@@ -19,9 +19,6 @@
 namespace tablfix::test {
 namespace {
 
-const QDateTime kStart(QDate(2013, 4, 10), QTime(9, 55, 10));
-const QString kBackup = QStringLiteral("SAVE-20130410-095510");
-constexpr uid_t kNobody = 65534;
 // What root's dummies hold; no file of the data folder may come to hold it.
 const QByteArray kSecret = "root-titok";
 

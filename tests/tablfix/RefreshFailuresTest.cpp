@@ -19,8 +19,6 @@
 namespace tablfix::test {
 namespace {
 
-const QDateTime kStart(QDate(2013, 4, 10), QTime(9, 55, 10));
-const QString kBackup = QStringLiteral("SAVE-20130410-095510");
 const QString kTrips = QStringLiteral("SELECT count(*), sum(Napidijas) FROM Utak");
 constexpr int kRows = 3000;
 

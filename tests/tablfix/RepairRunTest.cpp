@@ -14,8 +14,6 @@
 namespace tablfix::test {
 namespace {
 
-const QDateTime kStart(QDate(2013, 4, 10), QTime(9, 55, 10));
-const QString kBackup = QStringLiteral("SAVE-20130410-095510");
 
 // A data folder whose path holds a blank and square brackets, and a template folder of our own.
 class CopyBackTest : public ::testing::Test {

@@ -18,9 +18,6 @@
 namespace tablfix::test {
 namespace {
 
-const QDateTime kStart(QDate(2013, 4, 10), QTime(9, 55, 10));
-const QString kBackup = QStringLiteral("SAVE-20130410-095510");
-constexpr uid_t kNobody = 65534;
 // Another member of the folder's group.
 constexpr uid_t kDaemon = 1;
 constexpr gid_t kDaemonGroup = 1;

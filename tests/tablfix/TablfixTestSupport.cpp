@@ -335,8 +335,6 @@ void OtherProgram::kill() {
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
-
 int handToNobody(const char* path, const struct stat*, int, struct FTW*) {
     return ::lchown(path, kNobody, kNobody);
 }

@@ -3,6 +3,7 @@
 #include "RepairRun.h"
 #include "RepairWindow.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <sys/types.h>
 
 // Lets test failures show texts as texts.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -20,6 +22,12 @@ inline void PrintTo(const QStringList& texts, std::ostream* os) {
 }
 
 namespace tablfix::test {
+
+// The moment the runs of the tests begin, and the backup folder a run begun then makes.
+inline const QDateTime kStart(QDate(2013, 4, 10), QTime(9, 55, 10));
+inline const QString kBackup = QStringLiteral("SAVE-20130410-095510");
+// The user a run handed to an ordinary user runs as (runAsOrdinaryUser).
+inline constexpr uid_t kNobody = 65534;
 
 // Creates a database file from SQL text (several statements); fails the test when it cannot.
 void makeDatabase(const QString& path, const QString& sql);
